@@ -1,0 +1,36 @@
+#pragma once
+// One video of the list: an event folder, or a run of loose Recent Clips minutes.
+
+#include "library/SentryEvent.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace camdeck {
+
+class TableRow {
+public:
+    TableRow(bool flagged, QString url, QString title, QDateTime date, bool recent, QString subtitle,
+             QString type, std::shared_ptr<const SentryEvent> event)
+        : flagged(flagged), url(std::move(url)), title(std::move(title)), date(std::move(date)),
+          recent(recent), subtitle(std::move(subtitle)), type(std::move(type)), event(std::move(event)) {}
+
+    bool flagged;  // the only field that changes after construction
+    const QString url;  // absolute path: the event folder, or folder + first minute's stamp
+    const QString title;
+    const QDateTime date;
+    const bool recent;
+    const QString subtitle;
+    const QString type;  // "Recent Clips", "Saved Clips", "Sentry Clips" or ""
+    const std::shared_ptr<const SentryEvent> event;
+
+    // Field access by key, as the list controller's predicates and sorts use it:
+    // "flagged", "url", "title", "date", "recent", "subtitle", "type". Unknown keys give an invalid QVariant.
+    QVariant value(const QString& key) const;
+};
+
+using TableRowPtr = std::shared_ptr<TableRow>;
+
+}  // namespace camdeck

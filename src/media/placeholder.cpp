@@ -1,0 +1,1 @@
+// The media layer over FFmpeg.
