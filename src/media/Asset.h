@@ -1,0 +1,79 @@
+#pragma once
+// A media file opened for its timing and track facts. Opening never throws: a missing, unreadable,
+// zero-byte or cut-off file (the car loses the index when power goes) is an asset without tracks and
+// with a zero duration.
+
+#include "media/MediaTime.h"
+#include "media/MediaTimeRange.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace camdeck::media {
+
+enum class MediaType { video, audio, other };
+
+struct VideoSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const VideoSize&) const = default;
+};
+
+// Clean aperture as an MP4 'clap' box states it: the shown part of the coded picture, centred on the
+// picture's centre plus an offset.
+struct CleanAperture {
+    double width = 0;
+    double height = 0;
+    double horizontalOffset = 0;
+    double verticalOffset = 0;
+    bool operator==(const CleanAperture&) const = default;
+};
+
+struct PixelAspectRatio {
+    int horizontalSpacing = 1;
+    int verticalSpacing = 1;
+    bool operator==(const PixelAspectRatio&) const = default;
+};
+
+// What the track's format description says about the picture, where the file says it.
+struct FormatFacts {
+    std::optional<VideoSize> presentationSize; // the size to show: clean aperture and pixel aspect applied
+    std::optional<CleanAperture> cleanAperture;
+    std::optional<PixelAspectRatio> pixelAspectRatio;
+    std::string codecName;  // FFmpeg's short name, e.g. "h264", "hevc"
+    bool fullRange = false; // YUV with the full 0..255 range (the car writes yuvj420p)
+};
+
+struct AssetTrack {
+    int trackID = 0;      // the file's own track id
+    int streamIndex = -1; // FFmpeg's stream index
+    MediaType mediaType = MediaType::other;
+    VideoSize naturalSize;      // coded picture size (video only)
+    float nominalFrameRate = 0; // frames per second over the track (video only)
+    std::int64_t frameCount = 0;
+    MediaTimeRange timeRange; // in the track's own time scale
+    FormatFacts formatFacts;
+};
+
+class Asset {
+public:
+    Asset() = default; // an asset of no file: no tracks, zero duration
+    static Asset open(const std::string& path);
+
+    const std::string& path() const { return path_; }
+    bool isReadable() const { return !tracks_.empty(); }
+    // The end of the longest track, in that track's time scale; zero (scale 1) without tracks.
+    MediaTime duration() const { return duration_; }
+    const std::vector<AssetTrack>& tracks() const { return tracks_; }
+    std::vector<AssetTrack> tracksWithMediaType(MediaType type) const;
+    std::vector<AssetTrack> videoTracks() const { return tracksWithMediaType(MediaType::video); }
+    const AssetTrack* trackWithID(int trackID) const;
+
+private:
+    std::string path_;
+    MediaTime duration_ = MediaTime::zero();
+    std::vector<AssetTrack> tracks_;
+};
+
+} // namespace camdeck::media

@@ -1,0 +1,83 @@
+#pragma once
+// Owning holders for FFmpeg objects. Every av_*_free call of the program lives here, so a handle can
+// never leak or be freed twice on an early return.
+
+#include "media/MediaTime.h"
+
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+namespace camdeck::media {
+
+struct InputFormatContextDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+// Closes its file (if the muxer opened one) and frees the context.
+struct OutputFormatContextDeleter {
+    void operator()(AVFormatContext* context) const {
+        if (context != nullptr && context->oformat != nullptr &&
+            (context->oformat->flags & AVFMT_NOFILE) == 0) {
+            avio_closep(&context->pb);
+        }
+        avformat_free_context(context);
+    }
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct SwsContextDeleter {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+struct DictionaryDeleter {
+    void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+};
+
+using InputFormatContextPtr = std::unique_ptr<AVFormatContext, InputFormatContextDeleter>;
+using OutputFormatContextPtr = std::unique_ptr<AVFormatContext, OutputFormatContextDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextDeleter>;
+using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryDeleter>;
+
+// A decoded picture several owners may hold (a queue, a cache, the view painting it). Read-only once
+// shared.
+using SharedFrame = std::shared_ptr<const AVFrame>;
+
+inline FramePtr makeFrame() {
+    return FramePtr(av_frame_alloc());
+}
+inline PacketPtr makePacket() {
+    return PacketPtr(av_packet_alloc());
+}
+inline SharedFrame shareFrame(FramePtr frame) {
+    return SharedFrame(frame.release(), FrameDeleter{});
+}
+// A new reference to the same buffers (no pixel copy).
+FramePtr cloneFrame(const AVFrame* frame);
+
+// Opens `path` for demuxing; null when it cannot be opened or its streams cannot be read.
+InputFormatContextPtr openInput(const std::string& path);
+
+// FFmpeg's message for an error code.
+std::string errorText(int errorCode);
+
+// Ticks of an FFmpeg time base as media time, and back (rounded to nearest).
+MediaTime timeFromTicks(std::int64_t ticks, AVRational timeBase);
+std::int64_t ticksFromTime(MediaTime time, AVRational timeBase);
+
+} // namespace camdeck::media

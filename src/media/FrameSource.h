@@ -1,0 +1,67 @@
+#pragma once
+// Decodes one composition track in timeline order, from any time: segment after segment, with empty
+// stretches handed out as frames without a picture. Seeks are accurate: after seek(t) the next frame
+// is the one on screen at t, not the keyframe before it. Not thread-safe; one user thread at a time.
+
+#include "media/Composition.h"
+#include "media/DecodedFrame.h"
+#include "media/MediaTime.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace camdeck::media {
+
+struct FrameSourceOptions {
+    int decoderThreads = 0; // FFmpeg frame threads; 0 lets FFmpeg pick by core count
+};
+
+class FrameSource {
+public:
+    explicit FrameSource(CompositionTrack track, FrameSourceOptions options = {});
+    ~FrameSource();
+    FrameSource(const FrameSource&) = delete;
+    FrameSource& operator=(const FrameSource&) = delete;
+
+    const CompositionTrack& track() const { return track_; }
+    MediaTime duration() const { return track_.timeRange().end(); }
+
+    // The next frame is the one on screen at `time` (clamped to zero).
+    void seek(MediaTime time);
+    // The next frame is the keyframe at or before `time` (cheap: no frames decoded in between).
+    void seekToKeyframe(MediaTime time);
+    // Frames in timeline order after the last one; none at the end of the track.
+    std::optional<DecodedFrame> next();
+    // The frame on screen at `time`, none at or after the end. Asking for later times decodes on
+    // (the frames in between are dropped); going back, or far ahead, seeks.
+    std::optional<DecodedFrame> frameAt(MediaTime time);
+    // The start times of up to `count` frames shown before the one on screen at `time`, earliest first.
+    // Leaves the source positioned anywhere; seek afterwards.
+    std::vector<MediaTime> frameTimesBefore(MediaTime time, int count);
+
+    // Decode keyframes only (fast skipping at high rates); frames in between are not handed out.
+    void setKeyframesOnly(bool keyframesOnly);
+    bool keyframesOnly() const { return keyframesOnly_; }
+
+    // The last frame handed out, if any.
+    const std::optional<DecodedFrame>& lastFrame() const { return last_; }
+
+private:
+    class SegmentDecoder;
+
+    void enterSegment(int index, MediaTime timelineTime, bool accurate);
+    std::optional<DecodedFrame> nextInSegment();
+    std::optional<DecodedFrame> emptyFrameFor(int index, MediaTime from);
+
+    CompositionTrack track_;
+    FrameSourceOptions options_;
+    std::unique_ptr<SegmentDecoder> decoder_; // kept across segments of the same kind of stream
+    int segmentIndex_ = 0;
+    MediaTime position_ = MediaTime::zero(); // where the next frame starts on the timeline
+    MediaTime seekTarget_;                   // frames ending before it are dropped
+    bool keyframesOnly_ = false;
+    std::optional<DecodedFrame> last_;
+};
+
+} // namespace camdeck::media
