@@ -13,6 +13,8 @@
 
 namespace camdeck::media {
 
+class SegmentDecoder;
+
 struct FrameSourceOptions {
     int decoderThreads = 0; // FFmpeg frame threads; 0 lets FFmpeg pick by core count
 };
@@ -48,11 +50,11 @@ public:
     const std::optional<DecodedFrame>& lastFrame() const { return last_; }
 
 private:
-    class SegmentDecoder;
-
-    void enterSegment(int index, MediaTime timelineTime, bool accurate);
-    std::optional<DecodedFrame> nextInSegment();
-    std::optional<DecodedFrame> emptyFrameFor(int index, MediaTime from);
+    void enterSegment(int index, MediaTime timelineTime);
+    void advanceSegment();
+    std::optional<DecodedFrame> nextInSegment(const CompositionSegment& segment);
+    std::optional<DecodedFrame> remainderOf(const CompositionSegment& segment);
+    std::optional<DecodedFrame> handOut(DecodedFrame frame);
 
     CompositionTrack track_;
     FrameSourceOptions options_;
@@ -62,6 +64,9 @@ private:
     MediaTime seekTarget_;                   // frames ending before it are dropped
     bool keyframesOnly_ = false;
     std::optional<DecodedFrame> last_;
+    FramePtr pending_;          // decoded one ahead, to know how long the frame before it lasts
+    bool segmentFresh_ = false; // nothing handed out since entering the segment at its start
+    bool segmentDone_ = false;  // the segment's media is used up
 };
 
 } // namespace camdeck::media

@@ -1,0 +1,210 @@
+#include "media/FrameSource.h"
+
+#include "media/SegmentDecoder.h"
+
+namespace camdeck::media {
+
+namespace {
+
+// Going forward by more than this decodes more than a seek would.
+const MediaTime seekInsteadOfDecodingBeyond{1, 1};
+// A last frame this close to its segment's end stays up to the end rather than leaving a sliver of
+// nothing; a file that stops earlier (cut off) shows nothing for the rest.
+const MediaTime lastFrameSlack{1, 10};
+const MediaTime fallbackFrameDuration{1, 30};
+
+} // namespace
+
+FrameSource::FrameSource(CompositionTrack track, FrameSourceOptions options)
+    : track_(std::move(track)), options_(options) {
+    seek(MediaTime::zero());
+}
+
+FrameSource::~FrameSource() = default;
+
+void FrameSource::setKeyframesOnly(bool keyframesOnly) {
+    keyframesOnly_ = keyframesOnly;
+}
+
+void FrameSource::seek(MediaTime time) {
+    time = max(time, MediaTime::zero());
+    const int index = track_.segmentIndexAt(time);
+    seekTarget_ = time;
+    last_.reset();
+    if (index < 0) {
+        segmentIndex_ = static_cast<int>(track_.segments().size());
+        return;
+    }
+    enterSegment(index, time);
+}
+
+void FrameSource::seekToKeyframe(MediaTime time) {
+    seek(time);
+    seekTarget_ = MediaTime::invalid(); // hand out the keyframe itself, not the frame on screen at `time`
+}
+
+void FrameSource::enterSegment(int index, MediaTime timelineTime) {
+    segmentIndex_ = index;
+    pending_.reset();
+    segmentDone_ = false;
+    const CompositionSegment& segment = track_.segments()[static_cast<std::size_t>(index)];
+    segmentFresh_ = timelineTime <= segment.targetRange.start;
+    position_ = max(timelineTime, segment.targetRange.start);
+    if (segment.isEmpty()) {
+        position_ = segment.targetRange.start; // an empty stretch is one frame, whatever the entry time
+        return;
+    }
+    if (!decoder_ || !decoder_->switchTo(segment)) {
+        decoder_ = SegmentDecoder::open(segment, options_.decoderThreads);
+    }
+    if (!decoder_) {
+        return; // unreadable: the segment shows nothing
+    }
+    decoder_->seek(segment.sourceTime(position_));
+}
+
+void FrameSource::advanceSegment() {
+    const int nextIndex = segmentIndex_ + 1;
+    if (nextIndex >= static_cast<int>(track_.segments().size())) {
+        segmentIndex_ = nextIndex;
+        pending_.reset();
+        return;
+    }
+    enterSegment(nextIndex, track_.segments()[static_cast<std::size_t>(nextIndex)].targetRange.start);
+}
+
+std::optional<DecodedFrame> FrameSource::next() {
+    while (segmentIndex_ < static_cast<int>(track_.segments().size())) {
+        const CompositionSegment segment = track_.segments()[static_cast<std::size_t>(segmentIndex_)];
+        std::optional<DecodedFrame> frame;
+        if (segment.isEmpty() || !decoder_ || !decoder_->isReading(segment)) {
+            frame = remainderOf(segment);
+        } else {
+            frame = nextInSegment(segment);
+            if (!frame) {
+                frame = remainderOf(segment);
+            }
+        }
+        if (!frame) {
+            advanceSegment();
+            continue;
+        }
+        if (std::optional<DecodedFrame> kept = handOut(*frame)) {
+            return kept;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DecodedFrame> FrameSource::handOut(DecodedFrame frame) {
+    position_ = frame.end();
+    segmentFresh_ = false;
+    if (seekTarget_.isValid() && frame.end() <= seekTarget_) {
+        return std::nullopt; // shown before the time asked for
+    }
+    last_ = frame;
+    return frame;
+}
+
+// The stretch of the segment not covered by pictures, as one frame without a picture.
+std::optional<DecodedFrame> FrameSource::remainderOf(const CompositionSegment& segment) {
+    const MediaTime end = segment.targetRange.end();
+    if (segmentDone_ || position_ >= end) {
+        return std::nullopt;
+    }
+    segmentDone_ = true;
+    DecodedFrame frame;
+    frame.time = position_;
+    frame.duration = end - position_;
+    return frame;
+}
+
+std::optional<DecodedFrame> FrameSource::nextInSegment(const CompositionSegment& segment) {
+    const MediaTime segmentStart = segment.targetRange.start;
+    const MediaTime segmentEnd = segment.targetRange.end();
+    while (!segmentDone_) {
+        FramePtr current = pending_ ? std::move(pending_) : decoder_->receive(keyframesOnly_);
+        if (!current) {
+            return std::nullopt;
+        }
+        MediaTime start = segment.targetTime(decoder_->timeOf(*current));
+        if (start >= segmentEnd) {
+            return std::nullopt;
+        }
+        pending_ = decoder_->receive(keyframesOnly_);
+        MediaTime end;
+        if (pending_) {
+            end = min(segment.targetTime(decoder_->timeOf(*pending_)), segmentEnd);
+        } else {
+            const MediaTime own = decoder_->durationOf(*current);
+            end = start + (own.isValid() ? own : fallbackFrameDuration);
+            if (end + lastFrameSlack >= segmentEnd) {
+                end = segmentEnd;
+            }
+            end = min(end, segmentEnd);
+        }
+        // The first picture of a segment entered at its start covers it from the start, even when its
+        // own time is a little later.
+        start = segmentFresh_ ? segmentStart : max(start, segmentStart);
+        if (end <= start) {
+            continue; // before the segment's range, or a picture with no time of its own
+        }
+        DecodedFrame frame;
+        frame.isKeyframe = current->key_frame != 0;
+        frame.picture = shareFrame(std::move(current));
+        frame.time = start;
+        frame.duration = end - start;
+        return frame;
+    }
+    return std::nullopt;
+}
+
+std::optional<DecodedFrame> FrameSource::frameAt(MediaTime time) {
+    time = max(time, MediaTime::zero());
+    if (time >= duration()) {
+        return std::nullopt;
+    }
+    if (last_ && last_->covers(time)) {
+        return last_;
+    }
+    const bool forward = last_ && time >= last_->end();
+    const bool near = forward && time - last_->end() <= seekInsteadOfDecodingBeyond &&
+                      track_.segmentIndexAt(time) == segmentIndex_;
+    if (!near) {
+        seek(time);
+    }
+    while (std::optional<DecodedFrame> frame = next()) {
+        if (frame->end() > time) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<MediaTime> FrameSource::frameTimesBefore(MediaTime time, int count) {
+    std::vector<MediaTime> times;
+    if (count <= 0) {
+        return times;
+    }
+    MediaTime windowStart = time;
+    for (int attempt = 1;; ++attempt) {
+        windowStart = max(time - MediaTime{2 * attempt, 1}, MediaTime::zero());
+        seekToKeyframe(windowStart);
+        times.clear();
+        while (std::optional<DecodedFrame> frame = next()) {
+            if (frame->end() > time) {
+                break;
+            }
+            times.push_back(frame->time);
+        }
+        if (static_cast<int>(times.size()) >= count || windowStart == MediaTime::zero()) {
+            break;
+        }
+    }
+    if (static_cast<int>(times.size()) > count) {
+        times.erase(times.begin(), times.end() - count);
+    }
+    return times;
+}
+
+} // namespace camdeck::media

@@ -1,0 +1,143 @@
+#include "media/SegmentDecoder.h"
+
+namespace camdeck::media {
+
+namespace {
+
+std::vector<std::uint8_t> extradataOf(const AVCodecParameters& parameters) {
+    if (parameters.extradata == nullptr || parameters.extradata_size <= 0) {
+        return {};
+    }
+    return {parameters.extradata, parameters.extradata + parameters.extradata_size};
+}
+
+CodecContextPtr openCodec(const AVCodecParameters& parameters, int threads) {
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (codec == nullptr) {
+        return nullptr;
+    }
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), &parameters) < 0) {
+        return nullptr;
+    }
+    context->thread_count = threads;
+    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+        return nullptr;
+    }
+    return context;
+}
+
+} // namespace
+
+SegmentDecoder::~SegmentDecoder() = default;
+
+std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& segment, int threads) {
+    std::unique_ptr<SegmentDecoder> decoder(new SegmentDecoder);
+    if (!decoder->openFile(segment.sourcePath, segment.sourceStreamIndex)) {
+        return nullptr;
+    }
+    decoder->codec_ = openCodec(*decoder->format_->streams[decoder->streamIndex_]->codecpar, threads);
+    if (!decoder->codec_) {
+        return nullptr;
+    }
+    return decoder;
+}
+
+bool SegmentDecoder::openFile(const std::string& path, int streamIndex) {
+    InputFormatContextPtr format = openInput(path);
+    if (!format || streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams) {
+        return false;
+    }
+    const AVCodecParameters& parameters = *format->streams[streamIndex]->codecpar;
+    if (codec_ && !sameKindOfStream(parameters)) {
+        return false;
+    }
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        format->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    timeBase_ = format->streams[streamIndex]->time_base;
+    codecID_ = parameters.codec_id;
+    width_ = parameters.width;
+    height_ = parameters.height;
+    extradata_ = extradataOf(parameters);
+    format_ = std::move(format);
+    path_ = path;
+    streamIndex_ = streamIndex;
+    draining_ = false;
+    return true;
+}
+
+bool SegmentDecoder::sameKindOfStream(const AVCodecParameters& other) const {
+    return other.codec_id == codecID_ && other.width == width_ && other.height == height_ &&
+           extradataOf(other) == extradata_;
+}
+
+bool SegmentDecoder::isReading(const CompositionSegment& segment) const {
+    return segment.sourcePath == path_ && segment.sourceStreamIndex == streamIndex_;
+}
+
+bool SegmentDecoder::switchTo(const CompositionSegment& segment) {
+    if (isReading(segment)) {
+        return true;
+    }
+    if (!openFile(segment.sourcePath, segment.sourceStreamIndex)) {
+        return false;
+    }
+    avcodec_flush_buffers(codec_.get());
+    return true;
+}
+
+void SegmentDecoder::seek(MediaTime sourceTime) {
+    const std::int64_t ticks = ticksFromTime(sourceTime, timeBase_);
+    if (av_seek_frame(format_.get(), streamIndex_, ticks, AVSEEK_FLAG_BACKWARD) < 0) {
+        av_seek_frame(format_.get(), streamIndex_, ticks, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    }
+    avcodec_flush_buffers(codec_.get());
+    draining_ = false;
+}
+
+FramePtr SegmentDecoder::receive(bool keyframesOnly) {
+    constexpr int maxErrorsInARow = 64; // then the rest of the stream is taken as unreadable
+    FramePtr frame = makeFrame();
+    int errors = 0;
+    while (true) {
+        const int received = avcodec_receive_frame(codec_.get(), frame.get());
+        if (received == 0) {
+            return frame;
+        }
+        if (received == AVERROR_EOF || errors > maxErrorsInARow) {
+            return nullptr;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            ++errors; // a picture that failed to decode; the next ones may be fine
+            continue;
+        }
+        if (draining_) {
+            return nullptr;
+        }
+        if (av_read_frame(format_.get(), packet_.get()) < 0) {
+            avcodec_send_packet(codec_.get(), nullptr); // drain the pictures still held for reordering
+            draining_ = true;
+            continue;
+        }
+        const bool wanted = packet_->stream_index == streamIndex_ &&
+                            (!keyframesOnly || (packet_->flags & AV_PKT_FLAG_KEY) != 0);
+        if (wanted) {
+            avcodec_send_packet(codec_.get(), packet_.get()); // a damaged packet is skipped
+        }
+        av_packet_unref(packet_.get());
+    }
+}
+
+MediaTime SegmentDecoder::timeOf(const AVFrame& frame) const {
+    const std::int64_t ticks =
+        frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+    return timeFromTicks(ticks, timeBase_);
+}
+
+MediaTime SegmentDecoder::durationOf(const AVFrame& frame) const {
+    return frame.pkt_duration > 0 ? timeFromTicks(frame.pkt_duration, timeBase_) : MediaTime::invalid();
+}
+
+} // namespace camdeck::media

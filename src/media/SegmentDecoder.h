@@ -1,0 +1,53 @@
+#pragma once
+// The demuxer and decoder behind one composition segment. A decoder moves on to the next segment's
+// file without being rebuilt when the stream is of the same kind (same codec, size and parameter sets),
+// which saves the frame threads' start-up at every minute boundary.
+
+#include "media/Composition.h"
+#include "media/FFmpegHandles.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace camdeck::media {
+
+class SegmentDecoder {
+public:
+    // Null when the segment's file or its stream cannot be opened and decoded.
+    static std::unique_ptr<SegmentDecoder> open(const CompositionSegment& segment, int threads);
+    ~SegmentDecoder();
+
+    bool isReading(const CompositionSegment& segment) const;
+    // Switches to the segment's file, keeping the decoder when the stream allows; false when the file
+    // cannot be read or needs a decoder of its own.
+    bool switchTo(const CompositionSegment& segment);
+
+    // The next packets come from the keyframe at or before `sourceTime`.
+    void seek(MediaTime sourceTime);
+    // The next decoded picture in presentation order; null at the end of the stream.
+    FramePtr receive(bool keyframesOnly);
+    // Presentation time of a decoded picture, in the source's time.
+    MediaTime timeOf(const AVFrame& frame) const;
+    MediaTime durationOf(const AVFrame& frame) const;
+
+private:
+    SegmentDecoder() = default;
+    bool openFile(const std::string& path, int streamIndex);
+    bool sameKindOfStream(const AVCodecParameters& other) const;
+
+    InputFormatContextPtr format_;
+    CodecContextPtr codec_;
+    PacketPtr packet_ = makePacket();
+    std::string path_;
+    int streamIndex_ = -1;
+    AVRational timeBase_{1, 1};
+    AVCodecID codecID_ = AV_CODEC_ID_NONE;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> extradata_;
+    bool draining_ = false;
+};
+
+} // namespace camdeck::media
