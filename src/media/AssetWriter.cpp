@@ -1,0 +1,417 @@
+#include "media/AssetWriter.h"
+
+#include "media/FrameScaler.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <cstdio>
+#include <filesystem>
+
+namespace camdeck::media {
+
+namespace {
+
+std::string averror(int code) {
+    return errorText(code);
+}
+
+} // namespace
+
+struct AssetWriter::QueuedFrame {
+    FramePtr frame;
+};
+
+struct AssetWriter::Encoder {
+    OutputFormatContextPtr output;
+    CodecContextPtr codec;
+    AVStream* stream = nullptr;
+    PacketPtr packet{av_packet_alloc()};
+    FrameScaler scaler; // used by append's caller only
+    std::int64_t lastPts = AV_NOPTS_VALUE;
+    bool headerWritten = false;
+};
+
+AssetWriter::AssetWriter(std::string path, VideoOutputSettings settings, int queueDepth)
+    : path_(std::move(path)), settings_(std::move(settings)),
+      queueDepth_(static_cast<std::size_t>(std::max(1, queueDepth))), encoder_(std::make_unique<Encoder>()) {}
+
+AssetWriter::~AssetWriter() {
+    if (status() == AssetWriterStatus::writing) {
+        cancelWriting();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        inputFinished_ = true;
+    }
+    changed_.notify_all();
+    if (feedThread_.joinable()) {
+        feedThread_.join();
+    }
+    if (encodeThread_.joinable()) {
+        encodeThread_.join();
+    }
+}
+
+namespace {
+
+bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string& error) {
+    codec.width = s.width;
+    codec.height = s.height;
+    codec.pix_fmt = AV_PIX_FMT_YUV420P;
+    codec.color_range = s.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    codec.time_base = AVRational{1, s.timeScale};
+    codec.framerate = av_d2q(s.expectedFrameRate, 100000);
+    if (s.pixelAspectRatio) {
+        codec.sample_aspect_ratio =
+            AVRational{s.pixelAspectRatio->horizontalSpacing, s.pixelAspectRatio->verticalSpacing};
+    }
+    if (s.averageBitRate) {
+        codec.bit_rate = *s.averageBitRate;
+    }
+    codec.thread_count = 0; // the encoder picks one thread per core
+    if (!s.encoderPreset.empty()) {
+        av_opt_set(codec.priv_data, "preset", s.encoderPreset.c_str(), 0);
+    }
+    if (s.crf && !s.averageBitRate) {
+        av_opt_set_double(codec.priv_data, "crf", *s.crf, 0);
+    }
+    if (s.codec == VideoCodec::hevc) {
+        av_opt_set(codec.priv_data, "x265-params", "log-level=error", 0);
+    }
+    const int result = avcodec_open2(&codec, codec.codec, nullptr);
+    if (result < 0) {
+        error = "Could not open the video encoder: " + averror(result);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AssetWriter::startWriting() {
+    {
+        std::lock_guard lock(mutex_);
+        if (status_ != AssetWriterStatus::unknown) {
+            return false;
+        }
+    }
+    const char* encoderName = settings_.codec == VideoCodec::hevc ? "libx265" : "libx264";
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+    if (!codec) {
+        fail(std::string("No encoder ") + encoderName);
+        return false;
+    }
+    if (settings_.width <= 0 || settings_.height <= 0 || settings_.timeScale <= 0) {
+        fail("Invalid output size or time scale");
+        return false;
+    }
+    AVFormatContext* rawOutput = nullptr;
+    if (avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", path_.c_str()) < 0 || !rawOutput) {
+        fail("Could not make an MPEG-4 output");
+        return false;
+    }
+    Encoder& e = *encoder_;
+    e.output.reset(rawOutput);
+    e.codec.reset(avcodec_alloc_context3(codec));
+    if (!e.codec || !e.packet) {
+        fail("Out of memory");
+        return false;
+    }
+    if (e.output->oformat->flags & AVFMT_GLOBALHEADER) {
+        e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    std::string error;
+    if (!openCodec(*e.codec, settings_, error)) {
+        fail(error);
+        return false;
+    }
+    e.stream = avformat_new_stream(e.output.get(), nullptr);
+    if (!e.stream || avcodec_parameters_from_context(e.stream->codecpar, e.codec.get()) < 0) {
+        fail("Could not add the video track");
+        return false;
+    }
+    e.stream->time_base = e.codec->time_base;
+    e.stream->avg_frame_rate = e.codec->framerate;
+    e.stream->sample_aspect_ratio = e.codec->sample_aspect_ratio;
+    if (settings_.codecTag.size() == 4) {
+        const std::string& t = settings_.codecTag;
+        e.stream->codecpar->codec_tag = MKTAG(t[0], t[1], t[2], t[3]);
+    }
+    int result = avio_open(&e.output->pb, path_.c_str(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        fail("Could not create " + path_ + ": " + averror(result));
+        return false;
+    }
+    AVDictionary* options = nullptr;
+    if (settings_.fastStart) {
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    }
+    result = avformat_write_header(e.output.get(), &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        fail("Could not write the file header: " + averror(result));
+        return false;
+    }
+    e.headerWritten = true;
+    {
+        std::lock_guard lock(mutex_);
+        status_ = AssetWriterStatus::writing;
+    }
+    encodeThread_ = std::thread([this] { encodeLoop(); });
+    return true;
+}
+
+void AssetWriter::startSessionAtSourceTime(MediaTime start) {
+    std::lock_guard lock(mutex_);
+    sessionStart_ = start;
+}
+
+bool AssetWriter::roomLocked() const {
+    return status_ == AssetWriterStatus::writing && !inputFinished_ && queue_.size() < queueDepth_;
+}
+
+bool AssetWriter::isReadyForMoreMediaData() const {
+    std::lock_guard lock(mutex_);
+    return roomLocked();
+}
+
+bool AssetWriter::waitUntilReadyForMoreMediaData() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock,
+                  [this] { return roomLocked() || status_ != AssetWriterStatus::writing || inputFinished_; });
+    return roomLocked();
+}
+
+void AssetWriter::requestMediaDataWhenReady(Executor executor, std::function<void()> block) {
+    if (feedThread_.joinable()) {
+        return; // one feeder per input, as with any writer input
+    }
+    feedThread_ = std::thread(
+        [this, executor = std::move(executor), block = std::move(block)] { feedLoop(executor, block); });
+}
+
+void AssetWriter::feedLoop(Executor executor, std::function<void()> block) {
+    while (waitUntilReadyForMoreMediaData()) {
+        if (!executor) {
+            block();
+        } else {
+            // Wait for the block to run, so calls never pile up on the caller's queue.
+            std::mutex doneMutex;
+            std::condition_variable doneChanged;
+            bool done = false;
+            executor([&] {
+                block();
+                std::lock_guard lock(doneMutex);
+                done = true;
+                doneChanged.notify_all();
+            });
+            std::unique_lock lock(doneMutex);
+            doneChanged.wait(lock, [&] { return done; });
+        }
+        // A block that returned with room left has nothing to give yet; do not spin on it.
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+}
+
+bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
+    if (!frame || !presentationTime.isValid() || !waitUntilReadyForMoreMediaData()) {
+        return false;
+    }
+    Encoder& e = *encoder_;
+    FramePtr queued;
+    const bool sameShape = frame->width == settings_.width && frame->height == settings_.height &&
+                           (frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P) &&
+                           isFullRange(*frame) == settings_.fullRange;
+    if (sameShape) {
+        queued.reset(av_frame_clone(frame));
+        if (queued) {
+            queued->format = AV_PIX_FMT_YUV420P; // same planes; the range travels in color_range
+        }
+    } else {
+        queued = makePictureFrame(settings_.width, settings_.height, AV_PIX_FMT_YUV420P, settings_.fullRange);
+        if (queued && !e.scaler.scale(*frame, *queued)) {
+            fail("Could not convert a frame for the encoder");
+            return false;
+        }
+    }
+    if (!queued) {
+        fail("Out of memory");
+        return false;
+    }
+    queued->color_range = settings_.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    queued->pict_type = AV_PICTURE_TYPE_NONE;
+    {
+        std::lock_guard lock(mutex_);
+        const MediaTime relative = presentationTime - sessionStart_;
+        std::int64_t pts = relative.convertScale(settings_.timeScale).value;
+        // The encoder needs strictly rising timestamps; a frame that rounds onto its predecessor moves on.
+        if (e.lastPts != AV_NOPTS_VALUE && pts <= e.lastPts) {
+            pts = e.lastPts + 1;
+        }
+        e.lastPts = pts;
+        queued->pts = pts;
+        queue_.push_back(QueuedFrame{std::move(queued)});
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void AssetWriter::markAsFinished() {
+    {
+        std::lock_guard lock(mutex_);
+        inputFinished_ = true;
+    }
+    changed_.notify_all();
+}
+
+void AssetWriter::finishWriting(std::function<void()> completion) {
+    bool ended = false;
+    {
+        std::lock_guard lock(mutex_);
+        inputFinished_ = true;
+        if (status_ == AssetWriterStatus::writing) {
+            finishRequested_ = true;
+            completion_ = std::move(completion);
+        } else {
+            ended = true;
+        }
+    }
+    changed_.notify_all();
+    if (ended && completion) {
+        completion();
+    }
+}
+
+void AssetWriter::cancelWriting() {
+    {
+        std::lock_guard lock(mutex_);
+        if (status_ == AssetWriterStatus::completed || status_ == AssetWriterStatus::cancelled) {
+            return;
+        }
+        status_ = AssetWriterStatus::cancelled;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    if (encodeThread_.joinable() && encodeThread_.get_id() != std::this_thread::get_id()) {
+        encodeThread_.join();
+    }
+    encoder_->output.reset();
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+AssetWriterStatus AssetWriter::status() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+std::string AssetWriter::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+std::int64_t AssetWriter::framesWritten() const {
+    std::lock_guard lock(mutex_);
+    return framesWritten_;
+}
+
+void AssetWriter::fail(const std::string& message) {
+    {
+        std::lock_guard lock(mutex_);
+        if (status_ == AssetWriterStatus::cancelled || status_ == AssetWriterStatus::failed) {
+            return;
+        }
+        status_ = AssetWriterStatus::failed;
+        error_ = message;
+        queue_.clear();
+    }
+    changed_.notify_all();
+}
+
+namespace {
+
+// Sends one frame (or the end, for null) and writes every packet that comes out.
+int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
+                 const AVFrame* frame, std::int64_t& packets) {
+    int result = avcodec_send_frame(&codec, frame);
+    if (result < 0) {
+        return result;
+    }
+    while ((result = avcodec_receive_packet(&codec, &packet)) >= 0) {
+        av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
+        packet.stream_index = stream.index;
+        result = av_interleaved_write_frame(&output, &packet);
+        if (result < 0) {
+            return result;
+        }
+        ++packets;
+    }
+    return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : result;
+}
+
+} // namespace
+
+void AssetWriter::encodeLoop() {
+    Encoder& e = *encoder_;
+    std::int64_t packets = 0;
+    for (;;) {
+        FramePtr frame;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] {
+                return !queue_.empty() || finishRequested_ || status_ != AssetWriterStatus::writing;
+            });
+            if (status_ != AssetWriterStatus::writing) {
+                break;
+            }
+            if (queue_.empty()) {
+                break; // finish requested and everything queued is encoded
+            }
+            frame = std::move(queue_.front().frame);
+            queue_.pop_front();
+        }
+        changed_.notify_all();
+        const int result = encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame.get(), packets);
+        if (result < 0) {
+            fail("Could not encode a frame: " + averror(result));
+            break;
+        }
+        std::lock_guard lock(mutex_);
+        ++framesWritten_;
+    }
+
+    std::function<void()> completion;
+    {
+        std::lock_guard lock(mutex_);
+        completion = std::move(completion_);
+    }
+    if (status() == AssetWriterStatus::writing) {
+        int result = encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, nullptr, packets);
+        if (result >= 0) {
+            result = av_write_trailer(e.output.get());
+        }
+        if (result >= 0) {
+            result = avio_closep(&e.output->pb);
+        }
+        if (result < 0) {
+            fail("Could not finish " + path_ + ": " + averror(result));
+        } else {
+            std::lock_guard lock(mutex_);
+            status_ = AssetWriterStatus::completed;
+        }
+    }
+    if (status() == AssetWriterStatus::failed) {
+        e.output.reset();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    changed_.notify_all();
+    if (completion) {
+        completion();
+    }
+}
+
+} // namespace camdeck::media

@@ -1,0 +1,31 @@
+#pragma once
+// Converts a decoded picture to another size, pixel format or colour range with libswscale, keeping a
+// context between calls of the same shape. Full- and limited-range YUV are told apart by the frames'
+// colour range (and the yuvj formats), so full-range footage keeps its blacks and whites.
+
+#include "media/FFmpegHandles.h"
+
+namespace camdeck::media {
+
+bool isFullRange(const AVFrame& frame);
+
+class FrameScaler {
+public:
+    // Fills `destination`, whose buffers, size, format and colour range are already set.
+    bool scale(const AVFrame& source, AVFrame& destination);
+
+private:
+    struct Shape {
+        int sourceWidth, sourceHeight, sourceFormat, sourceFullRange;
+        int width, height, format, fullRange;
+        bool operator==(const Shape&) const = default;
+    };
+
+    SwsContextPtr context_;
+    Shape shape_{};
+};
+
+// A new frame of the given shape with its buffers allocated, or null when out of memory.
+FramePtr makePictureFrame(int width, int height, AVPixelFormat format, bool fullRange);
+
+} // namespace camdeck::media

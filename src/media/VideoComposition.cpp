@@ -1,0 +1,14 @@
+#include "media/VideoComposition.h"
+
+namespace camdeck::media {
+
+const VideoCompositionInstruction* VideoComposition::instructionAt(MediaTime time) const {
+    for (const VideoCompositionInstruction& instruction : instructions) {
+        if (instruction.timeRange.containsTime(time)) {
+            return &instruction;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace camdeck::media

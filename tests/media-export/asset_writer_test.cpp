@@ -1,0 +1,148 @@
+#include "Probe.h"
+#include "media/AssetWriter.h"
+#include "media/FrameScaler.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace camdeck::media {
+namespace {
+
+using testing::probeVideo;
+
+FramePtr greyFrame(int width, int height, std::uint8_t luma) {
+    FramePtr frame = makePictureFrame(width, height, AV_PIX_FMT_YUVJ420P, true);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int h = plane == 0 ? height : height / 2;
+        for (int y = 0; y < h; ++y) {
+            std::memset(frame->data[plane] + y * frame->linesize[plane], plane == 0 ? luma : 128,
+                        plane == 0 ? width : width / 2);
+        }
+    }
+    return frame;
+}
+
+void finishAndWait(AssetWriter& writer) {
+    std::promise<void> done;
+    writer.finishWriting([&] { done.set_value(); });
+    done.get_future().wait();
+}
+
+struct WriterCase {
+    const char* name;
+    VideoCodec codec;
+    const char* tag;
+    const char* expectedCodec;
+    const char* expectedTag;
+    bool fullRange;
+    const char* expectedRange;
+};
+
+class AssetWriterOutput : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(AssetWriterOutput, WritesTheTrackOtherReadersSee) {
+    const WriterCase& c = GetParam();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("out.mp4").toStdString();
+    VideoOutputSettings settings;
+    settings.codec = c.codec;
+    settings.width = 160;
+    settings.height = 120;
+    settings.averageBitRate = 500'000;
+    settings.codecTag = c.tag;
+    settings.fullRange = c.fullRange;
+    settings.pixelAspectRatio = PixelAspectRatio{4, 3};
+    settings.timeScale = 10000;
+    settings.expectedFrameRate = 36;
+    AssetWriter writer(path, settings);
+    ASSERT_TRUE(writer.startWriting()) << writer.error();
+    // Frames of another size and range than the output's are converted on the way in.
+    FramePtr frame = greyFrame(320, 240, 128);
+    for (int i = 0; i < 36; ++i) {
+        ASSERT_TRUE(writer.append(frame.get(), MediaTime(i * 278, 10000)));
+    }
+    finishAndWait(writer);
+    ASSERT_EQ(writer.status(), AssetWriterStatus::completed) << writer.error();
+
+    const auto probed = probeVideo(QString::fromStdString(path));
+    ASSERT_TRUE(probed.ok);
+    EXPECT_EQ(probed.codecName, c.expectedCodec);
+    EXPECT_EQ(probed.codecTag, c.expectedTag);
+    EXPECT_EQ(probed.width, 160);
+    EXPECT_EQ(probed.height, 120);
+    EXPECT_EQ(probed.colorRange, c.expectedRange);
+    EXPECT_EQ(probed.sampleAspectRatio, "4:3");
+    EXPECT_EQ(probed.frames, 36);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, AssetWriterOutput,
+    ::testing::Values(WriterCase{"hevcFullRange", VideoCodec::hevc, "hvc1", "hevc", "hvc1", true, "pc"},
+                      WriterCase{"hevcLimitedRange", VideoCodec::hevc, "hvc1", "hevc", "hvc1", false, "tv"},
+                      WriterCase{"h264", VideoCodec::h264, "", "h264", "avc1", true, "pc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AssetWriter, ReadinessCallbackFeedsUntilMarkedFinished) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("fed.mp4").toStdString();
+    VideoOutputSettings settings;
+    settings.width = 128;
+    settings.height = 96;
+    settings.averageBitRate = 300'000;
+    settings.codecTag = "hvc1";
+    AssetWriter writer(path, settings, 2);
+    ASSERT_TRUE(writer.startWriting());
+    FramePtr frame = greyFrame(128, 96, 60);
+    std::atomic<int> appended = 0;
+    std::promise<void> done;
+    writer.requestMediaDataWhenReady({}, [&] {
+        while (writer.isReadyForMoreMediaData()) {
+            if (appended == 20) {
+                writer.markAsFinished();
+                writer.finishWriting([&] { done.set_value(); });
+                return;
+            }
+            writer.append(frame.get(), MediaTime(appended++, 30));
+        }
+    });
+    done.get_future().wait();
+    EXPECT_EQ(writer.status(), AssetWriterStatus::completed);
+    EXPECT_EQ(probeVideo(QString::fromStdString(path)).frames, 20);
+}
+
+TEST(AssetWriter, UnwritableDestinationFailsWithAnError) {
+    VideoOutputSettings settings;
+    settings.width = 128;
+    settings.height = 96;
+    AssetWriter writer("/nonexistent-folder/out.mp4", settings);
+    EXPECT_FALSE(writer.startWriting());
+    EXPECT_EQ(writer.status(), AssetWriterStatus::failed);
+    EXPECT_FALSE(writer.error().empty());
+    FramePtr frame = greyFrame(128, 96, 60);
+    EXPECT_FALSE(writer.append(frame.get(), MediaTime::zero()));
+    bool called = false;
+    writer.finishWriting([&] { called = true; });
+    EXPECT_TRUE(called);
+}
+
+TEST(AssetWriter, CancelRemovesThePartialFile) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("cancelled.mp4").toStdString();
+    VideoOutputSettings settings;
+    settings.width = 128;
+    settings.height = 96;
+    AssetWriter writer(path, settings);
+    ASSERT_TRUE(writer.startWriting());
+    FramePtr frame = greyFrame(128, 96, 60);
+    writer.append(frame.get(), MediaTime::zero());
+    writer.cancelWriting();
+    EXPECT_EQ(writer.status(), AssetWriterStatus::cancelled);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace camdeck::media
