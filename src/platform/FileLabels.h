@@ -10,8 +10,8 @@
 namespace camdeck::platform {
 
 struct FileMetadata {
-    int labelNumber = 0;  // 0 none, 1 grey ... 7 orange
-    QStringList tags;     // raw entries as stored: "Name" or "Name\nN"
+    int labelNumber = 0; // 0 none, 1 grey ... 7 orange
+    QStringList tags;    // raw entries as stored: "Name" or "Name\nN"
 };
 
 // The name part of a raw tag entry ("Name\nN" -> "Name").
@@ -32,6 +32,6 @@ bool writeTags(const QString& itemPath, const QStringList& entries, QString* err
 
 // Moving or deleting an item carries its sidecar with it.
 bool moveItem(const QString& from, const QString& to, QString* error = nullptr);
-bool removeItem(const QString& itemPath, QString* error = nullptr);  // files and whole folders
+bool removeItem(const QString& itemPath, QString* error = nullptr); // files and whole folders
 
-}  // namespace camdeck::platform
+} // namespace camdeck::platform
