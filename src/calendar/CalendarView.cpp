@@ -90,6 +90,10 @@ QDateTime CalendarView::startDate() const {
     return currentCalendarView_ ? currentCalendarView_->startDate() : QDateTime();
 }
 
+MonthYearCalendarPopoverViewController* CalendarView::popover() const {
+    return popover_;
+}
+
 void CalendarView::refreshTitle() {
     currentTimePeriodLabel_->setText(UserCalendar().format(startDate(), QStringLiteral("MMMM yyyy")));
 }

@@ -31,7 +31,7 @@ public:
     QToolButton* nextTimePeriodButton() const { return nextTimePeriodButton_; }
     QToolButton* todayButton() const { return todayButton_; }
     // The open month-year popover, if any.
-    MonthYearCalendarPopoverViewController* popover() const { return popover_; }
+    MonthYearCalendarPopoverViewController* popover() const;
 
     // Sets the title to the shown month ("MMMM yyyy" in the user's locale).
     void refreshTitle();

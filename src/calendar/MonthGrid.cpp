@@ -35,4 +35,4 @@ QStringList weekdayHeader(const UserCalendar& calendar) {
     return header;
 }
 
-}  // namespace camdeck
+} // namespace camdeck
