@@ -181,6 +181,33 @@ std::optional<DecodedFrame> FrameSource::frameAt(MediaTime time) {
     return std::nullopt;
 }
 
+std::optional<DecodedFrame> FrameSource::keyframeAt(MediaTime time) {
+    time = max(time, MediaTime::zero());
+    const int index = track_.segmentIndexAt(time);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    enterSegment(index, time);
+    last_.reset();
+    const CompositionSegment& segment = track_.segments()[static_cast<std::size_t>(index)];
+    DecodedFrame frame;
+    frame.time = segment.targetRange.start;
+    frame.duration = segment.targetRange.duration;
+    if (segment.isEmpty() || !decoder_) {
+        return frame;
+    }
+    FramePtr picture = decoder_->decodeKeyframeAt(segment.sourceTime(time));
+    if (!picture) {
+        return frame;
+    }
+    frame.time = max(segment.targetTime(decoder_->timeOf(*picture)), segment.targetRange.start);
+    const MediaTime own = decoder_->durationOf(*picture);
+    frame.duration = min(own.isValid() ? own : fallbackFrameDuration, segment.targetRange.end() - frame.time);
+    frame.isKeyframe = true;
+    frame.picture = shareFrame(std::move(picture));
+    return frame;
+}
+
 std::vector<MediaTime> FrameSource::frameTimesBefore(MediaTime time, int count) {
     std::vector<MediaTime> times;
     if (count <= 0) {

@@ -33,6 +33,10 @@ public:
     void seek(MediaTime time);
     // The next frame is the keyframe at or before `time` (cheap: no frames decoded in between).
     void seekToKeyframe(MediaTime time);
+    // The keyframe at or before `time` (within its segment), decoded on its own: the fast way to a
+    // picture near a time (thumbnails, skipping at high rates). A frame without a picture in an empty
+    // or unreadable stretch; none at or after the end. Seek before calling next() again.
+    std::optional<DecodedFrame> keyframeAt(MediaTime time);
     // Frames in timeline order after the last one; none at the end of the track.
     std::optional<DecodedFrame> next();
     // The frame on screen at `time`, none at or after the end. Asking for later times decodes on

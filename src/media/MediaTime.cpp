@@ -86,13 +86,13 @@ MediaTime operator-(MediaTime a, MediaTime b) {
     return combine(a, b, -1);
 }
 
-std::strong_ordering operator<=>(const MediaTime& a, const MediaTime& b) {
+int compare(const MediaTime& a, const MediaTime& b) {
     if (!a.isValid() || !b.isValid()) {
-        return a.isValid() <=> b.isValid();
+        return static_cast<int>(a.isValid()) - static_cast<int>(b.isValid());
     }
     const Wide left = static_cast<Wide>(a.value) * b.timeScale;
     const Wide right = static_cast<Wide>(b.value) * a.timeScale;
-    return left <=> right;
+    return left < right ? -1 : (left > right ? 1 : 0);
 }
 
 std::string MediaTime::toString() const {

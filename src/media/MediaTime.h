@@ -2,7 +2,6 @@
 // Rational media time: a 64-bit count of 1/timeScale seconds. Arithmetic stays exact on a common time
 // scale when one fits in 32 bits; otherwise it rounds to the finer of the two scales.
 
-#include <compare>
 #include <cstdint>
 #include <string>
 
@@ -38,10 +37,16 @@ struct MediaTime {
     MediaTime& operator+=(MediaTime other) { return *this = *this + other; }
     MediaTime& operator-=(MediaTime other) { return *this = *this - other; }
 
-    // Exact comparison across time scales; invalid times order before every valid one and equal each
-    // other.
-    friend std::strong_ordering operator<=>(const MediaTime& a, const MediaTime& b);
-    friend bool operator==(const MediaTime& a, const MediaTime& b) { return (a <=> b) == 0; }
+    // Exact comparison across time scales: negative, zero or positive as a is before, at or after b.
+    // Invalid times order before every valid one and equal each other. (Written without <=>: Qt's moc
+    // cannot read <compare> ahead of other headers.)
+    friend int compare(const MediaTime& a, const MediaTime& b);
+    friend bool operator==(const MediaTime& a, const MediaTime& b) { return compare(a, b) == 0; }
+    friend bool operator!=(const MediaTime& a, const MediaTime& b) { return compare(a, b) != 0; }
+    friend bool operator<(const MediaTime& a, const MediaTime& b) { return compare(a, b) < 0; }
+    friend bool operator<=(const MediaTime& a, const MediaTime& b) { return compare(a, b) <= 0; }
+    friend bool operator>(const MediaTime& a, const MediaTime& b) { return compare(a, b) > 0; }
+    friend bool operator>=(const MediaTime& a, const MediaTime& b) { return compare(a, b) >= 0; }
 
     // "value/timeScale" (e.g. "12500/10000"), or "invalid".
     std::string toString() const;

@@ -130,6 +130,29 @@ FramePtr SegmentDecoder::receive(bool keyframesOnly) {
     }
 }
 
+FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime) {
+    seek(sourceTime);
+    FramePtr frame;
+    while (!frame && av_read_frame(format_.get(), packet_.get()) >= 0) {
+        const bool keyframe =
+            packet_->stream_index == streamIndex_ && (packet_->flags & AV_PKT_FLAG_KEY) != 0;
+        if (keyframe && avcodec_send_packet(codec_.get(), packet_.get()) >= 0) {
+            avcodec_send_packet(codec_.get(), nullptr); // drain: the picture comes out at once
+            frame = makeFrame();
+            if (avcodec_receive_frame(codec_.get(), frame.get()) < 0) {
+                frame.reset();
+            }
+        }
+        av_packet_unref(packet_.get());
+        if (keyframe) {
+            break;
+        }
+    }
+    avcodec_flush_buffers(codec_.get());
+    draining_ = false;
+    return frame;
+}
+
 MediaTime SegmentDecoder::timeOf(const AVFrame& frame) const {
     const std::int64_t ticks =
         frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;

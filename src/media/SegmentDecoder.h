@@ -28,6 +28,9 @@ public:
     void seek(MediaTime sourceTime);
     // The next decoded picture in presentation order; null at the end of the stream.
     FramePtr receive(bool keyframesOnly);
+    // Decodes the keyframe at or before `sourceTime` on its own (no frame-thread delay); null when
+    // there is none. The next receive() needs a seek first.
+    FramePtr decodeKeyframeAt(MediaTime sourceTime);
     // Presentation time of a decoded picture, in the source's time.
     MediaTime timeOf(const AVFrame& frame) const;
     MediaTime durationOf(const AVFrame& frame) const;

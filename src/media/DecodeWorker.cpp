@@ -1,0 +1,280 @@
+#include "media/DecodeWorker.h"
+
+namespace camdeck::media {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto pollInterval = 20ms;
+// Behind the clock by more than this much wall time, the decoder gives up on showing every frame at
+// this rate: it jumps to the keyframe near the clock, again and again, until the rate goes down.
+constexpr double maxLagSeconds = 0.15;
+// How far ahead of the clock a jump aims, in wall time, to make up for the decoding it takes.
+constexpr double jumpLeadSeconds = 0.03;
+constexpr auto waitForNextKeyframe = 5ms;
+
+} // namespace
+
+DecodeWorker::DecodeWorker(const CompositionTrack& track, const PlaybackClock& clock,
+                           DecodeWorkerCallbacks callbacks, FrameSourceOptions options)
+    : clock_(clock), callbacks_(std::move(callbacks)), source_(track, options) {
+    thread_ = std::thread([this] { run(); });
+}
+
+DecodeWorker::~DecodeWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wakeup_.notify_all();
+    thread_.join();
+}
+
+void DecodeWorker::setOutputSize(QSize size) {
+    {
+        std::lock_guard lock(mutex_);
+        if (size == outputSize_) {
+            return;
+        }
+        outputSize_ = size;
+        outputSizeChanged_ = true;
+    }
+    wakeup_.notify_all();
+}
+
+void DecodeWorker::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    wakeup_.notify_all();
+}
+
+void DecodeWorker::requestStep(int count, MediaTime base) {
+    {
+        std::lock_guard lock(mutex_);
+        stepRequest_ = StepRequest{count, base};
+    }
+    wakeup_.notify_all();
+}
+
+std::optional<ShownFrame> DecodeWorker::takeDueFrame(const PlaybackClock::State& state) {
+    std::optional<ShownFrame> due;
+    {
+        std::lock_guard lock(mutex_);
+        while (!queue_.empty() &&
+               (queue_.front().generation != state.generation || (queue_.front().time <= state.time))) {
+            if (queue_.front().generation == state.generation) {
+                due = std::move(queue_.front());
+            }
+            queue_.pop_front();
+        }
+    }
+    if (due) {
+        wakeup_.notify_all(); // room in the queue
+    }
+    return due;
+}
+
+DecodeStatistics DecodeWorker::statistics() const {
+    std::lock_guard lock(mutex_);
+    return statistics_;
+}
+
+void DecodeWorker::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        const PlaybackClock::State state = clock_.state();
+        woken_ = false;
+        if (!started_ || state.generation != generation_ || outputSizeChanged_) {
+            const bool resized = outputSizeChanged_;
+            started_ = true;
+            generation_ = state.generation;
+            outputSizeChanged_ = false;
+            convertSize_ = outputSize_;
+            queue_.clear();
+            lock.unlock();
+            startGeneration(state, resized);
+            lock.lock();
+            continue;
+        }
+        if (stepRequest_) {
+            const StepRequest request = *stepRequest_;
+            stepRequest_.reset();
+            lock.unlock();
+            const ShownFrame target = resolveStep(request);
+            lock.lock();
+            // The step moved the source; the seek it causes (or this restart) puts it back in order.
+            started_ = target.isValid();
+            if (target.isValid() && callbacks_.stepResolved) {
+                // The middle of the frame, so cameras whose frames start a little apart show theirs too.
+                lock.unlock();
+                callbacks_.stepResolved(target.time +
+                                        MediaTime::fromSeconds(target.duration.seconds() / 2, 1'000'000));
+                lock.lock();
+            }
+            continue;
+        }
+        if (ended_ || queue_.size() >= queueCapacity) {
+            wakeup_.wait_for(lock, pollInterval,
+                             [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
+            continue;
+        }
+        lock.unlock();
+        decodeOne();
+        lock.lock();
+    }
+}
+
+// A seek (or a new output size): show the frame at the clock's time, from the recent frames when held.
+void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resized) {
+    ended_ = false;
+    queuedThisGeneration_ = false;
+    lastJump_.reset();
+    if (resized) {
+        recent_.clear(); // pictures of the old size
+    }
+    if (std::optional<ShownFrame> held = recent_.covering(state.time)) {
+        pendingSeek_ = held->end();
+        queueFrame(*std::move(held));
+        return;
+    }
+    pendingSeek_.reset();
+    source_.seek(state.time);
+}
+
+void DecodeWorker::decodeOne() {
+    if (pendingSeek_) {
+        source_.seek(*pendingSeek_);
+        pendingSeek_.reset();
+    }
+    const PlaybackClock::State now = clock_.state();
+    if (jumpRate_ > 0 && !now.isPaused() && now.rate >= jumpRate_ && queuedThisGeneration_) {
+        jumpToKeyframe(now);
+        return;
+    }
+    if (jumpRate_ > 0 && (now.isPaused() || now.rate < jumpRate_)) {
+        jumpRate_ = 0; // slower now: try every frame again
+        if (lastJump_) {
+            source_.seek(now.time);
+            lastJump_.reset();
+        }
+    }
+    const std::optional<DecodedFrame> frame = source_.next();
+    if (!frame) {
+        ended_ = true;
+        return;
+    }
+    if (shouldDropLate(*frame, clock_.state())) {
+        return;
+    }
+    if (std::optional<ShownFrame> shown = convert(*frame)) {
+        queueFrame(std::move(*shown));
+    }
+}
+
+bool DecodeWorker::shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now) {
+    if (now.isPaused() || !queuedThisGeneration_ || frame.end() > now.time) {
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ++statistics_.framesDroppedLate;
+    }
+    const MediaTime lag = now.time - frame.end();
+    if (lag.seconds() > maxLagSeconds * now.rate) {
+        jumpRate_ = now.rate;
+    }
+    return true;
+}
+
+// Shows the keyframe at or before where the clock will be, decoded on its own; waits a little when
+// that is still the keyframe shown last.
+void DecodeWorker::jumpToKeyframe(const PlaybackClock::State& now) {
+    const MediaTime target = now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000);
+    const std::optional<DecodedFrame> frame = source_.keyframeAt(target);
+    if (!frame) {
+        ended_ = true;
+        return;
+    }
+    if (lastJump_ && frame->time == *lastJump_) {
+        std::unique_lock lock(mutex_);
+        wakeup_.wait_for(lock, waitForNextKeyframe);
+        return;
+    }
+    lastJump_ = frame->time;
+    {
+        std::lock_guard lock(mutex_);
+        ++statistics_.keyframeJumps;
+    }
+    if (std::optional<ShownFrame> shown = convert(*frame)) {
+        queueFrame(std::move(*shown));
+    }
+}
+
+std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame) {
+    ShownFrame shown;
+    shown.time = frame.time;
+    shown.duration = frame.duration;
+    if (frame.hasPicture()) {
+        const QSize size = fittedSize(displaySize(*frame.picture), convertSize_);
+        shown.image = converter_.convert(*frame.picture, size);
+    }
+    recent_.insert(shown);
+    return shown;
+}
+
+void DecodeWorker::queueFrame(ShownFrame frame) {
+    {
+        std::lock_guard lock(mutex_);
+        frame.generation = generation_;
+        queue_.push_back(std::move(frame));
+        ++statistics_.framesQueued;
+    }
+    queuedThisGeneration_ = true;
+    if (callbacks_.frameQueued) {
+        callbacks_.frameQueued();
+    }
+}
+
+std::optional<ShownFrame> DecodeWorker::frameAtForStep(MediaTime time) {
+    if (std::optional<ShownFrame> held = recent_.covering(time)) {
+        return held;
+    }
+    const std::optional<DecodedFrame> frame = source_.frameAt(time);
+    return frame ? convert(*frame) : std::nullopt;
+}
+
+// Forward steps decode on from the frame on screen; backward steps look for the earlier frames' times
+// (from the keyframe before) and decode the target. Either way the target ends up among the recent
+// frames, so the seek that follows shows it at once.
+ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
+    pendingSeek_.reset();
+    const std::optional<ShownFrame> current = frameAtForStep(request.base);
+    if (!current || request.count == 0) {
+        return current.value_or(ShownFrame{});
+    }
+    if (std::optional<ShownFrame> held = recent_.stepped(request.base, request.count)) {
+        return *held;
+    }
+    if (request.count > 0) {
+        ShownFrame target = *current;
+        source_.frameAt(current->time);
+        for (int i = 0; i < request.count; ++i) {
+            const std::optional<DecodedFrame> next = source_.next();
+            if (!next) {
+                break; // the last frame is as far as a step goes
+            }
+            target = convert(*next).value_or(target);
+        }
+        return target;
+    }
+    const std::vector<MediaTime> earlier = source_.frameTimesBefore(current->time, -request.count);
+    if (earlier.empty()) {
+        return *current; // already at the first frame
+    }
+    return frameAtForStep(earlier.front()).value_or(*current);
+}
+
+} // namespace camdeck::media

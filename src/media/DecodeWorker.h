@@ -1,0 +1,107 @@
+#pragma once
+// The decode thread of one player. It follows the shared clock: on a new generation it seeks, then
+// decodes ahead into a small bounded queue of pictures already converted for the screen (a full queue
+// blocks it). Frames that are late when decoded are dropped before conversion; when it falls far
+// behind (high rates) it jumps from keyframe to keyframe near the clock, decoding each on its own, so
+// the clock never waits for it.
+
+#include "media/Composition.h"
+#include "media/FrameSource.h"
+#include "media/ImageConversion.h"
+#include "media/PlaybackClock.h"
+#include "media/RecentFrames.h"
+#include "media/ShownFrame.h"
+
+#include <QSize>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace camdeck::media {
+
+struct DecodeWorkerCallbacks {
+    std::function<void()> frameQueued;                  // on the decode thread
+    std::function<void(MediaTime target)> stepResolved; // on the decode thread: move the clock there
+};
+
+struct DecodeStatistics {
+    std::int64_t framesQueued = 0;
+    std::int64_t framesDroppedLate = 0;
+    std::int64_t keyframeJumps = 0;
+};
+
+class DecodeWorker {
+public:
+    static constexpr std::size_t queueCapacity = 4;
+    static constexpr std::size_t recentCapacity = 8;
+
+    DecodeWorker(const CompositionTrack& track, const PlaybackClock& clock, DecodeWorkerCallbacks callbacks,
+                 FrameSourceOptions options = {});
+    ~DecodeWorker(); // stops the thread and waits for it
+    DecodeWorker(const DecodeWorker&) = delete;
+    DecodeWorker& operator=(const DecodeWorker&) = delete;
+
+    // Pictures are converted to fit this size (their own size when empty).
+    void setOutputSize(QSize size);
+    // The clock changed: look at it again now rather than at the next poll.
+    void wake();
+    // Find the frame `count` frames from the one on screen at `base`; reported through stepResolved.
+    void requestStep(int count, MediaTime base);
+    // The newest queued frame of the clock's generation that is due (its time <= the clock's time);
+    // the older ones are dropped. None when nothing new is due.
+    std::optional<ShownFrame> takeDueFrame(const PlaybackClock::State& state);
+
+    DecodeStatistics statistics() const;
+
+private:
+    struct StepRequest {
+        int count;
+        MediaTime base;
+    };
+
+    void run();
+    void startGeneration(const PlaybackClock::State& state, bool resized);
+    void decodeOne();
+    std::optional<ShownFrame> convert(const DecodedFrame& frame);
+    ShownFrame resolveStep(const StepRequest& request);
+    std::optional<ShownFrame> frameAtForStep(MediaTime time);
+    void queueFrame(ShownFrame frame);
+    bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);
+    void jumpToKeyframe(const PlaybackClock::State& now);
+
+    const PlaybackClock& clock_;
+    DecodeWorkerCallbacks callbacks_;
+    FrameSource source_; // touched by the decode thread only
+    ImageConverter converter_;
+    RecentFrames recent_{recentCapacity};
+
+    mutable std::mutex mutex_;
+    std::condition_variable wakeup_;
+    bool stopping_ = false;
+    bool woken_ = false;
+    std::deque<ShownFrame> queue_;
+    std::optional<StepRequest> stepRequest_;
+    QSize outputSize_;
+    bool outputSizeChanged_ = false;
+    std::uint64_t generation_ = 0;
+    bool started_ = false;
+    DecodeStatistics statistics_;
+
+    // Decode thread only.
+    bool ended_ = false;
+    bool queuedThisGeneration_ = false;
+    std::optional<MediaTime> pendingSeek_; // where the source must go before decoding on
+    double jumpRate_ = 0;                  // the rate at which every frame proved too many; 0: none
+    std::optional<MediaTime> lastJump_;    // the keyframe shown by the last jump
+    QSize convertSize_;
+
+    std::thread thread_;
+};
+
+} // namespace camdeck::media
