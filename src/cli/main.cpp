@@ -1,8 +1,40 @@
+// camdeck-cli: the library's jobs without a window. One file per subcommand; add a line to the table.
+#include "Commands.h"
+
 #include <QCoreApplication>
+#include <QStringList>
 #include <cstdio>
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const QStringList& arguments);
+};
+
+const Command commands[] = {
+    {"scan", "scan FOLDER [--json] [--minutes]", camdeck::cli::runScanCommand},
+};
+
+int printUsage() {
+    std::fputs("usage:\n", stderr);
+    for (const Command& command : commands)
+        std::fprintf(stderr, "  camdeck-cli %s\n", command.usage);
+    return camdeck::cli::usageExitStatus;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "usage: camdeck-cli scan FOLDER [--json] [--minutes]\n");
-    return 2;
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        return printUsage();
+    const QString name = arguments.takeFirst();
+    for (const Command& command : commands)
+        if (name == QLatin1StringView(command.name))
+            return command.run(arguments);
+    std::fprintf(stderr, "camdeck-cli: unknown command \"%s\"\n", qPrintable(name));
+    return printUsage();
 }

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
 namespace camdeck {
 
@@ -18,4 +19,6 @@ struct SentryEvent {
     const QString reason;
 };
 
-}  // namespace camdeck
+using SentryEventPtr = std::shared_ptr<const SentryEvent>;
+
+} // namespace camdeck

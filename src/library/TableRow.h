@@ -12,18 +12,19 @@ namespace camdeck {
 
 class TableRow {
 public:
+    // All eight fields, in this order; a row is replaced, not edited, when the folder is scanned again.
     TableRow(bool flagged, QString url, QString title, QDateTime date, bool recent, QString subtitle,
              QString type, std::shared_ptr<const SentryEvent> event)
         : flagged(flagged), url(std::move(url)), title(std::move(title)), date(std::move(date)),
           recent(recent), subtitle(std::move(subtitle)), type(std::move(type)), event(std::move(event)) {}
 
-    bool flagged;  // the only field that changes after construction
-    const QString url;  // absolute path: the event folder, or folder + first minute's stamp
+    bool flagged;      // the only field that changes after construction
+    const QString url; // absolute path: the event folder, or folder + first minute's stamp
     const QString title;
     const QDateTime date;
     const bool recent;
     const QString subtitle;
-    const QString type;  // "Recent Clips", "Saved Clips", "Sentry Clips" or ""
+    const QString type; // "Recent Clips", "Saved Clips", "Sentry Clips" or ""
     const std::shared_ptr<const SentryEvent> event;
 
     // Field access by key, as the list controller's predicates and sorts use it:
@@ -33,4 +34,13 @@ public:
 
 using TableRowPtr = std::shared_ptr<TableRow>;
 
-}  // namespace camdeck
+// The type texts the list filters compare against, spaces and capitals included.
+inline constexpr auto recentClipsType = "Recent Clips";
+inline constexpr auto savedClipsType = "Saved Clips";
+inline constexpr auto sentryClipsType = "Sentry Clips";
+
+// The file that stands for a Recent Clips video wherever one file is needed (flag, reveal):
+// the first minute's front camera file.
+QString frontFileURL(const TableRow& row);
+
+} // namespace camdeck

@@ -1,0 +1,12 @@
+#pragma once
+// The subcommands of camdeck-cli; each takes the arguments after its name and returns the exit status.
+
+#include <QStringList>
+
+namespace camdeck::cli {
+
+inline constexpr int usageExitStatus = 2;
+
+int runScanCommand(const QStringList& arguments);
+
+} // namespace camdeck::cli

@@ -1,0 +1,79 @@
+#include "library/DirectoryListing.h"
+
+#include <QFile>
+#include <QUtf8StringView>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace camdeck {
+
+void DirectoryListing::DirCloser::operator()(void* dir) const {
+    closedir(static_cast<DIR*>(dir));
+}
+
+DirectoryListing::DirectoryListing(void* dir, FileIdentity identity) : dir_(dir), identity_(identity) {}
+DirectoryListing::DirectoryListing(DirectoryListing&&) noexcept = default;
+DirectoryListing& DirectoryListing::operator=(DirectoryListing&&) noexcept = default;
+DirectoryListing::~DirectoryListing() = default;
+
+std::optional<DirectoryListing> DirectoryListing::open(const QByteArray& nativePath) {
+    DIR* dir = opendir(nativePath.constData());
+    if (!dir)
+        return std::nullopt;
+    struct stat info {};
+    if (fstat(dirfd(dir), &info) != 0) {
+        closedir(dir);
+        return std::nullopt;
+    }
+    return DirectoryListing(dir, FileIdentity{info.st_dev, info.st_ino});
+}
+
+std::optional<DirectoryListing> DirectoryListing::open(const QString& path) {
+    return open(QFile::encodeName(path));
+}
+
+std::optional<std::vector<DirectoryEntry>> DirectoryListing::readEntries() {
+    DIR* dir = static_cast<DIR*>(dir_.get());
+    std::vector<DirectoryEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                return std::nullopt;
+            break;
+        }
+        if (entry->d_name[0] == '.')
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // Follows links; an entry gone since the listing, or a dangling link, is a plain entry.
+            struct stat info {};
+            isDirectory = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        QByteArray nativeName(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
+        const bool utf8 = QUtf8StringView(nativeName).isValidUtf8();
+        QString name = utf8 ? QString::fromUtf8(nativeName) : QFile::decodeName(nativeName);
+        entries.push_back({std::move(name), std::move(nativeName), isDirectory, utf8});
+    }
+    return entries;
+}
+
+std::optional<std::vector<QString>> listDirectoryPaths(const QString& path) {
+    auto listing = DirectoryListing::open(path);
+    if (!listing)
+        return std::nullopt;
+    auto entries = listing->readEntries();
+    if (!entries)
+        return std::nullopt;
+    std::vector<QString> paths;
+    paths.reserve(entries->size());
+    for (const DirectoryEntry& entry : *entries)
+        paths.push_back(path + u'/' + entry.name);
+    return paths;
+}
+
+} // namespace camdeck

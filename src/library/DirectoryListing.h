@@ -1,0 +1,57 @@
+#pragma once
+// A directory's entries straight from the file system, without hidden entries (names starting with a
+// dot, which also keeps out the "._" sidecars) and with at most one stat per entry: the entry type
+// comes from readdir, and only links and file systems that do not report types cost a stat.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+namespace camdeck {
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct DirectoryEntry {
+    QString name;          // decoded; lossy when the name is not valid UTF-8
+    QByteArray nativeName; // the bytes the file system holds
+    bool isDirectory;      // a directory, or a link to one
+    bool hasUtf8Name;
+};
+
+class DirectoryListing {
+public:
+    // Opens the directory; none when it cannot be opened (missing, not a directory, no permission).
+    static std::optional<DirectoryListing> open(const QByteArray& nativePath);
+    static std::optional<DirectoryListing> open(const QString& path);
+
+    DirectoryListing(DirectoryListing&&) noexcept;
+    DirectoryListing& operator=(DirectoryListing&&) noexcept;
+    ~DirectoryListing();
+
+    // Device and inode of the directory itself, to notice one reached twice through links.
+    FileIdentity identity() const { return identity_; }
+
+    // The visible entries in the order the file system returns them; none when reading fails.
+    std::optional<std::vector<DirectoryEntry>> readEntries();
+
+private:
+    struct DirCloser {
+        void operator()(void* dir) const;
+    };
+    DirectoryListing(void* dir, FileIdentity identity);
+
+    std::unique_ptr<void, DirCloser> dir_;
+    FileIdentity identity_;
+};
+
+// Absolute paths of the visible entries of a directory, in listing order; none when listing fails.
+std::optional<std::vector<QString>> listDirectoryPaths(const QString& path);
+
+} // namespace camdeck

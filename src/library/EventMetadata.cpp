@@ -1,0 +1,104 @@
+#include "library/EventMetadata.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cctype>
+#include <charconv>
+#include <string>
+
+namespace camdeck {
+
+namespace {
+
+std::optional<QString> stringValue(const QJsonObject& object, QLatin1StringView key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<double> decimalValue(const QJsonObject& object, QLatin1StringView key) {
+    const auto text = stringValue(object, key);
+    return text ? parseDecimal(*text) : std::nullopt;
+}
+
+} // namespace
+
+StampFormatter eventTimestampFormatter() {
+    return StampFormatter(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+SentryEventPtr readEvent(const QString& folder) {
+    return readEvent(folder, eventTimestampFormatter());
+}
+
+SentryEventPtr readEvent(const QString& folder, const StampFormatter& timestampFormatter) {
+    QFile file(folder + u'/' + QLatin1StringView(eventFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return nullptr;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return nullptr;
+    const QJsonObject object = document.object();
+
+    QDateTime timestamp = timestampFormatter.dateTime(QDateTime::currentMSecsSinceEpoch());
+    if (const auto text = stringValue(object, QLatin1StringView("timestamp")))
+        if (const auto parsed = timestampFormatter.parse(*text))
+            timestamp = *parsed;
+    return std::make_shared<const SentryEvent>(
+        timestamp, stringValue(object, QLatin1StringView("city")).value_or(QString()),
+        decimalValue(object, QLatin1StringView("est_lat")).value_or(0.0),
+        decimalValue(object, QLatin1StringView("est_lon")).value_or(0.0),
+        stringValue(object, QLatin1StringView("reason")).value_or(QString()));
+}
+
+std::optional<double> parseDecimal(QStringView text) {
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+        ascii.push_back(static_cast<char>(c.unicode()));
+    }
+    const char* begin = ascii.data();
+    const char* const end = begin + ascii.size();
+    const bool negative = begin != end && *begin == '-';
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        ++begin;
+    // Only a digit or a point may follow the sign: this keeps out spaces, a second sign, inf and nan.
+    if (begin == end || !(std::isdigit(static_cast<unsigned char>(*begin)) || *begin == '.'))
+        return std::nullopt;
+    double value = 0;
+    const auto [rest, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error != std::errc() || rest != end)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+QString reasonText(const QString& reason) {
+    static const std::pair<QLatin1StringView, QLatin1StringView> fixedTexts[] = {
+        {QLatin1StringView("user_interaction_dashcam_icon_tapped"), QLatin1StringView("Dashcam icon tapped")},
+        {QLatin1StringView("user_interaction_dashcam_panel_save"), QLatin1StringView("Dashcam panel save")},
+        {QLatin1StringView("user_interaction_honk"), QLatin1StringView("User honked horn")},
+        {QLatin1StringView("sentry_aware_object_detection"), QLatin1StringView("Sentry detected object")},
+    };
+    for (const auto& [code, text] : fixedTexts)
+        if (reason == code)
+            return text;
+
+    const QLatin1StringView accelPrefix("sentry_aware_accel");
+    const QLatin1StringView accelMarker("sentry_aware_accel_");
+    if (reason.startsWith(accelPrefix)) {
+        const qsizetype at = reason.indexOf(accelMarker);
+        if (at >= 0)
+            return QStringLiteral("Sentry acceleration (") + reason.mid(at + accelMarker.size()) + u')';
+    }
+    return QStringLiteral("N/A");
+}
+
+} // namespace camdeck

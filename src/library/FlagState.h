@@ -1,0 +1,18 @@
+#pragma once
+// A video's flag on the drive: file label number 7 on its flag target (the event folder, or the front
+// file of a Recent Clips video's first minute). The older marking, the tag "RavelleFlagged", is turned
+// into the label the first time it is seen.
+
+#include <QString>
+
+namespace camdeck {
+
+inline constexpr int flaggedLabelNumber = 7;
+inline constexpr int unflaggedLabelNumber = 0;
+inline constexpr auto olderFlagTag = "RavelleFlagged";
+
+// False when the target cannot be read. A target with the older tag is flagged even when converting it
+// fails; the failure prints "Error updating flag: " and the error.
+bool isFlagged(const QString& location);
+
+} // namespace camdeck

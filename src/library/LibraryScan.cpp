@@ -1,0 +1,143 @@
+#include "library/LibraryScan.h"
+
+#include "library/Diagnostics.h"
+#include "library/DirectoryListing.h"
+#include "library/EventMetadata.h"
+#include "library/FileNameFormatters.h"
+#include "library/FlagState.h"
+#include "library/ValidFiles.h"
+#include "library/VideoListController.h"
+#include "library/VideoTitle.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <set>
+
+namespace camdeck {
+
+// What one walk shares: formatters made once with the locale and time zone in force when it started,
+// and the directories already entered.
+struct LibraryScan::Walk {
+    FileNameFormatters fileNames;
+    StampFormatter eventTimestamps = eventTimestampFormatter();
+    VideoTitleFormatter titles;
+    std::set<FileIdentity> entered;
+};
+
+namespace {
+
+const QLatin1StringView keptFootageMarker("-original");
+
+QString absoluteFolder(const QString& path) {
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+} // namespace
+
+QString eventType(const QString& folder) {
+    const QList<QStringView> components = QStringView(folder).split(u'/');
+    const auto has = [&](QLatin1StringView name) { return components.contains(name); };
+    if (has(QLatin1StringView("SavedClips")))
+        return QLatin1StringView(savedClipsType);
+    if (has(QLatin1StringView("SentryClips")))
+        return QLatin1StringView(sentryClipsType);
+    return {};
+}
+
+LibraryScan::LibraryScan(VideoListController& tableArrayController) : list_(tableArrayController) {}
+LibraryScan::~LibraryScan() = default;
+
+void LibraryScan::scanFolder() {
+    if (clearListViewDelegate)
+        clearListViewDelegate();
+    list_.removeAllArranged();
+    if (currentTeslaCamFolder)
+        scanDirectory(*currentTeslaCamFolder);
+    buildRecentRows();
+}
+
+void LibraryScan::scanDirectory(const QString& location) {
+    if (activeWalk_) {
+        const QString path = absoluteFolder(location);
+        walk(*activeWalk_, path, QFile::encodeName(path));
+        return;
+    }
+    Walk walk;
+    activeWalk_ = &walk;
+    const QString path = absoluteFolder(location);
+    this->walk(walk, path, QFile::encodeName(path));
+    activeWalk_ = nullptr;
+}
+
+void LibraryScan::walk(Walk& walk, const QString& path, const QByteArray& nativePath) {
+    auto listing = DirectoryListing::open(nativePath);
+    if (listing && !walk.entered.insert(listing->identity()).second)
+        return; // reached again through a link
+    auto entries = listing ? listing->readEntries() : std::nullopt;
+    if (!entries) {
+        printDiagnostic(QStringLiteral("Could not load url"));
+        return;
+    }
+    listing.reset(); // keep one directory open at a time, however deep the tree
+
+    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+    const QByteArray nativePrefix = nativePath.endsWith('/') ? nativePath : nativePath + '/';
+    for (const DirectoryEntry& entry : *entries) {
+        const QString entryPath = prefix + entry.name;
+        if (!entry.isDirectory) {
+            fileUrlsForProcessing.append(entryPath);
+            continue;
+        }
+        if (entry.name.contains(keptFootageMarker))
+            continue;
+        if (!entry.hasUtf8Name) {
+            // Its path could not be written back to open what is inside.
+            printDiagnostic(QStringLiteral("Could not load url"));
+            continue;
+        }
+        if (const auto msecs = walk.fileNames.eventFolderMSecs(entry.name))
+            list_.addObject(eventRow(walk, entryPath, *msecs));
+        else
+            this->walk(walk, entryPath, nativePrefix + entry.nativeName);
+    }
+}
+
+TableRowPtr LibraryScan::eventRow(const Walk& walk, const QString& folder, qint64 msecs) const {
+    const bool flagged = isFlagged(folder);
+    SentryEventPtr event = readEvent(folder, walk.eventTimestamps);
+    QString subtitle = event ? event->city : QString();
+    return std::make_shared<TableRow>(flagged, folder, walk.titles.title(msecs),
+                                      walk.fileNames.dateTime(msecs), false, std::move(subtitle),
+                                      eventType(folder), std::move(event));
+}
+
+void LibraryScan::buildRecentRows() {
+    const FileNameFormatters fileNames;
+    const VideoTitleFormatter titles;
+    std::vector<FoundMinute> minutes = findMinutes(fileUrlsForProcessing, fileNames);
+    std::ranges::stable_sort(minutes, {}, &FoundMinute::msecs);
+
+    const auto addRow = [&](const FoundMinute& first) {
+        auto row = std::make_shared<TableRow>(false, first.url, titles.title(first.msecs),
+                                              fileNames.dateTime(first.msecs), true, QString(),
+                                              QLatin1StringView(recentClipsType), nullptr);
+        row->flagged = isFlagged(frontFileURL(*row));
+        list_.addObject(std::move(row));
+    };
+    const FoundMinute* groupStart = nullptr;
+    const FoundMinute* previous = nullptr;
+    for (const FoundMinute& minute : minutes) {
+        if (groupStart && minute.msecs - recentGroupGapMSecs >= previous->msecs) {
+            addRow(*groupStart);
+            groupStart = nullptr;
+        }
+        if (!groupStart)
+            groupStart = &minute;
+        previous = &minute;
+    }
+    if (groupStart)
+        addRow(*groupStart);
+}
+
+} // namespace camdeck

@@ -1,0 +1,56 @@
+#pragma once
+// The scan: turns a footage folder into the rows of the video list. Every event folder becomes one
+// row as the walk meets it; the loose camera files are collected and grouped into Recent Clips videos
+// afterwards. Runs synchronously on the calling thread.
+
+#include "library/TableRow.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace camdeck {
+
+class VideoListController;
+
+class LibraryScan {
+public:
+    explicit LibraryScan(VideoListController& tableArrayController);
+    ~LibraryScan();
+
+    // The footage folder being shown; set before scanFolder.
+    std::optional<QString> currentTeslaCamFolder;
+    // Every loose file the walk met, in the order found; emptied by whoever starts a new load.
+    QStringList fileUrlsForProcessing;
+    // Detaches the list view's delegate, so the selection changes of the rows removed and added here
+    // reach no handler (the delegate would start playback). The owner of the view sets it.
+    std::function<void()> clearListViewDelegate;
+
+    VideoListController& tableArrayController() const { return list_; }
+
+    // Clears the list, walks currentTeslaCamFolder, then adds the Recent Clips rows.
+    void scanFolder();
+    // Walks one directory depth first: event folders become rows, other files are collected, other
+    // directories are searched, kept-footage ("-original") folders are skipped. A directory that cannot
+    // be listed prints "Could not load url" and is skipped; one reached twice through links is entered once.
+    void scanDirectory(const QString& location);
+    // Groups fileUrlsForProcessing into Recent Clips rows, earliest first.
+    void buildRecentRows();
+
+private:
+    struct Walk;
+
+    void walk(Walk& walk, const QString& path, const QByteArray& nativePath);
+    TableRowPtr eventRow(const Walk& walk, const QString& folder, qint64 msecs) const;
+
+    VideoListController& list_;
+    Walk* activeWalk_ = nullptr;
+};
+
+// "Saved Clips" when a component of the folder's path is exactly "SavedClips", else "Sentry Clips" for
+// "SentryClips", else the empty string.
+QString eventType(const QString& folder);
+
+} // namespace camdeck

@@ -1,0 +1,26 @@
+#pragma once
+// A map pin for an event: where it was, and what the callout says.
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace camdeck {
+
+struct Coordinate {
+    double latitude = 0;  // degrees
+    double longitude = 0; // degrees
+};
+
+struct LocationDescription {
+    LocationDescription(Coordinate coordinate, std::optional<QString> title, std::optional<QString> subtitle)
+        : coordinate(coordinate), title(std::move(title)), subtitle(std::move(subtitle)) {}
+
+    Coordinate coordinate;
+    std::optional<QString> title;
+    std::optional<QString> subtitle;
+};
+
+using LocationDescriptionPtr = std::shared_ptr<const LocationDescription>;
+
+} // namespace camdeck

@@ -1,0 +1,184 @@
+#include "library/StampFormatter.h"
+
+#include <unicode/calendar.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace camdeck {
+
+namespace {
+
+icu::UnicodeString toIcu(QStringView text) {
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+const icu::Locale& posixLocale() {
+    static const icu::Locale locale("en_US_POSIX");
+    return locale;
+}
+
+// Pattern letters whose values are plain numbers; the month letter is handled by the caller.
+std::optional<UCalendarDateFields> numericField(QChar letter) {
+    switch (letter.unicode()) {
+    case 'y':
+        return UCAL_YEAR;
+    case 'M':
+        return UCAL_MONTH;
+    case 'd':
+        return UCAL_DATE;
+    case 'H':
+        return UCAL_HOUR_OF_DAY;
+    case 'm':
+        return UCAL_MINUTE;
+    case 's':
+        return UCAL_SECOND;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    format_ = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), posixLocale(), status);
+    // ICU caches its default zone, so ask the host for the zone in force now.
+    format_->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    format_->setLenient(false);
+    calendar_.reset(
+        icu::Calendar::createInstance(icu::TimeZone::detectHostTimeZone(), posixLocale(), status));
+    if (U_FAILURE(status)) {
+        format_.reset();
+        calendar_.reset();
+        return;
+    }
+    calendar_->setLenient(false);
+
+    // Lay the pattern out for text written exactly in its shape: that common case is read straight
+    // into the calendar, which checks the values as the parser would, at a tenth of the cost.
+    bool fastPath = true;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            const qsizetype close = pattern.indexOf(u'\'', i + 1);
+            if (close <= i + 1) { // '' or an unclosed quote: leave such patterns to ICU
+                fastPath = false;
+                break;
+            }
+            layout_ += pattern.mid(i + 1, close - i - 1);
+            i = close + 1;
+            endsWithNumber_ = false;
+        } else if (c.isLetter()) {
+            qsizetype end = i;
+            while (end < pattern.size() && pattern[end] == c)
+                ++end;
+            const auto field = numericField(c);
+            if (!field || (c == u'M' && end - i > 2)) {
+                fastPath = false;
+                break;
+            }
+            fields_.push_back({static_cast<int>(layout_.size()), static_cast<int>(end - i), *field});
+            layout_ += QString(end - i, QChar(0));
+            i = end;
+            endsWithNumber_ = true;
+        } else {
+            layout_ += c;
+            ++i;
+            endsWithNumber_ = false;
+        }
+    }
+    if (!fastPath) {
+        layout_.clear();
+        fields_.clear();
+        endsWithNumber_ = false;
+    }
+}
+
+StampFormatter::StampFormatter(StampFormatter&&) noexcept = default;
+StampFormatter& StampFormatter::operator=(StampFormatter&&) noexcept = default;
+StampFormatter::~StampFormatter() = default;
+
+std::optional<qint64> StampFormatter::parseMSecs(QStringView text) const {
+    if (!format_ || text.isEmpty())
+        return std::nullopt;
+    // A pattern that ends in a number never matches text ending in anything but a digit (ICU takes any
+    // script's digits; a trailing surrogate may be one).
+    if (endsWithNumber_ && !text.back().isDigit() && !text.back().isSurrogate())
+        return std::nullopt;
+    if (!layout_.isEmpty() && text.size() == layout_.size()) {
+        bool shaped = true;
+        for (qsizetype i = 0; i < text.size() && shaped; ++i)
+            shaped = layout_[i].isNull() ? isAsciiDigit(text[i]) : text[i] == layout_[i];
+        if (shaped)
+            return parseFixedDigits(text);
+    }
+    return parseWithIcu(text);
+}
+
+std::optional<qint64> StampFormatter::parseFixedDigits(QStringView text) const {
+    calendar_->clear();
+    for (const Field& field : fields_) {
+        int value = 0;
+        for (int i = 0; i < field.width; ++i)
+            value = value * 10 + (text[field.offset + i].unicode() - u'0');
+        if (field.calendarField == UCAL_MONTH)
+            --value; // ICU counts months from 0
+        calendar_->set(static_cast<UCalendarDateFields>(field.calendarField), value);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate date = calendar_->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return static_cast<qint64>(date);
+}
+
+std::optional<qint64> StampFormatter::parseWithIcu(QStringView text) const {
+    const icu::UnicodeString source = toIcu(text);
+    icu::ParsePosition position(0);
+    const UDate date = format_->parse(source, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != source.length())
+        return std::nullopt;
+    return static_cast<qint64>(date);
+}
+
+std::optional<QDateTime> StampFormatter::parse(QStringView text) const {
+    const auto msecs = parseMSecs(text);
+    if (!msecs)
+        return std::nullopt;
+    return dateTime(*msecs);
+}
+
+QDateTime StampFormatter::dateTime(qint64 msecsSinceEpoch) const {
+    int32_t rawOffset = 0;
+    int32_t dstOffset = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    if (calendar_)
+        calendar_->getTimeZone().getOffset(static_cast<UDate>(msecsSinceEpoch), false, rawOffset, dstOffset,
+                                           status);
+    if (U_FAILURE(status))
+        rawOffset = dstOffset = 0;
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, (rawOffset + dstOffset) / 1000);
+}
+
+QString StampFormatter::format(qint64 msecsSinceEpoch) const {
+    if (!format_)
+        return {};
+    icu::UnicodeString out;
+    format_->format(static_cast<UDate>(msecsSinceEpoch), out);
+    return fromIcu(out);
+}
+
+QString StampFormatter::format(const QDateTime& instant) const {
+    return format(instant.toMSecsSinceEpoch());
+}
+
+} // namespace camdeck

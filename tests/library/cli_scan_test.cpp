@@ -1,0 +1,102 @@
+#include "FootageTree.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using camdeck::testing::FootageTree;
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun cli(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TZ", "Europe/Berlin");
+    environment.insert("LANG", "en_US.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(CAMDECK_CLI_PATH), arguments);
+    process.waitForFinished(30'000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A saved event with metadata, one Recent Clips video, and a folder whose name cannot be kept.
+void makeTree(const FootageTree& tree) {
+    tree.file("TeslaCam/SavedClips/2021-05-01_12-34-56/event.json",
+              R"({"timestamp":"2021-05-01T12:34:50","city":"Springfield","est_lat":"37.5",
+                  "est_lon":"-122.25","reason":"sentry_aware_accel_0.42"})");
+    tree.minute("TeslaCam/SavedClips/2021-05-01_12-34-56", "2021-05-01_12-34");
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_12-00-00");
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_12-01-00");
+    mkdir((QFile::encodeName(tree.path("TeslaCam")) + "/\xff").constData(), 0755);
+}
+
+} // namespace
+
+TEST(CliScan, JsonListsTheRowsAndKeepsDiagnosticsOffStandardOutput) {
+    const FootageTree tree;
+    makeTree(tree);
+    const CliRun run = cli({"scan", tree.path("TeslaCam"), "--json", "--minutes"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Could not load url"));
+
+    QJsonParseError error;
+    const QJsonArray rows = QJsonDocument::fromJson(run.out, &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject saved = rows[0].toObject();
+    EXPECT_EQ(saved["url"].toString(), tree.path("TeslaCam/SavedClips/2021-05-01_12-34-56"));
+    EXPECT_EQ(saved["type"].toString(), "Saved Clips");
+    EXPECT_EQ(saved["date"].toString(), "2021-05-01T12:34:56+02:00");
+    EXPECT_EQ(saved["subtitle"].toString(), "Springfield");
+    EXPECT_FALSE(saved["flagged"].toBool());
+    EXPECT_FALSE(saved["recent"].toBool());
+    EXPECT_EQ(saved["formatIndex"].toInt(), 0);
+    EXPECT_EQ(saved["minutes"].toArray(), QJsonArray({"2021-05-01T12:34:00+02:00"}));
+    const QJsonObject event = saved["event"].toObject();
+    EXPECT_EQ(event["timestamp"].toString(), "2021-05-01T12:34:50+02:00");
+    EXPECT_EQ(event["est_lat"].toDouble(), 37.5);
+    EXPECT_EQ(event["est_lon"].toDouble(), -122.25);
+    EXPECT_EQ(event["reasonText"].toString(), "Sentry acceleration (0.42)");
+
+    const QJsonObject recent = rows[1].toObject();
+    EXPECT_EQ(recent["type"].toString(), "Recent Clips");
+    EXPECT_TRUE(recent["event"].isNull());
+    EXPECT_EQ(recent["minutes"].toArray().size(), 2);
+    EXPECT_EQ(recent["formatIndex"].toInt(), 1);
+}
+
+TEST(CliScan, PlainLinesCarryDiagnosticsOnStandardOutput) {
+    const FootageTree tree;
+    makeTree(tree);
+    const CliRun run = cli({"scan", tree.path("TeslaCam")});
+    ASSERT_EQ(run.exitCode, 0);
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Could not load url");
+    EXPECT_TRUE(lines[1].startsWith("2021-05-01T12:34:56+02:00\tSaved Clips\t-\tMay 1, 2021"));
+    EXPECT_TRUE(lines[1].endsWith("\tSpringfield"));
+    EXPECT_TRUE(lines[2].startsWith("2021-05-01T12:00:00+02:00\tRecent Clips\t-\t"));
+}
+
+TEST(CliScan, BadFolderOrUsageExitsWithTwo) {
+    const FootageTree tree;
+    const QString file = tree.file("not-a-folder");
+    for (const QStringList& arguments :
+         {QStringList{"scan", tree.path("missing")}, QStringList{"scan", file}, QStringList{"scan"},
+          QStringList{"scan", tree.root(), "--bogus"}, QStringList{}, QStringList{"frobnicate"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+}

@@ -1,0 +1,62 @@
+#include "FootageTree.h"
+#include "library/FlagState.h"
+#include "library/LibraryScan.h"
+#include "library/VideoListController.h"
+#include "platform/FileLabels.h"
+
+#include <gtest/gtest.h>
+
+using namespace camdeck;
+using camdeck::testing::FootageTree;
+
+TEST(IsFlagged, ReadsLabelSevenOnTheTarget) {
+    const FootageTree tree;
+    const QString folder = tree.dir("SavedClips/2021-05-01_12-34-56");
+    EXPECT_FALSE(isFlagged(folder)); // no sidecar
+    ASSERT_TRUE(platform::writeLabelNumber(folder, 6));
+    EXPECT_FALSE(isFlagged(folder));
+    ASSERT_TRUE(platform::writeLabelNumber(folder, 7));
+    EXPECT_TRUE(isFlagged(folder));
+    EXPECT_FALSE(isFlagged(tree.path("SavedClips/gone")));
+}
+
+TEST(IsFlagged, TurnsTheOlderTagIntoTheLabelKeepingOtherTagsInOrder) {
+    const FootageTree tree;
+    const QString front = tree.file("RecentClips/2021-05-01_12-00-00-front.mp4");
+    ASSERT_TRUE(platform::writeTags(front, {"Work\n2", "RavelleFlagged\n0", "Home", "RavelleFlagged"}));
+
+    EXPECT_TRUE(isFlagged(front));
+    const auto after = platform::readFileMetadata(front);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->labelNumber, 7);
+    EXPECT_EQ(after->tags, QStringList({"Work\n2", "Home"}));
+    EXPECT_TRUE(isFlagged(front)); // now by the label
+}
+
+TEST(IsFlagged, TheScanReadsFlagsOfEventsAndRecentVideos) {
+    const FootageTree tree;
+    const QString flaggedEvent = tree.dir("TeslaCam/SavedClips/2021-05-01_12-34-56");
+    tree.dir("TeslaCam/SavedClips/2021-05-02_12-34-56");
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_12-00-00");
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_13-00-00");
+    ASSERT_TRUE(platform::writeLabelNumber(flaggedEvent, 7));
+    ASSERT_TRUE(platform::writeTags(tree.path("TeslaCam/RecentClips/2021-05-01_13-00-00-front.mp4"),
+                                    {"Blue\n4", "RavelleFlagged"}));
+
+    VideoListController list;
+    LibraryScan library(list);
+    library.currentTeslaCamFolder = tree.path("TeslaCam");
+    library.scanFolder();
+
+    QStringList flagged;
+    for (const auto& row : list.content())
+        if (row->flagged)
+            flagged << row->url;
+    flagged.sort();
+    EXPECT_EQ(flagged, QStringList({tree.path("TeslaCam/RecentClips/2021-05-01_13-00-00"), flaggedEvent}));
+    EXPECT_EQ(
+        platform::readFileMetadata(tree.path("TeslaCam/RecentClips/2021-05-01_13-00-00-front.mp4"))->tags,
+        QStringList({"Blue\n4"}));
+    // The sidecars the flags live in are hidden from the walk.
+    EXPECT_FALSE(library.fileUrlsForProcessing.join('\n').contains("/._"));
+}

@@ -1,0 +1,210 @@
+#include "FootageTree.h"
+#include "library/FileNameFormatters.h"
+#include "library/LibraryScan.h"
+#include "library/ValidFiles.h"
+#include "library/VideoListController.h"
+
+#include <QLocale>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace camdeck;
+using camdeck::testing::DiagnosticCapture;
+using camdeck::testing::FootageTree;
+using camdeck::testing::ScopedTimeZone;
+
+namespace {
+
+struct ScanResult {
+    std::vector<TableRowPtr> rows;
+    QStringList looseFiles;
+};
+
+ScanResult scan(const QString& folder) {
+    VideoListController list;
+    LibraryScan library(list);
+    library.currentTeslaCamFolder = folder;
+    library.scanFolder();
+    return {list.content(), library.fileUrlsForProcessing};
+}
+
+const TableRow* rowWithUrl(const ScanResult& result, const QString& url) {
+    for (const auto& row : result.rows)
+        if (row->url == url)
+            return row.get();
+    return nullptr;
+}
+
+QStringList recentUrls(const ScanResult& result) {
+    QStringList urls;
+    for (const auto& row : result.rows)
+        if (row->recent)
+            urls << row->url;
+    return urls;
+}
+
+} // namespace
+
+TEST(LibraryScan, MakesOneRowPerEventFolderTypedByItsPath) {
+    const FootageTree tree;
+    tree.file("TeslaCam/SavedClips/2021-05-01_12-34-56/event.json",
+              R"({"city":"Springfield","reason":"user_interaction_honk"})");
+    tree.minute("TeslaCam/SavedClips/2021-05-01_12-34-56", "2021-05-01_12-34-00");
+    tree.minute("TeslaCam/SavedClips/2021-05-01_12-34-56/sub", "2021-05-01_12-20-00"); // never entered
+    tree.dir("TeslaCam/SentryClips/2021-05-02_08-00-00");
+    tree.dir("TeslaCam/SentryClips/SavedClips/2021-05-03_09-00-00");
+    tree.dir("TeslaCam/2021-05-04_10-00-00");
+    tree.minute("TeslaCam/SentryClips/2021-05-05_11-00-00-original/2021-05-05_11-00-00",
+                "2021-05-05_11-00-00");
+
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    ASSERT_EQ(result.rows.size(), 4u);
+    const TableRow* saved = rowWithUrl(result, tree.path("TeslaCam/SavedClips/2021-05-01_12-34-56"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->type, "Saved Clips");
+    EXPECT_EQ(saved->subtitle, "Springfield");
+    ASSERT_TRUE(saved->event);
+    EXPECT_EQ(saved->event->reason, "user_interaction_honk");
+    EXPECT_EQ(saved->date, QDateTime(QDate(2021, 5, 1), QTime(12, 34, 56)));
+    EXPECT_FALSE(saved->recent);
+    EXPECT_FALSE(saved->flagged);
+
+    const TableRow* sentry = rowWithUrl(result, tree.path("TeslaCam/SentryClips/2021-05-02_08-00-00"));
+    ASSERT_TRUE(sentry);
+    EXPECT_EQ(sentry->type, "Sentry Clips");
+    EXPECT_EQ(sentry->subtitle, "");
+    EXPECT_FALSE(sentry->event);
+    EXPECT_EQ(rowWithUrl(result, tree.path("TeslaCam/SentryClips/SavedClips/2021-05-03_09-00-00"))->type,
+              "Saved Clips");
+    EXPECT_EQ(rowWithUrl(result, tree.path("TeslaCam/2021-05-04_10-00-00"))->type, "");
+    EXPECT_TRUE(result.looseFiles.isEmpty()); // event folders and kept footage are not entered
+}
+
+TEST(LibraryScan, GroupsLooseMinutesByTheSeventySecondGap) {
+    const FootageTree tree;
+    // 60, 65, 75 s apart; then 69 s and exactly 70 s.
+    for (const char* stamp : {"2021-05-01_12-00-00", "2021-05-01_12-01-00", "2021-05-01_12-02-05",
+                              "2021-05-01_12-03-20", "2021-05-01_12-04-29", "2021-05-01_12-05-39"})
+        tree.minute("TeslaCam/RecentClips", QString::fromLatin1(stamp));
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_12-30-00", {Camera::back}); // back alone is no minute
+
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    const QString folder = tree.path("TeslaCam/RecentClips/");
+    EXPECT_EQ(recentUrls(result), QStringList({folder + "2021-05-01_12-00-00", folder + "2021-05-01_12-03-20",
+                                               folder + "2021-05-01_12-05-39"}));
+    const TableRow& first = *result.rows.front();
+    EXPECT_EQ(first.type, "Recent Clips");
+    EXPECT_EQ(first.date, QDateTime(QDate(2021, 5, 1), QTime(12, 0)));
+    EXPECT_EQ(first.subtitle, "");
+    EXPECT_FALSE(first.event);
+    EXPECT_EQ(result.looseFiles.size(), 6 * 4 + 1);
+}
+
+TEST(LibraryScan, EventRowsComeFirstThenRecentRowsEarliestFirst) {
+    const FootageTree tree;
+    tree.minute("TeslaCam/RecentClips", "2021-05-03_12-00-00");
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_12-00-00");
+    tree.minute("TeslaCam/RecentClips/older", "2021-05-01_12-01-00"); // other folder, same video
+    tree.dir("TeslaCam/SavedClips/2021-06-01_00-00-00");
+
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    ASSERT_EQ(result.rows.size(), 3u);
+    EXPECT_FALSE(result.rows[0]->recent);
+    EXPECT_EQ(result.rows[1]->url, tree.path("TeslaCam/RecentClips/2021-05-01_12-00-00"));
+    EXPECT_EQ(result.rows[2]->url, tree.path("TeslaCam/RecentClips/2021-05-03_12-00-00"));
+}
+
+TEST(LibraryScan, AMinuteStampFolderIsSearchedLikeAnyOther) {
+    const FootageTree tree;
+    tree.minute("TeslaCam/2021-05-01_12-34", "2021-05-01_12-34");
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_TRUE(result.rows[0]->recent);
+    EXPECT_EQ(result.rows[0]->url, tree.path("TeslaCam/2021-05-01_12-34/2021-05-01_12-34"));
+}
+
+TEST(LibraryScan, ReplacesTheRowsOnEveryScanWithTitlesOfTheLocaleThen) {
+    const ScopedTimeZone zone("UTC");
+    const FootageTree tree;
+    tree.dir("TeslaCam/SavedClips/2021-05-01_12-34-56");
+    VideoListController list;
+    LibraryScan library(list);
+    int delegateCleared = 0;
+    library.clearListViewDelegate = [&] {
+        EXPECT_EQ(list.arrangedObjects().size(), delegateCleared == 0 ? 0u : 1u); // before the rows go
+        ++delegateCleared;
+    };
+    library.currentTeslaCamFolder = tree.path("TeslaCam");
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    library.scanFolder();
+    const QString germanTitle = list.content().at(0)->title;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    library.scanFolder();
+    QLocale::setDefault(previous);
+
+    EXPECT_EQ(delegateCleared, 2);
+    ASSERT_EQ(list.content().size(), 1u);
+    EXPECT_EQ(germanTitle, "01.05.2021, 12:34");
+    EXPECT_TRUE(list.content()[0]->title.startsWith("May 1, 2021"));
+}
+
+TEST(LibraryScan, EntersADirectoryReachedThroughLinksOnce) {
+    const FootageTree tree;
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_12-00-00");
+    tree.dir("TeslaCam/SavedClips/2021-05-01_12-34-56");
+    tree.minute("elsewhere", "2021-05-02_12-00-00");
+    ASSERT_EQ(symlink("..", tree.path("TeslaCam/RecentClips/loop").toUtf8()), 0);
+    ASSERT_EQ(symlink("../elsewhere", tree.path("TeslaCam/a").toUtf8()), 0);
+    ASSERT_EQ(symlink("../elsewhere", tree.path("TeslaCam/b").toUtf8()), 0);
+    ASSERT_EQ(symlink("missing", tree.path("TeslaCam/dangling").toUtf8()), 0);
+
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    EXPECT_EQ(result.rows.size(), 3u);              // one event, two Recent Clips videos
+    EXPECT_EQ(result.looseFiles.size(), 4 + 4 + 1); // the dangling link is a loose file
+}
+
+TEST(LibraryScan, UnlistableFolderPrintsALineAndGivesAnEmptyList) {
+    const FootageTree tree;
+    const DiagnosticCapture diagnostics;
+    EXPECT_TRUE(scan(tree.path("missing")).rows.empty());
+    tree.file("plain-file");
+    EXPECT_TRUE(scan(tree.path("plain-file")).rows.empty());
+    EXPECT_EQ(diagnostics.lines, QStringList({"Could not load url", "Could not load url"}));
+}
+
+TEST(LibraryScan, SurvivesNamesThatAreNotUtf8OrVeryLong) {
+    const FootageTree tree;
+    const QByteArray root = QFile::encodeName(tree.path("TeslaCam"));
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_12-00-00");
+    tree.file("TeslaCam/RecentClips/" + QString(240, u'x') + "-front.mp4");
+    ASSERT_EQ(mkdir((root + "/SavedClips").constData(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/SavedClips/caf\xe9").constData(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/SavedClips/caf\xe9/2021-05-01_12-34-56").constData(), 0755), 0);
+    const int fd = ::open((root + "/RecentClips/\xff\xfe-front.mp4").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const DiagnosticCapture diagnostics;
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    EXPECT_EQ(recentUrls(result), QStringList({tree.path("TeslaCam/RecentClips/2021-05-01_12-00-00")}));
+    EXPECT_EQ(result.rows.size(), 1u); // the folder whose name cannot be kept is skipped...
+    EXPECT_EQ(diagnostics.lines, QStringList({"Could not load url"})); // ...and said so
+    EXPECT_EQ(result.looseFiles.size(), 4 + 2);
+}
+
+TEST(ValidFiles, FirstLocationOfAnInstantWinsAndOrderIsKept) {
+    const ScopedTimeZone zone("UTC");
+    const auto files =
+        validFiles({"/a/2021-05-01_12-35-00-front.mp4", "/a/2021-05-01_12-34-front.mp4",
+                    "/a/2021-05-01_12-34-00-front.mp4", "/b/2021-05-01_12-34-00-left_repeater.mp4",
+                    "/a/2021-05-01_12-36-00-back.mp4", "/a/2021-05-01_12-37-00-front-transcoded.mp4",
+                    "/a/event.json", "/a/2021-05-01_12-35-00-right_repeater.mp4"});
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].url, "/a/2021-05-01_12-35-00");
+    EXPECT_EQ(files[1].url, "/a/2021-05-01_12-34");
+    EXPECT_EQ(files[1].date, QDateTime(QDate(2021, 5, 1), QTime(12, 34)));
+}
