@@ -1,0 +1,52 @@
+#pragma once
+// Writes one camera file the way the car does: H.264 High (or HEVC), full-range yuvj420p, MP4 time
+// scale 10000, about 36 frames per second with slightly uneven frame durations. Every frame shows the
+// camera's name and its time in large text and carries its frame index (FrameCode.h).
+//
+// Text needs a QGuiApplication (tests have one; make-footage makes an offscreen one). Without one the
+// frames carry only the colours and the frame code.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+namespace camdeck::footage {
+
+enum class VideoCodec { h264, hevc };
+
+struct CameraFileSpec {
+    int width = 1280;
+    int height = 960;
+    double framesPerSecond = 36.0;
+    double durationSeconds = 60.0;
+    int frameCount = -1;              // when >= 0 it wins over durationSeconds
+    QString cameraName = "front";     // shown on every frame
+    QDateTime startTime;              // time of frame 0 in the overlay; invalid: no time shown
+    std::int64_t firstFrameIndex = 0; // code carried by the first frame
+    VideoCodec codec = VideoCodec::h264;
+    bool unevenDurations = true; // 277/278/279-tick frames at 36 fps, like the car
+    int keyframeInterval = 36;   // frames between key frames (the car: about one a second)
+    QColor background;           // invalid: a colour chosen from cameraName
+    int encoderThreads = 0;      // 0: as many as the encoder likes
+};
+
+struct CameraFileResult {
+    bool ok = false;
+    QString error; // empty when ok
+    int frameCount = 0;
+    std::int64_t durationTicks = 0; // in the 1/10000 s time scale
+};
+
+// The number of frames a spec yields.
+int frameCountOf(const CameraFileSpec& spec);
+// Presentation time of frame i in 1/10000 s ticks (uneven when the spec says so; always increasing).
+std::int64_t framePts(const CameraFileSpec& spec, int frameIndex);
+
+CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& spec);
+
+// Keeps the first `keptFraction` of a file, as when the car loses power before the index is written
+// (the index goes last, so the cut file has none).
+bool cutOffFile(const QString& path, double keptFraction = 0.6);
+
+} // namespace camdeck::footage
