@@ -61,7 +61,7 @@ void CalendarDayView::paintEvent(QPaintEvent*) {
     const QPointF topLeft =
         geometry::textTopLeft(geometry::dayNumberOrigin(cell, textWidth), metrics.height(), h);
     painter.setFont(font);
-    painter.setPen(colours::dayNumberColour(colours::dayNumberTone(isToday, isSelected, active_), palette()));
+    painter.setPen(colours::dayNumberColour(colours::dayNumberTone(isToday, isSelected, active_)));
     painter.drawText(topLeft + QPointF(0, metrics.ascent()), dayText);
 }
 
