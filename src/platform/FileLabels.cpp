@@ -49,21 +49,18 @@ quint32 debugTagFor(const QString& itemPath) {
 }
 
 struct LoadedSidecar {
-    bool present = false;  // something exists at the sidecar path
-    bool tooLarge = false; // present but not something to read or replace
+    bool unusable = false; // something that is no sidecar to read or replace: a folder, a link, a huge file
     std::optional<AppleDouble> parsed;
 };
 
+// Links are not followed: a link planted on a drive must not make a write land somewhere else.
 LoadedSidecar loadSidecar(const QString& path) {
     LoadedSidecar loaded;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        loaded.present = statNoFollow(path).has_value(); // a dangling link
+    const auto st = statNoFollow(path);
+    if (!st)
         return loaded;
-    }
-    loaded.present = true;
-    if (!S_ISREG(st.st_mode) || st.st_size > maxSidecarSize) {
-        loaded.tooLarge = true;
+    if (!S_ISREG(st->st_mode) || st->st_size > maxSidecarSize) {
+        loaded.unusable = true;
         return loaded;
     }
     QFile file(path);
@@ -87,7 +84,7 @@ bool updateSidecar(const QString& itemPath, bool isDefault, Update update, QStri
         return false;
     const QString path = sidecarPath(itemPath);
     const LoadedSidecar loaded = loadSidecar(path);
-    if (loaded.tooLarge) {
+    if (loaded.unusable) {
         setError(error, QStringLiteral("Not a metadata file: %1").arg(path));
         return false;
     }

@@ -145,6 +145,18 @@ TEST_F(FileLabels, SidecarThatIsAFolderIsNeitherReadNorReplaced) {
     EXPECT_TRUE(QFileInfo(sidecarPath(file)).isDir());
 }
 
+TEST_F(FileLabels, SidecarThatIsALinkIsNotFollowed) {
+    QTemporaryDir outside;
+    const QString target = outside.filePath("notes.txt");
+    QFile(target).open(QIODevice::WriteOnly);
+    const QString file = makeFile("a-front.mp4");
+    ASSERT_TRUE(QFile::link(target, sidecarPath(file)));
+    EXPECT_FALSE(writeLabelNumber(file, 7));
+    EXPECT_FALSE(writeTags(file, {"A"}));
+    EXPECT_EQ(contents(target), QByteArray());
+    EXPECT_EQ(readFileMetadata(file)->labelNumber, 0);
+}
+
 TEST_F(FileLabels, MoveCarriesTheSidecarAndNeverOverwrites) {
     const QString folder = makeFolder("2021-05-01_12-34-56");
     makeFile("2021-05-01_12-34-56/event.json", "{}");
