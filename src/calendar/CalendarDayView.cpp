@@ -19,7 +19,7 @@ CalendarDayView::CalendarDayView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void CalendarDayView::setDay(const QDateTime& date, bool active, int entries, int flagged) {
+void CalendarDayView::setDay(const QDateTime& date, bool active, long long entries, long long flagged) {
     date_ = date;
     active_ = active;
     entries_ = entries;

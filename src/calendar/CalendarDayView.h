@@ -14,13 +14,13 @@ class CalendarDayView : public QWidget {
 public:
     explicit CalendarDayView(QWidget* parent = nullptr);
 
-    void setDay(const QDateTime& date, bool active, int entries, int flagged);
+    void setDay(const QDateTime& date, bool active, long long entries, long long flagged);
     void setDelegate(CalendarDayViewDelegate* delegate) { delegate_ = delegate; }
 
     QDateTime date() const { return date_; }
     bool active() const { return active_; }
-    int entries() const { return entries_; }
-    int flagged() const { return flagged_; }
+    long long entries() const { return entries_; }
+    long long flagged() const { return flagged_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,8 +29,8 @@ protected:
 private:
     QDateTime date_;
     bool active_ = false;
-    int entries_ = 0;
-    int flagged_ = 0;
+    long long entries_ = 0;
+    long long flagged_ = 0;
     CalendarDayViewDelegate* delegate_ = nullptr;
 };
 

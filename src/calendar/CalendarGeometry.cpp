@@ -34,13 +34,13 @@ QPointF dayNumberOrigin(QSizeF cell, qreal textWidth) {
     return {cell.width() / 2 - textWidth / 2, cell.height() / 2 - 2};
 }
 
-std::vector<CountMark> countMarks(qreal w, int entries, int flagged) {
+std::vector<CountMark> countMarks(qreal w, long long entries, long long flagged) {
     std::vector<CountMark> marks;
     if (entries <= 0)
         return marks;
     if (entries <= 4) {
         const qreal x = (w - dotSize * entries - 3 * (entries - 1)) / 2;
-        const int flaggedDots = std::min(flagged, entries);
+        const long long flaggedDots = std::min(flagged, entries);
         for (int i = 0; i < entries; ++i)
             marks.push_back(
                 {CountMark::Dot, {x + dotPitch * i, markBaseline, dotSize, dotSize}, i < flaggedDots});
@@ -50,7 +50,9 @@ std::vector<CountMark> countMarks(qreal w, int entries, int flagged) {
     const qreal barWidth = w - 2 * x0 - 2; // 27
     marks.push_back({CountMark::Bar, {x0, markBaseline, barWidth, markHeight}, false});
     if (flagged >= 1)
-        marks.push_back({CountMark::Bar, {x0, markBaseline, barWidth * flagged / entries, markHeight}, true});
+        marks.push_back({CountMark::Bar,
+                         {x0, markBaseline, barWidth * qreal(flagged) / qreal(entries), markHeight},
+                         true});
     return marks;
 }
 

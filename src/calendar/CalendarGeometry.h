@@ -38,6 +38,6 @@ struct CountMark {
 constexpr qreal barCornerRadius = 2;
 // The dots (1 to 4 entries) or the bar with its flagged share drawn over it (5 or more), in drawing
 // order; nothing for 0 entries.
-std::vector<CountMark> countMarks(qreal cellWidth, int entries, int flagged);
+std::vector<CountMark> countMarks(qreal cellWidth, long long entries, long long flagged);
 
 } // namespace camdeck::calendar_geometry

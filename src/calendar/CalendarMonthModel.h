@@ -16,8 +16,8 @@ namespace camdeck {
 
 struct DayCellData {
     GridCell cell;
-    int entries = 0; // eventCount of the cell's counts key
-    int flagged = 0; // flagCount
+    long long entries = 0; // eventCount of the cell's counts key
+    long long flagged = 0; // flagCount
 };
 
 class CalendarMonthModel : public QObject {
