@@ -186,6 +186,10 @@ void PreferenceManager::setString(const QString& key, const QString& value) {
     store(key, value);
 }
 
+void PreferenceManager::setObject(const QString& key, const QVariant& value) {
+    store(key, value);
+}
+
 void PreferenceManager::removeObject(const QString& key) {
     userDefaults_->remove(key);
     userDefaults_->sync();

@@ -49,6 +49,7 @@ public:
     void setInteger(const QString& key, qint64 value);
     void setFloat(const QString& key, float value);
     void setString(const QString& key, const QString& value);
+    void setObject(const QString& key, const QVariant& value); // lists and other values
     void removeObject(const QString& key);
 
 private:

@@ -64,6 +64,8 @@ TEST_F(Preferences, ChosenValuesSurviveARestart) {
         prefs.setInteger(prefs::EventSortBy, 3003);
         prefs.setString(prefs::DefaultExportLocation, "/home/me/Movies");
         prefs.setInteger(prefs::Feedback, 2);
+        prefs.setObject("RecentFolders", QStringList{"/media/usb/TeslaCam", "/home/me/Tesla, old"});
+        prefs.setObject("OneRecentFolder", QStringList{"/media/usb/TeslaCam"});
     }
     restart();
     const PreferenceManager prefs;
@@ -73,6 +75,9 @@ TEST_F(Preferences, ChosenValuesSurviveARestart) {
     EXPECT_EQ(prefs.eventSortOrder(), 3011);
     EXPECT_EQ(prefs.defaultExportLocation(), "/home/me/Movies");
     EXPECT_EQ(prefs.objectForKey(prefs::Feedback).toLongLong(), 2);
+    EXPECT_EQ(prefs.objectForKey("RecentFolders").toStringList(),
+              (QStringList{"/media/usb/TeslaCam", "/home/me/Tesla, old"}));
+    EXPECT_EQ(prefs.objectForKey("OneRecentFolder").toStringList(), QStringList{"/media/usb/TeslaCam"});
     // Only what was written is in the file.
     EXPECT_FALSE(fileContents().contains("EventSortOrder"));
     EXPECT_FALSE(fileContents().contains("FirstRun"));
