@@ -1,0 +1,441 @@
+#include "shell/AppDelegate.h"
+
+#include "library/Diagnostics.h"
+#include "platform/Volumes.h"
+#include "shell/BuildSettings.h"
+#include "shell/FileCommands.h"
+#include "shell/FlagValueTransformer.h"
+#include "shell/ListArrangement.h"
+#include "shell/MapPopover.h"
+#include "shell/RVTableView.h"
+#include "shell/RVWindow.h"
+#include "shell/RecentFolders.h"
+#include "shell/SegmentedControl.h"
+#include "shell/Settings.h"
+#include "shell/VideoTableModel.h"
+#include "shell/WindowKeys.h"
+#include "ui_FolderSelectionSheet.h"
+#include "ui_RVWindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QUrl>
+
+static void initResources() {
+    Q_INIT_RESOURCE(camdeck);
+}
+
+namespace camdeck {
+
+namespace {
+
+std::optional<Camera> cameraForIdentifier(const QString& identifier) {
+    if (identifier == QLatin1String("front"))
+        return Camera::front;
+    if (identifier == QLatin1String("left"))
+        return Camera::left;
+    if (identifier == QLatin1String("right"))
+        return Camera::right;
+    if (identifier == QLatin1String("back"))
+        return Camera::back;
+    return std::nullopt;
+}
+
+// Interface objects the application cannot run without.
+template <typename T> T* required(T* object, const char* name) {
+    if (!object)
+        qFatal("The interface has no \"%s\"", name);
+    return object;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), scan_(tableArrayController_),
+      playback_(std::make_unique<PlaybackSession>()) {
+    initResources();
+    if (!services_.openUrl)
+        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!services_.makeTileFetcher)
+        services_.makeTileFetcher = [] {
+            const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/tiles";
+            return std::make_shared<NetworkTileFetcher>(settings::mapTileUrlTemplate(), cache);
+        };
+    if (services_.mountInfoPath.isEmpty())
+        services_.mountInfoPath = QLatin1String(platform::defaultMountInfoPath);
+    if (services_.sysClassBlock.isEmpty())
+        services_.sysClassBlock = QLatin1String(platform::defaultSysClassBlock);
+
+    // Before any of the list's columns asks for it.
+    ValueTransformer::setValueTransformer(std::make_shared<FlagValueTransformer>(),
+                                          QLatin1String(flagValueTransformerName));
+    buildInterface();
+    connectActions();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::buildInterface() {
+    window_ = std::make_unique<RVWindow>();
+    ui_ = std::make_unique<Ui::RVWindow>();
+    ui_->setupUi(window_.get());
+    window_->keyDelegate = [this](int keyCode) { return windowKeyDown(keyCode); };
+
+    selectionWindow_ = new QDialog(window_.get());
+    sheetUi_ = std::make_unique<Ui::FolderSelectionSheet>();
+    sheetUi_->setupUi(selectionWindow_);
+    selectionWindow_->setWindowModality(Qt::WindowModal);
+
+    model_ = new VideoTableModel(tableArrayController_, this);
+    required(ui_->tableView, "tableView")->setVideoModel(model_, &tableArrayController_);
+    contextMenu_ = new QMenu(window_.get());
+    contextMenu_->addActions({ui_->actionFlag, ui_->actionReveal, ui_->actionShowMap});
+    contextMenu_->addSeparator();
+    contextMenu_->addActions({ui_->actionExport, ui_->actionTranscode});
+    contextMenu_->addSeparator();
+    contextMenu_->addAction(ui_->actionDelete);
+    ui_->tableView->setContextMenu(contextMenu_);
+
+    ui_->sortByPopUpButton->setMenu(ui_->menuSort);
+    arrangement_ = new ListArrangement(tableArrayController_,
+                                       {ui_->showSegmentedControl, ui_->filterSegmentedControl,
+                                        ui_->sortByPopUpButton, ui_->menuSort, ui_->calendarView},
+                                       days_, *playback_, this);
+    arrangement_->setListDelegateAttached = [this](bool attached) { listDelegateAttached_ = attached; };
+    scan_.clearListViewDelegate = [this] { listDelegateAttached_ = false; };
+
+    fileCommands_ = new FileCommands(tableArrayController_, window_.get(), this);
+    fileCommands_->refreshCounts = [this] {
+        if (arrangement_->computeDayCounts)
+            arrangement_->computeDayCounts();
+        days_.reloadMonth();
+    };
+    fileCommands_->selectionDidChange = [this] { tableViewSelectionDidChange(); };
+    fileCommands_->openFolder = services_.openUrl;
+
+    recentFolders_ = new RecentFolders(ui_->menuOpenRecent, ui_->actionClearRecent, this);
+    connect(recentFolders_, &RecentFolders::folderChosen, this,
+            [this](const QString& path) { loadFolder(path); });
+
+    mapPopover_ = new MapPopover(window_.get());
+    mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
+}
+
+void AppDelegate::connectActions() {
+    const Ui::RVWindow& ui = *ui_;
+    connect(ui.actionOpen, &QAction::triggered, this, &AppDelegate::selectTeslaCamFolder);
+    connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(ui.actionFlag, &QAction::triggered, this, &AppDelegate::flagSelected);
+    connect(ui.actionDelete, &QAction::triggered, this, &AppDelegate::deleteSelected);
+    connect(ui.actionReveal, &QAction::triggered, this, &AppDelegate::showInFinderWithSender);
+    connect(ui.actionShowMap, &QAction::triggered, this, &AppDelegate::showMapPopover);
+    connect(ui.mapButton, &QToolButton::clicked, this, &AppDelegate::showMapPopover);
+    connect(ui.actionShowHelp, &QAction::triggered, this, &AppDelegate::showHelp);
+    connect(ui.actionRateApp, &QAction::triggered, this, &AppDelegate::rateKilnor);
+    connect(ui.actionReportIssue, &QAction::triggered, this, &AppDelegate::reportAnIssue);
+    connect(ui.actionTogglePlayerControls, &QAction::triggered, this,
+            &AppDelegate::togglePlayerControlsVisibility);
+    for (QAction* item : ui.menuPlayback->actions()) {
+        const int tag = item->property("tag").toInt();
+        if (tag >= 2000 && tag <= 2010)
+            connect(item, &QAction::triggered, this, [this, item] { menuActionSetRate(item); });
+    }
+    for (QAction* item : ui.menuSort->actions())
+        if (item->property("tag").isValid())
+            connect(item, &QAction::triggered, this, [this, item] { sortPopUpMenuItemSelected(item); });
+    connect(ui.showSegmentedControl, &SegmentedControl::activated, this, &AppDelegate::changeShowSelection);
+    connect(ui.filterSegmentedControl, &SegmentedControl::activated, this,
+            &AppDelegate::changeDisplayedVideos);
+    connect(ui.playbackRate, &QSlider::valueChanged, this, &AppDelegate::setRate);
+    connect(ui.tableView, &RVTableView::selectionDidChange, this, &AppDelegate::tableViewSelectionDidChange);
+
+    connect(sheetUi_->openTeslacamFolderButton, &QPushButton::clicked, this,
+            &AppDelegate::openTeslacamFolder);
+    connect(sheetUi_->autodetectTeslaCamCheckbox, &QCheckBox::clicked, this,
+            &AppDelegate::toggleAutodetectTeslaCam);
+    connect(sheetUi_->quitButton, &QPushButton::clicked, this, &AppDelegate::terminateTeslaCam);
+
+    for (QMenu* menu : window_->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
+    connect(playback_.get(), &PlaybackSession::pausedChanged, this, &AppDelegate::validateMenus);
+    connect(&days_, &DaySelection::currentlySelectedDateChanged, this, &AppDelegate::selectedDateChanged);
+}
+
+QCheckBox* AppDelegate::autodetectTeslaCamCheckbox() const {
+    return sheetUi_->autodetectTeslaCamCheckbox;
+}
+RVTableView* AppDelegate::tableView() const {
+    return ui_->tableView;
+}
+
+// ---- Launch ----
+
+void AppDelegate::applicationDidFinishLaunching() {
+    mapCameraViews();
+    printDiagnostic(QStringLiteral("application did finish launching"));
+
+    insertUpdateMenuItem();
+    for (QAction* item : required(ui_->menuHelp, "menuHelp")->actions())
+        if (item->text() == QLatin1String("Rate Kilnor on the App Store"))
+            item->setVisible(false);
+    restoreSettings();
+    // Part of the player's hover handling needs mouse moves without a pressed button.
+    window_->centralWidget()->setMouseTracking(true);
+    selectionWindow_->open();
+    validateMenus();
+}
+
+void AppDelegate::mapCameraViews() {
+    // The camera views stand in the player area under their identifiers; until the playback work
+    // brings its own views, the placeholders there are what the cameras map to.
+    for (QWidget* view :
+         required(ui_->playerEnclosingView, "playerEnclosingView")->findChildren<QWidget*>()) {
+        if (const auto camera = cameraForIdentifier(view->objectName()))
+            playerViews_[*camera] = view;
+    }
+}
+
+void AppDelegate::insertUpdateMenuItem() {
+    QMenu* applicationMenu = required(ui_->menuCamdeck, "application menu");
+    checkForUpdatesItem_ = new QAction(QStringLiteral("Check for Updates"), applicationMenu);
+    checkForUpdatesItem_->setProperty("tag", 1002);
+    connect(checkForUpdatesItem_, &QAction::triggered, this, &AppDelegate::checkForUpdates);
+    const auto items = applicationMenu->actions();
+    applicationMenu->insertAction(items.size() > 2 ? items[2] : nullptr, checkForUpdatesItem_);
+}
+
+void AppDelegate::restoreSettings() {
+    sheetUi_->autodetectTeslaCamCheckbox->setChecked(settings::autodetectTeslaCam());
+    arrangement_->applyFilterSegments();
+    if (settings::showVideos() == 1) {
+        ui_->showSegmentedControl->setSelected(true, 0);
+        arrangement_->showCalendarPane();
+    } else {
+        ui_->showSegmentedControl->setSelected(true, 1);
+        arrangement_->showListPane();
+    }
+    const float rate = settings::defaultRate();
+    {
+        const QSignalBlocker blocker(ui_->playbackRate);
+        ui_->playbackRate->setValue(int(rate));
+    }
+    ui_->rateLabel->setText(QString::number(rate, 'f', 1));
+    ui_->playerControlsAlwaysVisibleButton->setChecked(settings::playerControlsAlwaysVisible());
+}
+
+// ---- Folder selection and loading ----
+
+std::optional<QString> AppDelegate::chooserStartFolder() const {
+    if (!settings::autodetectTeslaCam())
+        return std::nullopt;
+    return platform::findTeslaCamVolume(services_.mountInfoPath, services_.sysClassBlock);
+}
+
+void AppDelegate::selectTeslaCamFolder() {
+    const auto start = chooserStartFolder();
+    if (chooser_)
+        chooser_->close();
+    auto* chooser =
+        new QFileDialog(window_.get(), QStringLiteral("Select the folder where you store your videos..."));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly, true);
+    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+    if (start)
+        chooser->setDirectory(*start);
+    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        window_->activateWindow();
+        window_->raise();
+        recentFolders_->noteNewRecentFolder(path);
+        loadFolder(path);
+    });
+    chooser_ = chooser;
+    chooser->open();
+}
+
+void AppDelegate::openTeslacamFolder() {
+    selectTeslaCamFolder();
+}
+
+void AppDelegate::toggleAutodetectTeslaCam() {
+    settings::setValue(QStringLiteral("AutodetectTeslaCam"),
+                       sheetUi_->autodetectTeslaCamCheckbox->isChecked());
+}
+
+void AppDelegate::terminateTeslaCam() {
+    if (selectionWindow_->isVisible())
+        selectionWindow_->done(QDialog::Rejected);
+    qApp->quit();
+}
+
+bool AppDelegate::applicationOpenFile(const QString& path) {
+    loadFolder(path);
+    return true;
+}
+
+void AppDelegate::loadFolder(const QString& path) {
+    scan_.currentTeslaCamFolder = path;
+    ui_->tableView->setUpdatesEnabled(false);
+    tableArrayController_.setContent({});
+    scan_.fileUrlsForProcessing.clear();
+    playback_->unloadVideo();
+    scan_.scanFolder();
+    if (selectionWindow_->isVisible())
+        selectionWindow_->done(QDialog::Accepted);
+    if (ui_->showSegmentedControl->isSelectedForSegment(0)) {
+        arrangement_->selectLatestDay();
+        arrangement_->showSelectedDay();
+        if (arrangement_->computeDayCounts)
+            arrangement_->computeDayCounts();
+        days_.reloadMonth();
+    } else {
+        arrangement_->showAllVideos();
+    }
+    tableArrayController_.setSortDescriptors({arrangement_->sortDescriptor()});
+    listDelegateAttached_ = true;
+    tableArrayController_.setSelectionIndexes({});
+    ui_->tableView->setUpdatesEnabled(true);
+    ui_->tableView->viewport()->update();
+    window_->activateWindow();
+    window_->raise();
+    validateMenus();
+}
+
+// ---- The list ----
+
+void AppDelegate::changeShowSelection() {
+    arrangement_->changeShowSelection();
+}
+void AppDelegate::changeDisplayedVideos() {
+    arrangement_->changeDisplayedVideos();
+}
+
+void AppDelegate::sortPopUpMenuItemSelected(QAction* item) {
+    arrangement_->sortPopUpMenuItemSelected(item->property("tag").toInt());
+}
+
+void AppDelegate::selectedDateChanged() {
+    printDiagnostic(
+        QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.currentlySelectedDate "
+                       "ofObject: AppDelegate change: new = ") +
+        days_.currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
+    printDiagnostic(QStringLiteral("currentlySelectedDate"));
+    ui_->calendarView->setFocus();
+    arrangement_->showSelectedDay();
+    playback_->unloadVideo();
+}
+
+void AppDelegate::tableViewSelectionDidChange() {
+    if (!listDelegateAttached_)
+        return;
+    const auto selected = tableArrayController_.selectedObjects();
+    if (selected.size() == 1) {
+        playback_->currentRow = selected.front();
+        playback_->changePlayingVideo(Camera::all, true);
+    } else {
+        playback_->unloadVideo();
+    }
+    validateMenus();
+}
+
+// ---- File commands and the map ----
+
+void AppDelegate::flagSelected() {
+    fileCommands_->flagSelected();
+}
+void AppDelegate::deleteSelected() {
+    fileCommands_->deleteSelected();
+}
+void AppDelegate::showInFinderWithSender() {
+    fileCommands_->showInFinder();
+}
+
+void AppDelegate::showMapPopover() {
+    mapPopover_->showMapPopover(int(tableArrayController_.selectedObjects().size()), playback_->currentRow,
+                                ui_->mapButton);
+}
+
+// ---- Help, updates, playback menu ----
+
+void AppDelegate::checkForUpdates() {
+    // The updater of this build is the release page.
+    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::releasesUrl)));
+    printDiagnostic(QStringLiteral("check for updates"));
+}
+
+void AppDelegate::showHelp() {
+    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::helpUrl)));
+}
+
+void AppDelegate::rateKilnor() {
+    settings::setValue(QStringLiteral("Feedback"), 2);
+    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::reviewUrl)));
+}
+
+void AppDelegate::reportAnIssue() {
+    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::supportUrl)));
+}
+
+void AppDelegate::menuActionSetRate(QAction* item) {
+    const int tag = item->property("tag").toInt();
+    if (tag == 2000) {
+        playback_->setPaused(!playback_->paused());
+        return;
+    }
+    playback_->applyPlaybackRate(float(tag - 2000));
+}
+
+void AppDelegate::setRate(int value) {
+    ui_->rateLabel->setText(QString::number(double(value), 'f', 1));
+    playback_->applyPlaybackRate(float(value));
+}
+
+void AppDelegate::togglePlayerControlsVisibility() {
+    const bool alwaysVisible = !settings::playerControlsAlwaysVisible();
+    settings::setValue(QStringLiteral("PlayerControlsAlwaysVisible"), alwaysVisible);
+    ui_->playerControlsAlwaysVisibleButton->setChecked(alwaysVisible);
+}
+
+MenuState AppDelegate::menuState() const {
+    return {int(tableArrayController_.selectedObjects().size()), playback_->paused(),
+            playback_->hasSentryEventTime(), ui_->playerControlsAlwaysVisibleButton->isChecked()};
+}
+
+void AppDelegate::validateMenus() {
+    const MenuState state = menuState();
+    for (QAction* item : window_->findChildren<QAction*>()) {
+        const QVariant tag = item->property("tag");
+        if (!tag.isValid())
+            continue;
+        const MenuItemValidation validation = validateMenuItem(tag.toInt(), state);
+        item->setEnabled(validation.enabled);
+        if (validation.title)
+            item->setText(*validation.title);
+    }
+}
+
+bool AppDelegate::windowKeyDown(int keyCode) {
+    const auto action = windowKeyAction(keyCode);
+    if (!action)
+        return false;
+    switch (*action) {
+    case WindowKeyAction::togglePaused:
+        playback_->setPaused(!playback_->paused());
+        break;
+    case WindowKeyAction::stepBackward:
+        playback_->setPaused(true);
+        playback_->stepAllPlayers(-1);
+        break;
+    case WindowKeyAction::stepForward:
+        playback_->setPaused(true);
+        playback_->stepAllPlayers(1);
+        break;
+    }
+    return true;
+}
+
+} // namespace camdeck

@@ -1,0 +1,148 @@
+#pragma once
+// The application's hub. It builds the main window from its interface file, composes one object
+// per subsystem (the scan and the list controller, the list's arrangement and presentation, the file
+// commands, the folder selection, the map, the playback session), wires them together at launch and
+// answers the window's menus and keys.
+
+#include "library/Camera.h"
+#include "library/LibraryScan.h"
+#include "library/VideoListController.h"
+#include "platform/FileManager.h"
+#include "shell/DaySelection.h"
+#include "shell/MenuValidation.h"
+#include "shell/PlaybackSession.h"
+#include "shell/TileFetcher.h"
+
+#include <QFileDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QSlider;
+class QToolButton;
+class QWidget;
+
+namespace Ui {
+class RVWindow;
+class FolderSelectionSheet;
+} // namespace Ui
+
+namespace camdeck {
+
+class FileCommands;
+class ListArrangement;
+class MapPopover;
+class RVTableView;
+class RVWindow;
+class RecentFolders;
+class SegmentedControl;
+class VideoTableModel;
+
+// What the application reaches outside itself; tests replace these so nothing leaves the machine.
+struct AppServices {
+    platform::UrlOpener openUrl; // web pages and folders; default: the desktop's
+    std::function<std::shared_ptr<TileFetcher>()> makeTileFetcher;
+    QString mountInfoPath; // default: /proc/self/mountinfo
+    QString sysClassBlock; // default: /sys/class/block
+};
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(AppServices services = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // An open request from outside (the command line): always accepted.
+    bool applicationOpenFile(const QString& path);
+    void loadFolder(const QString& path);
+
+    // Actions.
+    void selectTeslaCamFolder();
+    void openTeslacamFolder();
+    void toggleAutodetectTeslaCam();
+    void terminateTeslaCam();
+    void changeShowSelection();
+    void changeDisplayedVideos();
+    void sortPopUpMenuItemSelected(QAction* item);
+    void flagSelected();
+    void deleteSelected();
+    void showInFinderWithSender();
+    void showMapPopover();
+    void checkForUpdates();
+    void showHelp();
+    void rateKilnor();
+    void reportAnIssue();
+    void menuActionSetRate(QAction* item);
+    void togglePlayerControlsVisibility();
+
+    // Titles and enabled states of every tagged menu item, as the menus are about to show.
+    void validateMenus();
+    MenuState menuState() const;
+    // The list's selection handling: one video plays, none or several unload the player.
+    void tableViewSelectionDidChange();
+    bool windowKeyDown(int keyCode);
+
+    // Where the chooser starts: the detected footage folder when detection is on, otherwise none.
+    std::optional<QString> chooserStartFolder() const;
+
+    // Interface objects and subsystems, for the window's own code and for tests.
+    RVWindow* window() const { return window_.get(); }
+    QDialog* selectionWindow() const { return selectionWindow_; }
+    QFileDialog* folderChooser() const { return chooser_; }
+    RVTableView* tableView() const;
+    VideoTableModel* tableModel() const { return model_; }
+    VideoListController& tableArrayController() { return tableArrayController_; }
+    LibraryScan& scan() { return scan_; }
+    PlaybackSession& playbackSession() { return *playback_; }
+    DaySelection& daySelection() { return days_; }
+    ListArrangement& listArrangement() { return *arrangement_; }
+    FileCommands& fileCommands() { return *fileCommands_; }
+    MapPopover* mapPopover() const { return mapPopover_; }
+    RecentFolders& recentFolders() { return *recentFolders_; }
+    const Ui::RVWindow& ui() const { return *ui_; }
+    QCheckBox* autodetectTeslaCamCheckbox() const;
+    const std::map<Camera, QWidget*>& playerViews() const { return playerViews_; }
+
+private:
+    void buildInterface();
+    void connectActions();
+    void mapCameraViews();
+    void insertUpdateMenuItem();
+    void restoreSettings();
+    void selectedDateChanged();
+    void setRate(int value);
+
+    AppServices services_;
+    std::unique_ptr<Ui::RVWindow> ui_;
+    std::unique_ptr<Ui::FolderSelectionSheet> sheetUi_;
+    std::unique_ptr<RVWindow> window_;
+    QDialog* selectionWindow_ = nullptr;
+    QPointer<QFileDialog> chooser_;
+    QAction* checkForUpdatesItem_ = nullptr;
+
+    VideoListController tableArrayController_;
+    LibraryScan scan_;
+    DaySelection days_;
+    std::unique_ptr<PlaybackSession> playback_;
+    VideoTableModel* model_ = nullptr;
+    ListArrangement* arrangement_ = nullptr;
+    FileCommands* fileCommands_ = nullptr;
+    RecentFolders* recentFolders_ = nullptr;
+    MapPopover* mapPopover_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    std::map<Camera, QWidget*> playerViews_;
+    bool listDelegateAttached_ = true;
+};
+
+} // namespace camdeck

@@ -1,0 +1,98 @@
+#include "shell/MapPopover.h"
+
+#include "library/Diagnostics.h"
+#include "library/EventMetadata.h"
+#include "ui_MapPopover.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace camdeck {
+
+namespace {
+constexpr auto markerIdentifier = "marker";
+}
+
+MapPopover::MapPopover(QWidget* parent) : QFrame(parent, Qt::Popup), ui_(std::make_unique<Ui::MapPopover>()) {
+    ui_->setupUi(this);
+    ui_->mapView->setDelegate(this);
+    connect(ui_->openInBrowserButton, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl(browserUrl(shown_))); });
+}
+
+MapPopover::~MapPopover() = default;
+
+MapView* MapPopover::mapView() const {
+    return ui_->mapView;
+}
+QLabel* MapPopover::coordinatesLabel() const {
+    return ui_->coordinatesLabel;
+}
+QPushButton* MapPopover::openInBrowserButton() const {
+    return ui_->openInBrowserButton;
+}
+
+QString MapPopover::browserUrl(const Coordinate& c) {
+    const QString lat = QString::number(c.latitude, 'f', 6), lon = QString::number(c.longitude, 'f', 6);
+    return QStringLiteral("https://www.openstreetmap.org/?mlat=%1&mlon=%2#map=16/%1/%2").arg(lat, lon);
+}
+
+bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow, QWidget* mapButton) {
+    if (selectedCount != 1)
+        return false;
+    printDiagnostic(QStringLiteral("show map popover"));
+    if (!currentRow || !currentRow->event)
+        return false;
+    const SentryEvent& event = *currentRow->event;
+    const Coordinate coordinate{event.est_lat, event.est_lon};
+    shown_ = coordinate;
+
+    ui_->mapView->setRegion({coordinate, 1000, 1000}, false);
+    ui_->mapView->addAnnotation(
+        std::make_shared<LocationDescription>(coordinate, event.city, reasonText(event.reason)));
+    ui_->coordinatesLabel->setText(QStringLiteral("%1, %2").arg(
+        QString::number(coordinate.latitude, 'f', 5), QString::number(coordinate.longitude, 'f', 5)));
+
+    // Under the button's bottom edge, kept on the button's screen.
+    adjustSize();
+    QPoint topLeft =
+        mapButton->mapToGlobal(QPoint(mapButton->width() / 2 - width() / 2, mapButton->height()));
+    if (const QScreen* screen = mapButton->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(topLeft);
+    show();
+    return true;
+}
+
+std::optional<AnnotationView> MapPopover::viewForAnnotation(MapView& map,
+                                                            const LocationDescriptionPtr& annotation) {
+    if (!annotation)
+        return std::nullopt;
+    AnnotationView view =
+        map.dequeueReusableAnnotationView(QLatin1String(markerIdentifier))
+            .value_or(AnnotationView{nullptr, QLatin1String(markerIdentifier), false, false});
+    view.annotation = annotation;
+    view.canShowCallout = true;
+    view.enabled = true;
+    if (annotation->title && annotation->subtitle)
+        printDiagnostic(QStringLiteral("Annotation = ") + *annotation->title + u' ' + *annotation->subtitle);
+    else
+        printDiagnostic(QStringLiteral("No annotation"));
+    return view;
+}
+
+void MapPopover::didAddAnnotationViews(MapView& map, const std::vector<AnnotationView>& views) {
+    for (const auto& view : views) {
+        if (view.reuseIdentifier == QLatin1String(markerIdentifier)) {
+            map.selectAnnotation(view.annotation, true);
+            return;
+        }
+    }
+}
+
+} // namespace camdeck

@@ -1,0 +1,47 @@
+#pragma once
+// The event's place: a transient popover under the map button with a map of about a kilometre
+// around the event's estimated position, a pin titled by the city and subtitled by the reason (its
+// callout open), the coordinates and a link to the same place in the browser.
+
+#include "library/TableRow.h"
+#include "shell/MapView.h"
+
+#include <QFrame>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace Ui {
+class MapPopover;
+}
+
+namespace camdeck {
+
+class MapPopover : public QFrame, public MapViewDelegate {
+    Q_OBJECT
+public:
+    explicit MapPopover(QWidget* parent = nullptr);
+    ~MapPopover() override;
+
+    MapView* mapView() const;
+    QLabel* coordinatesLabel() const;
+    QPushButton* openInBrowserButton() const;
+
+    // Shows the event of `currentRow` when exactly one video is selected and the row has an event;
+    // otherwise does nothing. Returns whether the popover was shown.
+    bool showMapPopover(int selectedCount, const TableRowPtr& currentRow, QWidget* mapButton);
+
+    // The same place on openstreetmap.org.
+    static QString browserUrl(const Coordinate& coordinate);
+
+    std::optional<AnnotationView> viewForAnnotation(MapView& map,
+                                                    const LocationDescriptionPtr& annotation) override;
+    void didAddAnnotationViews(MapView& map, const std::vector<AnnotationView>& views) override;
+
+private:
+    std::unique_ptr<Ui::MapPopover> ui_;
+    Coordinate shown_;
+};
+
+} // namespace camdeck

@@ -1,0 +1,20 @@
+#include "shell/RVWindow.h"
+
+#include "library/Diagnostics.h"
+#include "shell/WindowKeys.h"
+
+#include <QKeyEvent>
+
+namespace camdeck {
+
+void RVWindow::keyPressEvent(QKeyEvent* event) {
+    const auto code = windowKeyCode(event->key());
+    printDiagnostic(QStringLiteral("keyDown %1").arg(code.value_or(event->nativeVirtualKey())));
+    if (code && keyDelegate && keyDelegate(*code)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+} // namespace camdeck

@@ -1,0 +1,45 @@
+#pragma once
+// A row of toggle segments: exclusive (one selected, like a tab bar) or any number on. Segment i
+// carries tag i. Its action is the `activated` signal, sent when the user changes a segment.
+
+#include <QButtonGroup>
+#include <QStringList>
+#include <QWidget>
+
+namespace camdeck {
+
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QStringList labels READ labels WRITE setLabels)
+    Q_PROPERTY(bool exclusive READ isExclusive WRITE setExclusive)
+public:
+    explicit SegmentedControl(QWidget* parent = nullptr);
+
+    QStringList labels() const { return labels_; }
+    void setLabels(const QStringList& labels);
+    bool isExclusive() const { return exclusive_; }
+    void setExclusive(bool exclusive);
+
+    int segmentCount() const { return int(labels_.size()); }
+    bool isSelectedForSegment(int segment) const;
+    void setSelected(bool selected, int segment);
+    // By tag; the tag of segment i is i.
+    void selectSegmentWithTag(int tag) { setSelected(true, tag); }
+    // The selected segment of an exclusive control; -1 when none.
+    int selectedSegment() const;
+
+    // Clicks a segment as the user would (tests, keyboard).
+    void clickSegment(int segment);
+
+signals:
+    void activated();
+
+private:
+    void rebuild();
+
+    QStringList labels_;
+    bool exclusive_ = true;
+    QButtonGroup group_;
+};
+
+} // namespace camdeck

@@ -1,0 +1,47 @@
+#pragma once
+// The list's columns over the controller's arranged rows: the flag (through "FlagValueTransformer"),
+// the title, the type icon ("eventIcon", always column 2), the city and the type. Which rows are
+// selected comes from the view, because the icon and the type text follow the selection.
+
+#include "library/VideoListController.h"
+
+#include <QAbstractTableModel>
+#include <functional>
+
+namespace camdeck {
+
+class VideoTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { flagColumn = 0, titleColumn = 1, eventIconColumn = 2, cityColumn = 3, typeColumn = 4 };
+    static constexpr int columnCountValue = 5;
+
+    explicit VideoTableModel(VideoListController& list, QObject* parent = nullptr);
+
+    void setSelectionQuery(std::function<bool(int row)> isSelected) { isSelected_ = std::move(isSelected); }
+
+    // The column's identifier, as the interface names it ("eventIcon" for column 2).
+    static QString columnIdentifier(int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Redraws only the columns that follow the selection, for the given rows.
+    void refreshSelectionColumns(const QList<int>& rows);
+
+    const TableRowPtr& rowAt(int row) const { return list_.arrangedObjects().at(row); }
+
+signals:
+    // After the rows were rearranged and the view has been reset.
+    void rowsRearranged();
+
+private:
+    bool selected(int row) const { return isSelected_ && isSelected_(row); }
+
+    VideoListController& list_;
+    std::function<bool(int)> isSelected_;
+};
+
+} // namespace camdeck
