@@ -33,6 +33,8 @@ public:
     // The open month-year popover, if any.
     MonthYearCalendarPopoverViewController* popover() const;
 
+    QSize sizeHint() const override { return {280, 190}; }
+
     // Sets the title to the shown month ("MMMM yyyy" in the user's locale).
     void refreshTitle();
 

@@ -25,6 +25,11 @@ MonthGrid monthGrid(const UserCalendar& calendar, const QDateTime& anyDateInMont
     }
     return grid;
 }
+DayInterval gridInterval(const UserCalendar& calendar, const QDateTime& anyDateInMonth) {
+    const MonthGrid grid = monthGrid(calendar, anyDateInMonth);
+    return {grid.cells.front().date, calendar.dayInterval(grid.cells.back().date).end};
+}
+
 QStringList weekdayHeader(const UserCalendar& calendar) {
     const QStringList sundayFirst = calendar.veryShortStandaloneWeekdaySymbols();
     if (sundayFirst.size() != 7)

@@ -29,6 +29,10 @@ struct MonthGrid {
 // The grid of the month that contains `anyDateInMonth`.
 MonthGrid monthGrid(const UserCalendar& calendar, const QDateTime& anyDateInMonth);
 
+// The days a month's grid shows: from the first cell's midnight to the midnight after the last cell.
+// With a Monday-first calendar this differs from the Sunday-to-Sunday span of the week rows.
+DayInterval gridInterval(const UserCalendar& calendar, const QDateTime& anyDateInMonth);
+
 // The weekday header: the very short stand-alone weekday names, starting with the first weekday.
 QStringList weekdayHeader(const UserCalendar& calendar);
 

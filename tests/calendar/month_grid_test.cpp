@@ -78,6 +78,16 @@ TEST_F(CalendarTest, GridKeysNeverRepeatAndCarryNoYear) {
     EXPECT_EQ(grid.cells[6].countsKey, "1/1");
 }
 
+TEST_F(CalendarTest, GridIntervalCoversTheShownDays) {
+    const DayInterval may = gridInterval(UserCalendar(), local(2021, 5, 9));
+    EXPECT_EQ(may.start, local(2021, 4, 25));
+    EXPECT_EQ(may.end, local(2021, 6, 6)); // 5 June included
+    const ScopedLocale german{QLocale(QLocale::German, QLocale::Germany)};
+    const DayInterval august = gridInterval(UserCalendar(), local(2021, 8, 9));
+    EXPECT_EQ(august.start, local(2021, 7, 26));
+    EXPECT_EQ(august.end, local(2021, 9, 6));
+}
+
 TEST_F(CalendarTest, WeekdayHeaderStartsWithTheFirstWeekday) {
     EXPECT_EQ(weekdayHeader(UserCalendar()), QStringList({"S", "M", "T", "W", "T", "F", "S"}));
     const ScopedLocale german{QLocale(QLocale::German, QLocale::Germany)};
