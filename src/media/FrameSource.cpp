@@ -55,7 +55,7 @@ void FrameSource::enterSegment(int index, MediaTime timelineTime) {
         return;
     }
     if (!decoder_ || !decoder_->switchTo(segment)) {
-        decoder_ = SegmentDecoder::open(segment, options_.decoderThreads);
+        decoder_ = SegmentDecoder::open(segment, options_);
     }
     if (!decoder_) {
         return; // unreadable: the segment shows nothing

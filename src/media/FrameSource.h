@@ -16,7 +16,10 @@ namespace camdeck::media {
 class SegmentDecoder;
 
 struct FrameSourceOptions {
-    int decoderThreads = 0; // FFmpeg frame threads; 0 lets FFmpeg pick by core count
+    int decoderThreads = 0; // 0 lets FFmpeg pick by core count
+    // Frame threads decode several pictures at once (throughput for playing and exporting) but hold
+    // each back until they are all busy; a user of single pictures wants slice threads only.
+    bool frameThreads = true;
 };
 
 class FrameSource {

@@ -3,53 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
-
 namespace camdeck::media {
-
-namespace {
-
-// The yuvj formats are the full-range twins of the plain ones; swscale wants the plain format plus an
-// explicit range.
-AVPixelFormat plainFormat(AVPixelFormat format) {
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        return AV_PIX_FMT_YUV440P;
-    default:
-        return format;
-    }
-}
-
-bool isFullRangeFrame(const AVFrame& frame) {
-    const auto format = static_cast<AVPixelFormat>(frame.format);
-    return frame.color_range == AVCOL_RANGE_JPEG || plainFormat(format) != format;
-}
-
-// Untagged HD pictures use BT.709 as most players assume; untagged SD ones BT.601.
-int swsColorSpace(const AVFrame& frame) {
-    switch (frame.colorspace) {
-    case AVCOL_SPC_BT709:
-        return SWS_CS_ITU709;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL:
-        return SWS_CS_BT2020;
-    case AVCOL_SPC_SMPTE170M:
-    case AVCOL_SPC_BT470BG:
-        return SWS_CS_ITU601;
-    default:
-        return frame.height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-    }
-}
-
-} // namespace
 
 QSize fittedSize(QSize source, QSize bounds) {
     if (bounds.isEmpty() || source.isEmpty()) {
@@ -77,28 +31,22 @@ QImage ImageConverter::convert(const AVFrame& frame, QSize size) {
     if (size.isEmpty()) {
         size = displaySize(frame);
     }
-    const AVPixelFormat format = plainFormat(static_cast<AVPixelFormat>(frame.format));
-    const Shape shape{frame.width,          frame.height, format,       isFullRangeFrame(frame) ? 1 : 0,
-                      swsColorSpace(frame), size.width(), size.height()};
-    if (!context_ || !(shape == shape_)) {
-        context_.reset(sws_getContext(frame.width, frame.height, format, size.width(), size.height(),
-                                      AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!context_) {
-            return {};
-        }
-        const int* coefficients = sws_getCoefficients(shape.colorSpace);
-        sws_setColorspaceDetails(context_.get(), coefficients, shape.fullRange, coefficients, 1, 0, 1 << 16,
-                                 1 << 16);
-        shape_ = shape;
-    }
-    // FFmpeg's native-endian RGB32 is QImage's RGB32; swscale sets the alpha to opaque.
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) {
         return {};
     }
-    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(context_.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+    // A frame header over the image's pixels: FFmpeg's native-endian RGB32 is QImage's RGB32, and
+    // swscale sets the alpha to opaque.
+    FramePtr target = makeFrame();
+    target->width = size.width();
+    target->height = size.height();
+    target->format = AV_PIX_FMT_RGB32;
+    target->color_range = AVCOL_RANGE_JPEG;
+    target->data[0] = image.bits();
+    target->linesize[0] = static_cast<int>(image.bytesPerLine());
+    if (!scaler_.scale(frame, *target)) {
+        return {};
+    }
     return image;
 }
 

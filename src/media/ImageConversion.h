@@ -1,8 +1,10 @@
 #pragma once
-// Decoded pictures to RGB QImages for the screen, with libswscale. The YUV range and matrix come from
-// each frame, so the car's full-range footage keeps its true blacks and whites.
+// Decoded pictures to RGB QImages for the screen, with libswscale (through the FrameScaler the export
+// uses, so both read the YUV range and matrix of each frame the same way and the car's full-range
+// footage keeps its true blacks and whites).
 
 #include "media/FFmpegHandles.h"
+#include "media/FrameScaler.h"
 
 #include <QImage>
 #include <QSize>
@@ -23,13 +25,7 @@ public:
     QImage convert(const AVFrame& frame, QSize size = {});
 
 private:
-    struct Shape {
-        int width = 0, height = 0, format = -1, fullRange = -1, colorSpace = -1;
-        int outWidth = 0, outHeight = 0;
-        bool operator==(const Shape&) const = default;
-    };
-    SwsContextPtr context_;
-    Shape shape_;
+    FrameScaler scaler_;
 };
 
 } // namespace camdeck::media

@@ -11,7 +11,7 @@ std::vector<std::uint8_t> extradataOf(const AVCodecParameters& parameters) {
     return {parameters.extradata, parameters.extradata + parameters.extradata_size};
 }
 
-CodecContextPtr openCodec(const AVCodecParameters& parameters, int threads) {
+CodecContextPtr openCodec(const AVCodecParameters& parameters, const FrameSourceOptions& options) {
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr) {
         return nullptr;
@@ -20,8 +20,8 @@ CodecContextPtr openCodec(const AVCodecParameters& parameters, int threads) {
     if (!context || avcodec_parameters_to_context(context.get(), &parameters) < 0) {
         return nullptr;
     }
-    context->thread_count = threads;
-    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    context->thread_count = options.decoderThreads;
+    context->thread_type = options.frameThreads ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) {
         return nullptr;
     }
@@ -32,12 +32,13 @@ CodecContextPtr openCodec(const AVCodecParameters& parameters, int threads) {
 
 SegmentDecoder::~SegmentDecoder() = default;
 
-std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& segment, int threads) {
+std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& segment,
+                                                     const FrameSourceOptions& options) {
     std::unique_ptr<SegmentDecoder> decoder(new SegmentDecoder);
     if (!decoder->openFile(segment.sourcePath, segment.sourceStreamIndex)) {
         return nullptr;
     }
-    decoder->codec_ = openCodec(*decoder->format_->streams[decoder->streamIndex_]->codecpar, threads);
+    decoder->codec_ = openCodec(*decoder->format_->streams[decoder->streamIndex_]->codecpar, options);
     if (!decoder->codec_) {
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "media/Composition.h"
 #include "media/FFmpegHandles.h"
+#include "media/FrameSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,8 @@ namespace camdeck::media {
 class SegmentDecoder {
 public:
     // Null when the segment's file or its stream cannot be opened and decoded.
-    static std::unique_ptr<SegmentDecoder> open(const CompositionSegment& segment, int threads);
+    static std::unique_ptr<SegmentDecoder> open(const CompositionSegment& segment,
+                                                const FrameSourceOptions& options);
     ~SegmentDecoder();
 
     bool isReading(const CompositionSegment& segment) const;
