@@ -1,0 +1,199 @@
+#include "export/ExportComposition.h"
+
+#include "export/ExportFileNames.h"
+#include "export/ExportLayout.h"
+#include "library/Diagnostics.h"
+#include "library/MinuteList.h"
+
+#include <QFileInfo>
+#include <vector>
+
+namespace camdeck {
+
+namespace {
+
+constexpr Camera trackOrder[] = {Camera::front, Camera::left, Camera::right, Camera::back};
+
+const media::AssetTrack* firstVideoTrack(const media::Asset& asset) {
+    for (const media::AssetTrack& track : asset.tracks()) {
+        if (track.mediaType == media::MediaType::video) {
+            return &track;
+        }
+    }
+    return nullptr;
+}
+
+// Copies the footage `range` of `source` into `target` at `at`; stretches without footage stay gaps.
+void insertTrackRange(media::CompositionTrack& target, const media::CompositionTrack& source,
+                      media::MediaTimeRange range, media::MediaTime at,
+                      const std::map<std::string, media::Asset>& assets) {
+    for (const media::CompositionSegment& segment : source.segments()) {
+        if (segment.isEmpty()) {
+            continue;
+        }
+        const media::MediaTime start = media::max(segment.targetRange.start, range.start);
+        const media::MediaTime end = media::min(segment.targetRange.end(), range.end());
+        const auto asset = assets.find(segment.sourcePath);
+        if (end <= start || asset == assets.end()) {
+            continue;
+        }
+        // Errors of an insertion are ignored: the camera just shows a gap there.
+        target.insertTimeRange(
+            media::MediaTimeRange::fromStartEnd(segment.sourceTime(start), segment.sourceTime(end)),
+            asset->second, segment.sourceTrackID, at + (start - range.start));
+    }
+}
+
+} // namespace
+
+ExportTracks ExportComposer::makeExportComposition(Camera camera) {
+    ExportTracks tracks{std::make_unique<media::Composition>(), {}};
+    for (Camera candidate : trackOrder) {
+        if (camera != Camera::all && camera != candidate) {
+            continue;
+        }
+        if (media::CompositionTrack* track = tracks.composition->addMutableTrack(0)) {
+            tracks.trackMap[candidate] = track;
+        }
+    }
+    return tracks;
+}
+
+std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& trackMap) {
+    if (!state_.currentRow) {
+        return std::nullopt;
+    }
+    const std::optional<MinuteList> minutes = minuteList(*state_.currentRow, secondsFormatIndex);
+    if (!minutes) {
+        return std::nullopt;
+    }
+    const QString folder = minuteFolder(*state_.currentRow);
+    const FileNameFormatters formatters;
+    printDiagnostic(QStringLiteral("Loading assets and building tracks"));
+
+    std::vector<std::vector<SlotFile>> slotFiles;
+    std::vector<std::map<Camera, const media::Asset*>> minuteAssets;
+    for (const QDateTime& minute : minutes->minutes) {
+        printDiagnostic(QStringLiteral("Initializing assets"));
+        std::vector<SlotFile>& files = slotFiles.emplace_back();
+        std::map<Camera, const media::Asset*>& assets = minuteAssets.emplace_back();
+        for (const auto& [camera, track] : trackMap) {
+            const QString path = exportCameraFilePath(folder, minute, minutes->formatIndex, camera,
+                                                      state_.transcodingForExport, formatters);
+            const bool exists = QFileInfo::exists(path);
+            if (camera == Camera::back && !state_.hasBackVideo && exists) {
+                state_.hasBackVideo = true;
+            }
+            if (!exists) {
+                continue;
+            }
+            const std::string key = path.toStdString();
+            auto opened = assets_.find(key);
+            if (opened == assets_.end()) {
+                opened = assets_.emplace(key, media::Asset::open(key)).first;
+            }
+            assets[camera] = &opened->second;
+            files.push_back({camera, opened->second.duration(), firstVideoTrack(opened->second) != nullptr});
+        }
+        printDiagnostic(QStringLiteral("Assets initialized"));
+        printDiagnostic(QStringLiteral("completed getting assets"));
+    }
+
+    const SlotTimeline timeline = layOutMinuteSlots(slotFiles, state_.defaultTimescale);
+    for (std::size_t i = 0; i < timeline.minuteSlots.size(); ++i) {
+        const MinuteSlot& slot = timeline.minuteSlots[i];
+        printDiagnostic(QStringLiteral("inserting time ranges"));
+        printDiagnostic(QStringLiteral("maxDuration = %1").arg((slot.end - slot.start).value));
+        for (const SlotPlacement& placement : slot.placements) {
+            const media::Asset& asset = *minuteAssets[i].at(placement.camera);
+            const media::AssetTrack* video = firstVideoTrack(asset);
+            trackMap.at(placement.camera)
+                ->insertTimeRange({media::MediaTime(0, timeline.timeScale), placement.duration}, asset,
+                                  video->trackID, placement.at);
+        }
+    }
+    state_.defaultTimescale = timeline.timeScale;
+    return timeline.total;
+}
+
+media::VideoCompositionInstruction
+ExportComposer::makeExportInstruction(Camera exportCamera, media::MediaTime duration,
+                                      const ExportTrackMap& trackMap) const {
+    media::VideoCompositionInstruction instruction;
+    instruction.timeRange = {media::MediaTime::zero(), duration};
+    for (const auto& [camera, track] : trackMap) {
+        if (!hasExportLayer(camera, state_.hasBackVideo)) {
+            continue;
+        }
+        instruction.layerInstructions.push_back(
+            {track->trackID(), exportLayerTransform(camera, exportCamera, state_.hasBackVideo,
+                                                    state_.backCameraVersion, track->naturalSize())});
+    }
+    return instruction;
+}
+
+std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportCamera) {
+    assets_.clear();
+    ExportTracks movie = makeExportComposition(exportCamera);
+    media::VideoCompositionInstruction instruction;
+    if (state_.selectedRanges.empty()) {
+        const std::optional<std::int64_t> total = loadExportAssets(movie.trackMap);
+        if (!total) {
+            return std::nullopt;
+        }
+        removeEmptyTracks(movie.trackMap);
+        instruction = makeExportInstruction(exportCamera, media::MediaTime(*total, state_.defaultTimescale),
+                                            movie.trackMap);
+    } else {
+        if (!state_.scrubberDuration || !state_.scrubberDuration->isValid()) {
+            return std::nullopt;
+        }
+        ExportTracks source = makeExportComposition(exportCamera);
+        printDiagnostic(
+            QStringLiteral("source composition with %1 tracks").arg(source.composition->tracks().size()));
+        loadExportAssets(source.trackMap);
+        const JoinedRanges ranges =
+            joinRangesBackToBack(state_.selectedRanges, state_.scrubberDuration->timeScale);
+        insertSelection(source.trackMap, movie.trackMap, ranges);
+        removeEmptyTracks(movie.trackMap);
+        instruction = makeExportInstruction(exportCamera, ranges.duration, movie.trackMap);
+    }
+    instruction.backgroundColor = {0, 0, 0, 1};
+
+    ExportMovie result{std::move(movie.composition), {}};
+    result.videoComposition.renderSize = exportRenderSize;
+    result.videoComposition.frameDuration = media::MediaTime(1, 30);
+    result.videoComposition.instructions = {instruction};
+    removeEmptyTracks(*result.composition);
+    return result;
+}
+
+void ExportComposer::insertSelection(const ExportTrackMap& source, ExportTrackMap& target,
+                                     const JoinedRanges& ranges) {
+    for (const RangePiece& piece : ranges.pieces) {
+        for (auto& [camera, track] : target) {
+            const auto from = source.find(camera);
+            if (from != source.end()) {
+                insertTrackRange(*track, *from->second, piece.source, piece.at, assets_);
+            }
+        }
+    }
+}
+
+void removeEmptyTracks(ExportTrackMap& trackMap) {
+    std::erase_if(trackMap, [](const auto& entry) { return entry.second->isEmpty(); });
+}
+
+void removeEmptyTracks(media::Composition& composition) {
+    std::vector<int> empty;
+    for (const media::CompositionTrack& track : composition.tracks()) {
+        if (track.isEmpty()) {
+            empty.push_back(track.trackID());
+        }
+    }
+    for (int id : empty) {
+        composition.removeTrack(id);
+    }
+}
+
+} // namespace camdeck

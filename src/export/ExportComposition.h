@@ -1,0 +1,63 @@
+#pragma once
+// Turns the current video into the description of one exported movie: a composition with one track per
+// camera (each camera's files laid end to end in minute slots, right-aligned in their slot) and a video
+// composition that places the cameras on the 2560 x 1920 canvas at 30 frames per second. Runs
+// synchronously; nothing is kept between exports.
+
+#include "export/ExportVideoState.h"
+#include "media/Asset.h"
+#include "media/Composition.h"
+#include "media/VideoComposition.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace camdeck {
+
+using ExportTrackMap = std::map<Camera, media::CompositionTrack*>;
+
+struct ExportTracks {
+    std::unique_ptr<media::Composition> composition;
+    ExportTrackMap trackMap; // points into `composition`
+};
+
+struct ExportMovie {
+    std::unique_ptr<media::Composition> composition;
+    media::VideoComposition videoComposition;
+};
+
+class ExportComposer {
+public:
+    explicit ExportComposer(ExportVideoState& state) : state_(state) {}
+
+    // One track per camera that matches: the four cameras for `all` (in front, left, right, back order),
+    // else only `camera`.
+    ExportTracks makeExportComposition(Camera camera);
+
+    // Fills the tracks with the current video's footage; the timeline's length in ticks of
+    // state.defaultTimescale, or none without a current row or minute list.
+    std::optional<std::int64_t> loadExportAssets(ExportTrackMap& trackMap);
+
+    media::VideoCompositionInstruction makeExportInstruction(Camera exportCamera, media::MediaTime duration,
+                                                             const ExportTrackMap& trackMap) const;
+
+    // The whole video, or the scrubber's ranges joined back to back; none when there is nothing to export
+    // from (no minute list, or ranges without a scrubber duration).
+    std::optional<ExportMovie> buildExportComposition(Camera exportCamera);
+
+private:
+    void insertSelection(const ExportTrackMap& source, ExportTrackMap& target, const JoinedRanges& ranges);
+
+    ExportVideoState& state_;
+    std::map<std::string, media::Asset> assets_; // every file opened for this export, by path
+};
+
+// Drops the cameras whose track holds no footage.
+void removeEmptyTracks(ExportTrackMap& trackMap);
+// Drops the composition's tracks that hold no footage.
+void removeEmptyTracks(media::Composition& composition);
+
+} // namespace camdeck

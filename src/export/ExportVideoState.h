@@ -1,0 +1,31 @@
+#pragma once
+// What the export reads from the video being played (and the two facts it may write back): the
+// current row, the zoomed camera, the back-camera facts, the time scale of the timeline and the
+// scrubber's selection. The window's playback session and the command line each fill one in.
+
+#include "export/ExportTimeline.h"
+#include "library/BackCameraVersion.h"
+#include "library/Camera.h"
+#include "library/TableRow.h"
+#include "media/MediaTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace camdeck {
+
+inline constexpr std::int32_t initialDefaultTimescale = 600;
+
+struct ExportVideoState {
+    TableRowPtr currentRow;                     // required for an export
+    Camera currentlyPlayingVideo = Camera::all; // `all`, or the camera shown enlarged
+    bool hasBackVideo = false;                  // may become true while the footage loads
+    BackCameraVersion backCameraVersion = BackCameraVersion::modern;
+    std::int32_t defaultTimescale = initialDefaultTimescale; // set while the footage loads
+    bool transcodingForExport = false;                       // read the "-transcoded" siblings instead
+    std::vector<SecondsRange> selectedRanges; // the scrubber's, in its order; empty: whole video
+    std::optional<media::MediaTime> scrubberDuration;
+};
+
+} // namespace camdeck

@@ -1,0 +1,346 @@
+#include "transcoding/TranscodeController.h"
+
+#include "library/Diagnostics.h"
+#include "library/MinuteList.h"
+#include "transcoding/BatchSemaphore.h"
+#include "transcoding/MainThread.h"
+#include "transcoding/SerialQueue.h"
+#include "transcoding/Transcoder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace camdeck {
+
+// One batch: its resources, its jobs and the bookkeeping that lets a cancel wait until no job touches a
+// file any more. Jobs report here; what they report reaches the controller on the main thread.
+struct TranscodeController::Batch : TranscoderOwner {
+    TranscodeController* controller = nullptr; // cleared when the controller goes away
+    bool forExport = false;
+    float quality = defaultTranscodeQuality;
+    std::vector<TranscodeJobSpec> jobs;
+    InPlaceFolders folders;
+    bool switched = false; // in place: the footage folder was moved aside by this batch
+
+    std::shared_ptr<BatchSemaphore> semaphore = std::make_shared<BatchSemaphore>(transcodeSlots);
+    std::shared_ptr<SerialQueue> mainSerializationQueue =
+        std::make_shared<SerialQueue>("Serialization Queue");
+    std::shared_ptr<SerialQueue> rwVideoSerializationQueue =
+        std::make_shared<SerialQueue>("RW Video Serialization Queue");
+
+    std::atomic<bool> canceled = false;
+    bool ended = false; // main thread: batchFinished ran, or the cancel ended it
+    TranscodeBatchResult result;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int liveJobs = 0;
+    bool submitting = true;
+
+    void transcoderEnded(const Transcoder& job, bool success) override {
+        if (controller != nullptr) {
+            controller->jobEnded(*this, job, success);
+        }
+    }
+    void transcoderStopped(const Transcoder&) override {
+        {
+            std::lock_guard lock(mutex);
+            --liveJobs;
+        }
+        changed.notify_all();
+    }
+    void submissionEnded() {
+        {
+            std::lock_guard lock(mutex);
+            submitting = false;
+        }
+        changed.notify_all();
+    }
+    // Blocks until nothing is submitted any more and every job made has stopped touching its files.
+    void waitUntilQuiet() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !submitting && liveJobs == 0; });
+    }
+};
+
+namespace {
+
+bool onMainThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+TranscodeController::TranscodeController(TranscodeCallbacks callbacks) : callbacks_(std::move(callbacks)) {}
+
+TranscodeController::~TranscodeController() {
+    if (isRunning()) {
+        cancelTranscodeProgressButtonClick();
+    }
+    if (batch_) {
+        batch_->semaphore->cancel();
+    }
+    joinWorkers();
+    if (batch_) {
+        batch_->controller = nullptr;
+    }
+    currentTranscoders_.clear();
+}
+
+void TranscodeController::joinWorkers() {
+    if (submitter_.joinable()) {
+        submitter_.join();
+    }
+    if (restorer_.joinable()) {
+        restorer_.join();
+    }
+}
+
+bool TranscodeController::isRunning() const {
+    return batch_ && !batch_->ended;
+}
+
+bool TranscodeController::transcodingCanceled() const {
+    return batch_ && batch_->canceled;
+}
+
+const std::vector<TranscodeJobSpec>& TranscodeController::jobs() const {
+    static const std::vector<TranscodeJobSpec> none;
+    return batch_ ? batch_->jobs : none;
+}
+
+std::shared_ptr<TranscodeController::Batch>
+TranscodeController::makeBatch(bool forExport, std::vector<TranscodeJobSpec> jobs, float quality) {
+    if (batch_) {
+        batch_->semaphore->cancel();
+    }
+    joinWorkers();
+    if (batch_) {
+        batch_->controller = nullptr; // late reports of an older batch count nowhere
+    }
+    auto batch = std::make_shared<Batch>();
+    batch->controller = this;
+    batch->forExport = forExport;
+    batch->quality = quality;
+    batch->jobs = std::move(jobs);
+    batch->result.forExport = forExport;
+    batch->result.totalJobs = static_cast<int>(batch->jobs.size());
+    batch_ = batch;
+    transcodingForExport_ = forExport;
+    currentTranscoders_.clear();
+    totalTranscodeCount_ = static_cast<int>(batch->jobs.size());
+    currentTranscodeCount_ = 0;
+    return batch;
+}
+
+void TranscodeController::transcodeCurrentVideo(const TableRow& currentRow, float quality) {
+    if (isRunning()) {
+        return;
+    }
+    if (callbacks_.pausePlayback) {
+        callbacks_.pausePlayback();
+    }
+    if (callbacks_.showProgressSheet) {
+        callbacks_.showProgressSheet();
+    }
+    const InPlaceFolders folders = inPlaceFolders(currentRow);
+    transcodeDestinationUrl_ = folders.footageFolder;
+    transcodeOriginalUrl_ = folders.originalsFolder;
+    const std::optional<MinuteList> minutes = minuteList(currentRow, secondsFormatIndex);
+    if (!minutes) {
+        endWithoutJobs(makeBatch(false, {}, quality),
+                       QStringLiteral("This video has no footage to re-encode."));
+        return;
+    }
+    const InPlacePlan plan = inPlacePlan(*minutes, folders, folders.footageFolder, FileNameFormatters());
+    auto batch = makeBatch(false, plan.jobs, quality);
+    batch->folders = folders;
+    hasBackVideo_ = plan.hasBackVideo;
+    if (plan.jobs.empty()) {
+        endWithoutJobs(batch, QStringLiteral("No camera files of this video were found."));
+        return;
+    }
+    // Re-encoding into the folder that still holds the recorded files could replace them, so a folder
+    // that cannot be moved aside stops the batch before anything is written.
+    if (!switchToOriginals(folders)) {
+        endWithoutJobs(batch, QStringLiteral("Could not move %1 aside to %2.")
+                                  .arg(folders.footageFolder, folders.originalsFolder));
+        return;
+    }
+    batch->switched = true;
+    startSubmitting(batch);
+}
+
+void TranscodeController::transcodeForExport(const std::vector<QString>& urls) {
+    if (!onMainThread()) {
+        postToMainThread([this, urls] { transcodeForExport(urls); });
+        return;
+    }
+    if (isRunning()) {
+        return;
+    }
+    auto batch = makeBatch(true, exportTranscodeJobs(urls), defaultTranscodeQuality);
+    if (callbacks_.pausePlayback) {
+        callbacks_.pausePlayback();
+    }
+    if (callbacks_.showProgressSheet) {
+        callbacks_.showProgressSheet();
+    }
+    if (batch->jobs.empty()) {
+        endWithoutJobs(batch, QStringLiteral("The export has no source files to re-encode."));
+        return;
+    }
+    startSubmitting(batch);
+}
+
+void TranscodeController::startSubmitting(const std::shared_ptr<Batch>& batch) {
+    submitter_ = std::thread(submitTranscodeJobs, batch);
+}
+
+// The submission loop, on a thread of its own: opens each source, waits for a free slot, and has the
+// main thread make and start the job there (where a cancel is decided, so none slips past it).
+void TranscodeController::submitTranscodeJobs(std::shared_ptr<Batch> batch) {
+    for (std::size_t i = 0; i < batch->jobs.size(); ++i) {
+        media::Asset asset = media::Asset::open(batch->jobs[i].source.toStdString());
+        const QString name = QFileInfo(batch->jobs[i].source).fileName();
+        postToMainThread([batch, name] {
+            if (batch->controller != nullptr && !batch->canceled && batch->controller->callbacks_.setStatus) {
+                batch->controller->callbacks_.setStatus(QStringLiteral("Transcoding ") + name);
+            }
+        });
+        printDiagnostic(QStringLiteral("Submitting to semaphore queue"));
+        if (!batch->semaphore->wait()) {
+            break;
+        }
+        if (batch->canceled) {
+            batch->semaphore->signal();
+            break;
+        }
+        postToMainThread([batch, i, asset = std::move(asset)]() mutable {
+            if (batch->controller == nullptr || batch->canceled) {
+                batch->semaphore->signal(); // the slot taken for a job that is never made
+                return;
+            }
+            batch->controller->startJob(batch, i, std::move(asset));
+        });
+    }
+    batch->submissionEnded();
+}
+
+void TranscodeController::startJob(const std::shared_ptr<Batch>& batch, std::size_t index,
+                                   media::Asset asset) {
+    printDiagnostic(QStringLiteral("job submitted"));
+    {
+        std::lock_guard lock(batch->mutex);
+        ++batch->liveJobs; // until the job has stopped touching its files
+    }
+    auto job = std::make_shared<Transcoder>(batch->jobs[index].destination, std::move(asset),
+                                            batch->mainSerializationQueue, batch->rwVideoSerializationQueue,
+                                            batch->semaphore, batch, batch->quality);
+    currentTranscoders_.push_back(job);
+    job->start();
+}
+
+void TranscodeController::jobEnded(Batch& batch, const Transcoder& job, bool success) {
+    if (&batch != batch_.get()) {
+        return;
+    }
+    ++currentTranscodeCount_;
+    if (!success && !batch.canceled) {
+        ++batch.result.failedJobs;
+        batch.result.failures.push_back(job.outputUrl() + QStringLiteral(": ") + job.error());
+    }
+    updateTranscodeProgressBar();
+    // A cancelled batch is finished by its restore, never here.
+    if (currentTranscodeCount_ == totalTranscodeCount_ && !batch.canceled && !batch.ended) {
+        batchFinished();
+    }
+}
+
+void TranscodeController::updateTranscodeProgressBar() {
+    if (callbacks_.setProgress && totalTranscodeCount_ > 0) {
+        callbacks_.setProgress(static_cast<double>(currentTranscodeCount_) / totalTranscodeCount_ * 100.0);
+    }
+}
+
+void TranscodeController::batchFinished() {
+    auto batch = batch_;
+    batch->ended = true;
+    if (callbacks_.endProgressSheet) {
+        callbacks_.endProgressSheet();
+    }
+    if (!batch->forExport && callbacks_.reloadVideo) {
+        callbacks_.reloadVideo();
+    }
+    currentTranscoders_.clear();
+    if (callbacks_.batchEnded) {
+        callbacks_.batchEnded(batch->result);
+    }
+    if (batch->forExport && !batch->canceled && callbacks_.startExport) {
+        callbacks_.startExport();
+    }
+}
+
+void TranscodeController::endWithoutJobs(const std::shared_ptr<Batch>& batch, const QString& message) {
+    batch->ended = true;
+    batch->submissionEnded();
+    batch->result.message = message;
+    printDiagnostic(message);
+    if (callbacks_.endProgressSheet) {
+        callbacks_.endProgressSheet();
+    }
+    if (callbacks_.batchEnded) {
+        callbacks_.batchEnded(batch->result);
+    }
+}
+
+void TranscodeController::cancelTranscodeProgressButtonClick() {
+    if (!isRunning()) {
+        return;
+    }
+    auto batch = batch_;
+    batch->canceled = true;
+    batch->ended = true;
+    batch->result.cancelled = true;
+    batch->semaphore->cancel();
+    for (const auto& job : currentTranscoders_) {
+        job->finish(false);
+    }
+    currentTranscoders_.clear();
+    if (callbacks_.endProgressSheet) {
+        callbacks_.endProgressSheet();
+    }
+    restorer_ = std::thread(&TranscodeController::restoreAfterCancel, this, batch);
+}
+
+// After a cancel, on a thread of its own: waits until no job writes any more, then (in place) gives the
+// recorded footage its folder back. The video is reloaded and the batch reported only after that.
+void TranscodeController::restoreAfterCancel(std::shared_ptr<Batch> batch) {
+    batch->waitUntilQuiet();
+    if (!batch->forExport && batch->switched) {
+        std::vector<QString> written;
+        for (const TranscodeJobSpec& job : batch->jobs) {
+            written.push_back(job.destination);
+        }
+        batch->result.restored = restoreOriginals(batch->folders, written);
+    }
+    postToMainThread([batch] {
+        TranscodeController* controller = batch->controller;
+        if (controller == nullptr) {
+            return;
+        }
+        if (!batch->forExport && controller->callbacks_.reloadVideo) {
+            controller->callbacks_.reloadVideo();
+        }
+        if (controller->callbacks_.batchEnded) {
+            controller->callbacks_.batchEnded(batch->result);
+        }
+    });
+}
+
+} // namespace camdeck

@@ -1,0 +1,106 @@
+#pragma once
+// Carries a re-encoding batch from the request to its end: in place (the video's folder is moved aside
+// to "-original" and its camera files are re-encoded back under their own names) or for a failed
+// export (each source file re-encoded once to a "-transcoded" sibling, then the export runs again).
+// At most three jobs run at once; every job is counted once; a cancel ends the running jobs, submits no
+// more and, in place, gives the recorded footage its folder back.
+//
+// Everything here runs on the main thread except the submission loop and the restore after a cancel.
+// The window's sheets and the command line drive it through the same calls and callbacks.
+
+#include "library/TableRow.h"
+#include "media/Asset.h"
+#include "transcoding/FolderSwitch.h"
+#include "transcoding/TranscodePlan.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace camdeck {
+
+class Transcoder;
+
+inline constexpr float defaultTranscodeQuality = 5.0f; // Mbit/s; also the quality of export batches
+
+struct TranscodeBatchResult {
+    bool forExport = false;
+    bool cancelled = false;
+    bool restored = false; // in place, after a cancel: the originals have their folder back
+    int totalJobs = 0;
+    int failedJobs = 0;
+    std::vector<QString> failures; // "output: why", one per failed job
+    QString message;               // why a batch ended without running, or empty
+};
+
+// What the progress sheet (or the command line) shows, and the two follow-ups of a finished batch. All
+// are called on the main thread; any may be empty.
+struct TranscodeCallbacks {
+    std::function<void()> pausePlayback;
+    std::function<void()> showProgressSheet; // status "Transcoding...", bar at 0
+    std::function<void(const QString&)> setStatus;
+    std::function<void(double percent)> setProgress;
+    std::function<void()> endProgressSheet;
+    std::function<void()> reloadVideo; // in place: load the re-encoded (or restored) footage again
+    std::function<void()> startExport; // for export: export again on the "-transcoded" files
+    std::function<void(const TranscodeBatchResult&)> batchEnded; // once per batch, last
+};
+
+class TranscodeController {
+public:
+    explicit TranscodeController(TranscodeCallbacks callbacks = {});
+    ~TranscodeController(); // cancels a running batch and waits for its jobs to stop
+    TranscodeController(const TranscodeController&) = delete;
+    TranscodeController& operator=(const TranscodeController&) = delete;
+
+    void setCallbacks(TranscodeCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    // In place, for the video loaded in the player. `quality` in Mbit/s.
+    void transcodeCurrentVideo(const TableRow& currentRow, float quality = defaultTranscodeQuality);
+    // For a failed export; may be called from any thread.
+    void transcodeForExport(const std::vector<QString>& urls);
+    void cancelTranscodeProgressButtonClick();
+    void updateTranscodeProgressBar();
+
+    bool isRunning() const;
+    bool transcodingForExport() const { return transcodingForExport_; }
+    bool transcodingCanceled() const;
+    int totalTranscodeCount() const { return totalTranscodeCount_; }
+    int currentTranscodeCount() const { return currentTranscodeCount_; }
+    const std::vector<std::shared_ptr<Transcoder>>& currentTranscoders() const { return currentTranscoders_; }
+    const QString& transcodeOriginalUrl() const { return transcodeOriginalUrl_; }
+    const QString& transcodeDestinationUrl() const { return transcodeDestinationUrl_; }
+    bool hasBackVideo() const { return hasBackVideo_; }
+    // The jobs of the current or last batch, in submission order.
+    const std::vector<TranscodeJobSpec>& jobs() const;
+
+private:
+    struct Batch;
+    friend struct Batch;
+
+    std::shared_ptr<Batch> makeBatch(bool forExport, std::vector<TranscodeJobSpec> jobs, float quality);
+    void startSubmitting(const std::shared_ptr<Batch>& batch);
+    static void submitTranscodeJobs(std::shared_ptr<Batch> batch);
+    void startJob(const std::shared_ptr<Batch>& batch, std::size_t index, media::Asset asset);
+    void jobEnded(Batch& batch, const Transcoder& job, bool success);
+    void batchFinished();
+    void endWithoutJobs(const std::shared_ptr<Batch>& batch, const QString& message);
+    void restoreAfterCancel(std::shared_ptr<Batch> batch);
+    void joinWorkers();
+
+    TranscodeCallbacks callbacks_;
+    std::shared_ptr<Batch> batch_;
+    bool transcodingForExport_ = false;
+    std::vector<std::shared_ptr<Transcoder>> currentTranscoders_;
+    QString transcodeOriginalUrl_;
+    QString transcodeDestinationUrl_;
+    int totalTranscodeCount_ = 0;
+    int currentTranscodeCount_ = 0;
+    bool hasBackVideo_ = false;
+    std::thread submitter_;
+    std::thread restorer_;
+};
+
+} // namespace camdeck
