@@ -17,6 +17,7 @@ CalendarMonthlyView::CalendarMonthlyView(QWidget* parent) : QWidget(parent) {
     connect(&model_, &CalendarMonthModel::weeksInMonthChanged, this,
             &CalendarMonthlyView::weeksInMonthChanged);
     connect(&model_, &CalendarMonthModel::monthReloaded, this, &CalendarMonthlyView::rebuildDayViews);
+    connect(&model_, &CalendarMonthModel::monthReloaded, this, &CalendarMonthlyView::monthReloaded);
     connect(&model_, &CalendarMonthModel::currentlySelectedDateChanged, this,
             &CalendarMonthlyView::redrawDayViews);
 }

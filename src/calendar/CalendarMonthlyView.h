@@ -51,6 +51,7 @@ public:
 signals:
     void currentlySelectedDateChanged(const QDateTime& date);
     void weeksInMonthChanged(int weeks);
+    void monthReloaded(); // the cells were rebuilt (after every month move, goToDate, today, reload)
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -101,6 +101,20 @@ TEST_F(CalendarViewTest, CellsFillTheGridBelowTheWeekdayHeader) {
     EXPECT_EQ(monthView()->dayViews()[0]->height(), monthView()->height() / 5);
 }
 
+TEST_F(CalendarViewTest, CountsWrittenOnANewWeekCountReachTheCells) {
+    // As the application does: the week count's observer recomputes the counts for the grid.
+    QObject::connect(monthView(), &CalendarMonthlyView::weeksInMonthChanged, monthView(), [this] {
+        const bool june = monthView()->startDate() == local(2021, 6, 1);
+        monthView()->setDateCountData({{"6/1", {june ? 9 : 2, 1}}});
+    });
+    show(local(2021, 5, 12));
+    EXPECT_EQ(cellOf(local(2021, 6, 1))->entries(), 2); // grey, from the May grid's counts
+    EXPECT_EQ(cellOf(local(2021, 6, 1))->flagged(), 1);
+    QTest::mouseClick(calendar->nextTimePeriodButton(), Qt::LeftButton);
+    EXPECT_EQ(cellOf(local(2021, 6, 1))->entries(), 9);
+    EXPECT_EQ(cellOf(local(2021, 6, 2))->entries(), 0);
+}
+
 TEST_F(CalendarViewTest, ClickingDaysOfThisAndTheNeighbouringMonths) {
     show(local(2021, 5, 12));
     clickDay(local(2021, 5, 20));
