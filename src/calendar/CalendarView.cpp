@@ -147,11 +147,16 @@ void CalendarView::popoverWillClose() {
 }
 
 bool CalendarView::event(QEvent* event) {
-    // Keys the calendar uses are its own while it has the focus, even when the window has a shortcut
-    // for them; shortcuts with other modifiers still work.
+    // The plain arrows and Ctrl-left/right are the calendar's own while it has the focus, even when the
+    // window has a shortcut for them; keys with other modifiers go to the shortcuts first.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (calendarKeyAction(key->key(), key->modifiers()).kind != CalendarKeyAction::None) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                           key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        const bool monthStep =
+            modifiers == Qt::ControlModifier && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
+        if (arrow && (modifiers == Qt::NoModifier || monthStep)) {
             event->accept();
             return true;
         }

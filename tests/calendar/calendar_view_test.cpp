@@ -213,6 +213,8 @@ TEST_F(CalendarViewTest, OtherKeysAreConsumedWithoutEffect) {
     int shortcutFired = 0;
     QShortcut windowShortcut(QKeySequence(Qt::Key_Left), &window);
     QObject::connect(&windowShortcut, &QShortcut::activated, [&] { ++shortcutFired; });
+    QShortcut ctrlRight(QKeySequence(Qt::CTRL | Qt::Key_Right), &window);
+    QObject::connect(&ctrlRight, &QShortcut::activated, [&] { ++shortcutFired; });
 
     for (Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_PageUp})
         QTest::keyClick(calendar, key);
@@ -223,8 +225,10 @@ TEST_F(CalendarViewTest, OtherKeysAreConsumedWithoutEffect) {
 
     // The calendar's own keys beat a window shortcut while it has the focus.
     QTest::keyClick(calendar, Qt::Key_Left);
-    EXPECT_EQ(shortcutFired, 0);
     EXPECT_EQ(monthView()->currentlySelectedDate(), local(2021, 5, 11));
+    QTest::keyClick(calendar, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(monthView()->currentlySelectedDate(), local(2021, 6, 1));
+    EXPECT_EQ(shortcutFired, 0);
 }
 
 TEST_F(CalendarViewTest, ClickingADayKeepsTheKeysOnTheCalendar) {
