@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 
@@ -43,7 +44,11 @@ int frameCountOf(const CameraFileSpec& spec);
 // Presentation time of frame i in 1/10000 s ticks (uneven when the spec says so; always increasing).
 std::int64_t framePts(const CameraFileSpec& spec, int frameIndex);
 
+// Writes the file; on failure nothing is left at `path`.
 CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& spec);
+
+// The RGB picture of frame i as it goes into the encoder (for thumbnails and for comparisons).
+QImage renderFrame(const CameraFileSpec& spec, int frameIndex);
 
 // Keeps the first `keptFraction` of a file, as when the car loses power before the index is written
 // (the index goes last, so the cut file has none).

@@ -1,3 +1,189 @@
-int main() {
+// make-footage: generated dashcam footage for tests, benchmarks and the sample folder.
+//
+//   make-footage --sample DIR                 the sample folder `make run` opens (DIR/TeslaCam)
+//   make-footage --file PATH [options]        one camera file
+//   make-footage --tree DIR [options]         a TeslaCam folder of Recent Clips and events
+
+#include "make-footage/FootageMaker.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+using namespace camdeck::footage;
+
+namespace {
+
+bool parseSize(const QString& text, int& width, int& height) {
+    const QStringList parts = text.split(u'x');
+    bool okWidth = false, okHeight = false;
+    if (parts.size() == 2) {
+        width = parts[0].toInt(&okWidth);
+        height = parts[1].toInt(&okHeight);
+    }
+    return okWidth && okHeight && width >= 16 && height >= 16 && width % 2 == 0 && height % 2 == 0;
+}
+
+// "START[,MINUTES[,LAST_MINUTE_SECONDS]]" with START as yyyy-MM-ddTHH:mm:ss (local time).
+std::optional<RecordingSpec> parseRecording(const QString& text) {
+    const QStringList parts = text.split(u',');
+    RecordingSpec recording;
+    recording.start = QDateTime::fromString(parts[0], Qt::ISODate);
+    bool ok = recording.start.isValid();
+    if (ok && parts.size() > 1)
+        recording.minutes = parts[1].toInt(&ok);
+    if (ok && parts.size() > 2)
+        recording.lastMinuteSeconds = parts[2].toDouble(&ok);
+    if (!ok || parts.size() > 3 || recording.minutes < 1 || recording.lastMinuteSeconds <= 0)
+        return std::nullopt;
+    return recording;
+}
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "make-footage: %s\n", qPrintable(message));
     return 1;
+}
+
+int report(const TreeResult& result, const QElapsedTimer& timer) {
+    if (!result.ok)
+        return fail(result.error);
+    std::printf("%s: %lld camera files in %.1f s\n", qPrintable(result.teslaCam),
+                qlonglong(result.files.size()), timer.elapsed() / 1000.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Text is drawn with Qt's fonts, which need a GUI application but no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    av_log_set_level(AV_LOG_ERROR);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes synthetic dashcam footage."));
+    parser.addHelpOption();
+    const QCommandLineOption sample(
+        QStringLiteral("sample"), QStringLiteral("Write the sample folder into DIR."), QStringLiteral("DIR"));
+    const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("Write one camera file."),
+                                  QStringLiteral("PATH"));
+    const QCommandLineOption tree(QStringLiteral("tree"), QStringLiteral("Write a TeslaCam folder into DIR."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Picture size (default 1280x960)."),
+                                  QStringLiteral("WxH"), QStringLiteral("1280x960"));
+    const QCommandLineOption newerCar(QStringLiteral("newer-car"),
+                                      QStringLiteral("2896x1876 front, 1448x938 other cameras."));
+    const QCommandLineOption fps(QStringLiteral("fps"), QStringLiteral("Frames per second (default 36)."),
+                                 QStringLiteral("N"), QStringLiteral("36"));
+    const QCommandLineOption hevc(QStringLiteral("hevc"), QStringLiteral("HEVC instead of H.264."));
+    const QCommandLineOption camera(QStringLiteral("camera"), QStringLiteral("Camera name (--file)."),
+                                    QStringLiteral("NAME"), kFrontCamera);
+    const QCommandLineOption seconds(QStringLiteral("seconds"),
+                                     QStringLiteral("Length (--file, default 60)."), QStringLiteral("S"),
+                                     QStringLiteral("60"));
+    const QCommandLineOption start(QStringLiteral("start"),
+                                   QStringLiteral("Time of the first frame, yyyy-MM-ddTHH:mm:ss (--file)."),
+                                   QStringLiteral("TIME"));
+    const QCommandLineOption firstFrame(QStringLiteral("first-frame"),
+                                        QStringLiteral("Frame code of the first frame (--file)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption noBack(QStringLiteral("no-back"), QStringLiteral("No back camera (--tree)."));
+    const QCommandLineOption secondStamps(QStringLiteral("second-stamps"),
+                                          QStringLiteral("Recent Clips named with seconds (--tree)."));
+    const QCommandLineOption recent(QStringLiteral("recent"),
+                                    QStringLiteral("Recent Clips recording START[,MINUTES[,LAST_SECONDS]]."),
+                                    QStringLiteral("REC"));
+    const QCommandLineOption saved(QStringLiteral("saved"), QStringLiteral("Saved event, as --recent."),
+                                   QStringLiteral("REC"));
+    const QCommandLineOption sentry(QStringLiteral("sentry"), QStringLiteral("Sentry event, as --recent."),
+                                    QStringLiteral("REC"));
+    parser.addOptions({sample, file, tree, size, newerCar, fps, hevc, camera, seconds, start, firstFrame,
+                       noBack, secondStamps, recent, saved, sentry});
+    parser.process(app);
+
+    QElapsedTimer timer;
+    timer.start();
+    if (parser.isSet(sample))
+        return report(buildTeslaCamTree(sampleTreeSpec(parser.value(sample))), timer);
+
+    int width = 0, height = 0;
+    if (!parseSize(parser.value(size), width, height))
+        return fail(QStringLiteral("bad --size: ") + parser.value(size));
+    bool ok = false;
+    const double framesPerSecond = parser.value(fps).toDouble(&ok);
+    if (!ok || framesPerSecond <= 0)
+        return fail(QStringLiteral("bad --fps"));
+    const VideoCodec codec = parser.isSet(hevc) ? VideoCodec::hevc : VideoCodec::h264;
+
+    if (parser.isSet(file)) {
+        CameraFileSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.framesPerSecond = framesPerSecond;
+        spec.codec = codec;
+        spec.cameraName = parser.value(camera);
+        spec.durationSeconds = parser.value(seconds).toDouble(&ok);
+        if (!ok || spec.durationSeconds <= 0)
+            return fail(QStringLiteral("bad --seconds"));
+        spec.firstFrameIndex = parser.value(firstFrame).toLongLong(&ok);
+        if (!ok || spec.firstFrameIndex < 0)
+            return fail(QStringLiteral("bad --first-frame"));
+        spec.startTime = parser.isSet(start) ? QDateTime::fromString(parser.value(start), Qt::ISODate)
+                                             : QDateTime::currentDateTime();
+        if (!spec.startTime.isValid())
+            return fail(QStringLiteral("bad --start"));
+        const CameraFileResult result = writeCameraFile(parser.value(file), spec);
+        if (!result.ok)
+            return fail(result.error);
+        std::printf("%s: %d frames, %.4f s\n", qPrintable(parser.value(file)), result.frameCount,
+                    result.durationTicks / 10000.0);
+        return 0;
+    }
+
+    if (parser.isSet(tree)) {
+        TreeSpec spec;
+        spec.root = parser.value(tree);
+        spec.width = width;
+        spec.height = height;
+        if (parser.isSet(newerCar))
+            useNewerCarSizes(spec);
+        spec.framesPerSecond = framesPerSecond;
+        spec.codec = codec;
+        spec.backCamera = !parser.isSet(noBack);
+        spec.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
+        for (const QString& text : parser.values(recent)) {
+            const auto recording = parseRecording(text);
+            if (!recording)
+                return fail(QStringLiteral("bad --recent: ") + text);
+            spec.recent.push_back(*recording);
+        }
+        for (const auto& [option, kind] :
+             {std::pair{&saved, EventKind::saved}, {&sentry, EventKind::sentry}}) {
+            for (const QString& text : parser.values(*option)) {
+                const auto recording = parseRecording(text);
+                if (!recording)
+                    return fail(QStringLiteral("bad event: ") + text);
+                EventSpec event;
+                event.kind = kind;
+                event.recording = *recording;
+                event.json = EventJson{};
+                event.json->timestamp = recording->start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+                event.json->city = QStringLiteral("Springfield");
+                event.json->est_lat = QStringLiteral("37.5");
+                event.json->est_lon = QStringLiteral("-122.25");
+                event.json->reason = kind == EventKind::saved
+                                         ? QStringLiteral("user_interaction_dashcam_icon_tapped")
+                                         : QStringLiteral("sentry_aware_object_detection");
+                spec.events.push_back(std::move(event));
+            }
+        }
+        return report(buildTeslaCamTree(spec), timer);
+    }
+
+    parser.showHelp(2);
 }

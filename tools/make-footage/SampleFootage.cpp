@@ -1,0 +1,58 @@
+#include "make-footage/SampleFootage.h"
+
+namespace camdeck::footage {
+namespace {
+
+QDateTime at(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
+RecordingSpec recording(const char* start, int minutes, double lastMinuteSeconds, bool flagged = false) {
+    RecordingSpec spec;
+    spec.start = at(start);
+    spec.minutes = minutes;
+    spec.lastMinuteSeconds = lastMinuteSeconds;
+    spec.flagged = flagged;
+    return spec;
+}
+
+// The car saves the minutes before the moment of the event, so the moment lies near the end.
+EventSpec event(EventKind kind, RecordingSpec recording, const char* city, const char* lat, const char* lon,
+                const char* reason) {
+    EventSpec spec;
+    spec.kind = kind;
+    const double seconds = 60.0 * (recording.minutes - 1) + recording.lastMinuteSeconds;
+    EventJson json;
+    json.timestamp =
+        recording.start.addSecs(qint64(seconds) - 8).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    json.city = QString::fromUtf8(city);
+    json.est_lat = QString::fromLatin1(lat);
+    json.est_lon = QString::fromLatin1(lon);
+    json.reason = QString::fromLatin1(reason);
+    json.camera = QStringLiteral("0");
+    spec.recording = std::move(recording);
+    spec.json = std::move(json);
+    return spec;
+}
+
+} // namespace
+
+TreeSpec sampleTreeSpec(const QString& root) {
+    TreeSpec spec;
+    spec.root = root;
+    spec.width = 448;
+    spec.height = 336;
+    spec.recent = {recording("2024-05-11T09:14:00", 2, 60.0), recording("2024-05-11T17:40:00", 1, 42.0, true),
+                   recording("2024-05-12T08:05:00", 3, 35.0)};
+    spec.events = {
+        event(EventKind::saved, recording("2024-05-11T12:03:27", 2, 30.0, true), "Springfield", "37.7749",
+              "-122.4194", "user_interaction_dashcam_icon_tapped"),
+        event(EventKind::saved, recording("2024-05-12T10:21:09", 1, 50.0), "Santa Cruz", "36.9741",
+              "-122.0308", "user_interaction_honk"),
+        event(EventKind::sentry, recording("2024-05-12T02:47:33", 2, 10.0), "San José", "37.3382",
+              "-121.8863", "sentry_aware_object_detection"),
+    };
+    return spec;
+}
+
+} // namespace camdeck::footage
