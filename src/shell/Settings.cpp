@@ -1,59 +1,55 @@
 #include "shell/Settings.h"
 
-#include <QSettings>
+#include "platform/PreferenceManager.h"
 
 namespace camdeck::settings {
 
 namespace {
 
-QVariant read(const char* key, const QVariant& fallback) {
-    QSettings store;
-    return store.value(QLatin1String(key), fallback);
-}
+// Keys of the shell's own that have no registered default.
+constexpr auto recentFoldersKey = "RecentFolders";
+constexpr auto mapTileUrlTemplateKey = "MapTileURLTemplate";
+constexpr auto defaultTileUrlTemplate = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 
 } // namespace
 
 bool autodetectTeslaCam() {
-    return read("AutodetectTeslaCam", true).toBool();
+    return platform::PreferenceManager().autodetectTeslaCam();
 }
 qint64 showVideos() {
-    return read("ShowVideos", 1).toLongLong();
+    return platform::PreferenceManager().showVideos();
 }
 qint64 filterBy() {
-    return read("FilterBy", 7).toLongLong();
+    return platform::PreferenceManager().filterBy();
 }
 float defaultRate() {
-    return read("DefaultRate", 1.0).toFloat();
+    return platform::PreferenceManager().defaultRate();
 }
 bool playerControlsAlwaysVisible() {
-    return read("PlayerControlsAlwaysVisible", false).toBool();
+    return platform::PreferenceManager().playerControlsAlwaysVisible();
 }
 qint64 eventSortBy() {
-    return read("EventSortBy", 3000).toLongLong();
+    return platform::PreferenceManager().eventSortBy();
 }
 qint64 eventSortOrder() {
-    return read("EventSortOrder", 3011).toLongLong();
+    return platform::PreferenceManager().eventSortOrder();
 }
 
 void setValue(const QString& key, const QVariant& value) {
-    QSettings store;
-    store.setValue(key, value);
+    platform::PreferenceManager().setObject(key, value);
 }
 
 QStringList recentFolders() {
-    return read("RecentFolders", QStringList()).toStringList();
+    return platform::PreferenceManager().objectForKey(QLatin1String(recentFoldersKey)).toStringList();
 }
+
 void setRecentFolders(const QStringList& folders) {
-    setValue(QStringLiteral("RecentFolders"), folders);
+    setValue(QLatin1String(recentFoldersKey), folders);
 }
-
-} // namespace camdeck::settings
-
-namespace camdeck::settings {
 
 QString mapTileUrlTemplate() {
-    return read("MapTileURLTemplate", QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png"))
-        .toString();
+    const QVariant stored = platform::PreferenceManager().objectForKey(QLatin1String(mapTileUrlTemplateKey));
+    return stored.isValid() ? stored.toString() : QString::fromLatin1(defaultTileUrlTemplate);
 }
 
 } // namespace camdeck::settings

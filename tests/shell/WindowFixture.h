@@ -1,0 +1,110 @@
+#pragma once
+// The real window on a generated footage folder, with nothing reaching outside the machine: web
+// pages and folders opened are recorded, map tiles come from a fake, the mount table is empty, and
+// each test has settings of its own.
+
+#include "make-footage/FootageMaker.h"
+#include "platform/PreferenceManager.h"
+#include "shell/AppDelegate.h"
+#include "shell/ListIcons.h"
+#include "shell/RVTableView.h"
+#include "shell/RVWindow.h"
+#include "shell/VideoTableModel.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace camdeck::testing {
+
+// Tiles that never arrive, as when offline.
+class OfflineTileFetcher : public TileFetcher {
+public:
+    void fetch(const TileKey&, std::function<void(const QImage&)> done) override {
+        ++requests;
+        done({});
+    }
+    int requests = 0;
+};
+
+// The generated folder the window tests share: three events and three Recent Clips videos over two
+// days, at a tiny picture size.
+inline footage::TreeSpec smallTreeSpec(const QString& root) {
+    footage::TreeSpec spec = footage::sampleTreeSpec(root);
+    spec.width = 64;
+    spec.height = 48;
+    spec.framesPerSecond = 10;
+    for (auto& recording : spec.recent) {
+        recording.minutes = std::min(recording.minutes, 2);
+        recording.lastMinuteSeconds = 1;
+    }
+    for (auto& event : spec.events) {
+        event.recording.minutes = 1;
+        event.recording.lastMinuteSeconds = 1;
+    }
+    return spec;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::PreferenceManager::setStorePath(settingsDir_.filePath("camdeck.conf"));
+        fetcher_ = std::make_shared<OfflineTileFetcher>();
+    }
+    void TearDown() override {
+        delegate_.reset();
+        platform::PreferenceManager::setStorePath({});
+    }
+
+    // Settings that must hold before launch, then the window and its launch sequence.
+    AppDelegate& launch() {
+        AppServices services;
+        services.openUrl = [this](const QUrl& url) { opened_ << url; };
+        services.makeTileFetcher = [this] { return fetcher_; };
+        services.mountInfoPath = settingsDir_.filePath("no-mountinfo");
+        services.sysClassBlock = settingsDir_.filePath("no-sys");
+        delegate_ = std::make_unique<AppDelegate>(services);
+        delegate_->window()->resize(1280, 820);
+        delegate_->window()->show();
+        delegate_->applicationDidFinishLaunching();
+        return *delegate_;
+    }
+
+    void setSetting(const char* key, const QVariant& value) {
+        platform::PreferenceManager().setObject(key, value);
+    }
+
+    // Builds the shared folder once per test binary.
+    static const footage::TreeResult& sharedFolder() {
+        static QTemporaryDir dir;
+        static const footage::TreeResult result = footage::buildTeslaCamTree(smallTreeSpec(dir.path()));
+        return result;
+    }
+
+    AppDelegate& delegate() { return *delegate_; }
+    VideoListController& list() { return delegate_->tableArrayController(); }
+    RVTableView& table() { return *delegate_->tableView(); }
+
+    QVariant cell(int row, int column, int role = Qt::DisplayRole) {
+        return delegate_->tableModel()->data(delegate_->tableModel()->index(row, column), role);
+    }
+    // Whether a row's cell shows the named image.
+    bool showsImage(int row, int column, const QString& name) {
+        const QIcon shown = cell(row, column, Qt::DecorationRole).value<QIcon>();
+        return !shown.isNull() &&
+               shown.pixmap(20, 20).toImage() == resourceIcon(name).pixmap(20, 20).toImage();
+    }
+    void selectRows(std::initializer_list<int> rows) {
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(table().model()->index(row, 0), table().model()->index(row, 4));
+        table().selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+
+    QTemporaryDir settingsDir_;
+    std::shared_ptr<OfflineTileFetcher> fetcher_;
+    std::unique_ptr<AppDelegate> delegate_;
+    QList<QUrl> opened_;
+};
+
+} // namespace camdeck::testing

@@ -1,0 +1,399 @@
+// The real window on the offscreen platform: launch, loading a generated folder, the list's icons,
+// flags and types, the filter and sort controls, menu validation, right clicks and the file commands.
+#include "WindowFixture.h"
+#include "platform/FileLabels.h"
+#include "shell/FileCommands.h"
+#include "shell/ListArrangement.h"
+#include "shell/MapPopover.h"
+#include "shell/RVWindow.h"
+#include "shell/SegmentedControl.h"
+#include "ui_RVWindow.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace camdeck {
+namespace {
+
+using testing::WindowTest;
+
+std::vector<QString> column(const std::vector<TableRowPtr>& rows, const char* key) {
+    std::vector<QString> out;
+    for (const auto& row : rows)
+        out.push_back(row->value(key).toString());
+    return out;
+}
+
+QAction* actionWithTag(QMenu* menu, int tag) {
+    for (QAction* action : menu->actions())
+        if (action->property("tag").toInt() == tag)
+            return action;
+    return nullptr;
+}
+
+TEST_F(WindowTest, LaunchShowsTheFolderSelectionSheetAndSetsUpTheMenus) {
+    AppDelegate& app = launch();
+    ASSERT_TRUE(app.selectionWindow()->isVisible());
+    EXPECT_EQ(app.selectionWindow()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(app.autodetectTeslaCamCheckbox()->isChecked());
+    EXPECT_TRUE(list().content().empty()); // nothing is scanned before a folder is chosen
+
+    QMenu* applicationMenu = app.ui().menuCamdeck;
+    ASSERT_GT(applicationMenu->actions().size(), 2);
+    QAction* update = applicationMenu->actions()[2];
+    EXPECT_EQ(update->text(), "Check for Updates");
+    EXPECT_EQ(update->property("tag").toInt(), 1002);
+    EXPECT_FALSE(update->isEnabled()); // nothing selected
+    EXPECT_FALSE(app.ui().actionRateApp->isVisible());
+    EXPECT_EQ(app.playerViews().size(), 4u);
+    EXPECT_EQ(app.ui().rateLabel->text(), "1.0");
+
+    // Unticking detection is stored at once.
+    app.autodetectTeslaCamCheckbox()->click();
+    EXPECT_FALSE(platform::PreferenceManager().autodetectTeslaCam());
+}
+
+TEST_F(WindowTest, LoadingAFolderListsItsVideosWithTheirIconsFlagsAndTypes) {
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+
+    EXPECT_FALSE(app.selectionWindow()->isVisible());
+    EXPECT_TRUE(table().selectedRowNumbers().empty());
+    ASSERT_EQ(table().model()->rowCount(), 6);
+    EXPECT_EQ(VideoTableModel::columnIdentifier(2), "eventIcon");
+    const std::vector<QString> types{"Saved Clips",  "Recent Clips", "Sentry Clips",
+                                     "Recent Clips", "Saved Clips",  "Recent Clips"};
+    const std::vector<QString> icons{"Dashcam", "Recent", "Sentry", "Recent", "Dashcam", "Recent"};
+    const std::vector<bool> flags{false, false, false, true, true, false};
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(cell(row, VideoTableModel::typeColumn).toString(), types[row]) << row;
+        EXPECT_TRUE(showsImage(row, VideoTableModel::eventIconColumn, icons[row])) << row;
+        EXPECT_EQ(showsImage(row, VideoTableModel::flagColumn, "red flag"), flags[row]) << row;
+    }
+    EXPECT_EQ(cell(0, VideoTableModel::cityColumn).toString(), "Santa Cruz");
+
+    // A selected row shows the dark icon and the marked type; it switches back when another is chosen.
+    selectRows({0});
+    EXPECT_TRUE(showsImage(0, VideoTableModel::eventIconColumn, "Dashcam-dark"));
+    EXPECT_EQ(cell(0, VideoTableModel::typeColumn).toString(), "Saved Clips*");
+    EXPECT_EQ(app.playbackSession().playingRow(), list().arrangedObjects()[0]);
+    selectRows({1});
+    EXPECT_TRUE(showsImage(0, VideoTableModel::eventIconColumn, "Dashcam"));
+    EXPECT_EQ(cell(1, VideoTableModel::typeColumn).toString(), "Recent Clips*");
+    // The marked type is only shown: the row's type, which the filters compare, stays plain.
+    EXPECT_EQ(list().arrangedObjects()[1]->type, "Recent Clips");
+
+    // Several selected videos clear the players.
+    selectRows({1, 2});
+    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+}
+
+TEST_F(WindowTest, DayModeStartsOnTheNewestDay) {
+    AppDelegate& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    EXPECT_EQ(app.daySelection().currentlySelectedDate().date(), QDate(2024, 5, 12));
+    EXPECT_EQ(column(list().arrangedObjects(), "type"),
+              (std::vector<QString>{"Saved Clips", "Recent Clips", "Sentry Clips"}));
+    EXPECT_TRUE(app.ui().calendarView->isVisible());
+
+    // To all videos and back: the calendar's place is hidden, then shown again.
+    app.ui().showSegmentedControl->clickSegment(1);
+    EXPECT_FALSE(app.ui().calendarView->isVisible());
+    EXPECT_EQ(list().arrangedObjects().size(), 6u);
+    EXPECT_EQ(platform::PreferenceManager().showVideos(), 2);
+    app.ui().showSegmentedControl->clickSegment(0);
+    EXPECT_EQ(list().arrangedObjects().size(), 3u);
+    EXPECT_EQ(platform::PreferenceManager().showVideos(), 1);
+}
+
+TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
+    setSetting("ShowVideos", 2);
+    setSetting("FilterBy", 5); // restored at launch: Sentry and Recent
+    AppDelegate& app = launch();
+    SegmentedControl* filter = app.ui().filterSegmentedControl;
+    EXPECT_TRUE(filter->isSelectedForSegment(0));
+    EXPECT_FALSE(filter->isSelectedForSegment(1));
+    EXPECT_TRUE(filter->isSelectedForSegment(2));
+
+    app.loadFolder(sharedFolder().teslaCam);
+    EXPECT_EQ(column(list().arrangedObjects(), "type"),
+              (std::vector<QString>{"Recent Clips", "Sentry Clips", "Recent Clips", "Recent Clips"}));
+
+    selectRows({1});         // the sentry video plays
+    filter->clickSegment(2); // Recent off: the sentry row stays, and stays selected
+    EXPECT_EQ(platform::PreferenceManager().filterBy(), 1);
+    EXPECT_EQ(column(list().arrangedObjects(), "type"), (std::vector<QString>{"Sentry Clips"}));
+    EXPECT_NE(app.playbackSession().playingRow(), nullptr);
+    filter->clickSegment(0); // nothing left: the player is unloaded
+    EXPECT_TRUE(list().arrangedObjects().empty());
+    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+}
+
+TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    const Ui::RVWindow& ui = app.ui();
+    struct Case {
+        QAction* item;
+        const char* key;
+        std::vector<QString> order;
+        QString title;
+        std::vector<QAction*> on, off;
+    };
+    const Case cases[] = {
+        {ui.actionSortLocation,
+         "subtitle",
+         {"Springfield", "Santa Cruz", "San José", "", "", ""},
+         "Sort by Location",
+         {ui.actionSortLocation, ui.actionSortDescending},
+         {ui.actionSortDate, ui.actionSortType, ui.actionSortAscending}},
+        {ui.actionSortAscending,
+         "subtitle",
+         {"", "", "", "San José", "Santa Cruz", "Springfield"},
+         "Sort by Location",
+         {ui.actionSortLocation, ui.actionSortAscending},
+         {ui.actionSortDescending}},
+        {ui.actionSortType,
+         "type",
+         {"Recent Clips", "Recent Clips", "Recent Clips", "Saved Clips", "Saved Clips", "Sentry Clips"},
+         "Sort by Type",
+         {ui.actionSortType, ui.actionSortAscending},
+         {ui.actionSortLocation, ui.actionSortDate}},
+        {ui.actionSortDate,
+         "type",
+         {"Recent Clips", "Saved Clips", "Recent Clips", "Sentry Clips", "Recent Clips", "Saved Clips"},
+         "Sort by Date",
+         {ui.actionSortDate, ui.actionSortAscending},
+         {ui.actionSortType, ui.actionSortDescending}},
+    };
+    for (const auto& c : cases) {
+        c.item->trigger();
+        EXPECT_EQ(column(list().arrangedObjects(), c.key), c.order) << c.title.toStdString();
+        EXPECT_EQ(ui.sortByPopUpButton->text(), c.title);
+        for (QAction* on : c.on)
+            EXPECT_TRUE(on->isChecked()) << on->text().toStdString();
+        for (QAction* off : c.off)
+            EXPECT_FALSE(off->isChecked()) << off->text().toStdString();
+    }
+    EXPECT_EQ(platform::PreferenceManager().eventSortBy(), 3000);
+    EXPECT_EQ(platform::PreferenceManager().eventSortOrder(), 3010);
+}
+
+TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    const Ui::RVWindow& ui = app.ui();
+    QAction* update = actionWithTag(ui.menuCamdeck, 1002);
+
+    EXPECT_FALSE(ui.actionFlag->isEnabled());
+    EXPECT_FALSE(ui.actionDelete->isEnabled());
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_FALSE(ui.actionExport->isEnabled());
+    EXPECT_EQ(ui.actionPlayPause->text(), "Pause");
+    EXPECT_FALSE(ui.actionJumpToSentryEvent->isEnabled());
+    EXPECT_EQ(ui.actionTogglePlayerControls->text(), "Show Player Controls");
+
+    selectRows({0});
+    EXPECT_TRUE(ui.actionFlag->isEnabled());
+    EXPECT_TRUE(update->isEnabled());
+    EXPECT_TRUE(ui.actionExport->isEnabled());
+    EXPECT_EQ(ui.actionPlayPause->text(), "Pause"); // playing
+    QTest::keyClick(app.window(), Qt::Key_Period);  // pauses and steps
+    EXPECT_TRUE(app.playbackSession().paused());
+    EXPECT_EQ(ui.actionPlayPause->text(), "Resume");
+    QTest::keyClick(app.window(), Qt::Key_Space);
+    EXPECT_FALSE(app.playbackSession().paused());
+    ui.actionPlayPause->trigger();
+    EXPECT_TRUE(app.playbackSession().paused());
+
+    selectRows({0, 1}); // two selected: "Pause" even while paused
+    app.playbackSession().setPaused(true);
+    EXPECT_EQ(ui.actionPlayPause->text(), "Pause");
+    EXPECT_TRUE(ui.actionDelete->isEnabled());
+    EXPECT_FALSE(ui.actionExport->isEnabled());
+
+    ui.actionTogglePlayerControls->trigger();
+    app.validateMenus();
+    EXPECT_EQ(ui.actionTogglePlayerControls->text(), "Autohide Player Controls");
+    EXPECT_TRUE(platform::PreferenceManager().playerControlsAlwaysVisible());
+}
+
+TEST_F(WindowTest, RightClickSelectsTheRowUnderThePointerUnlessItIsSelected) {
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    const auto pointAt = [&](int row) { return table().visualRect(table().model()->index(row, 1)).center(); };
+
+    // While the launch sheet is up there is no context menu.
+    EXPECT_EQ(table().menuForEvent(pointAt(0)), nullptr);
+    app.loadFolder(sharedFolder().teslaCam);
+
+    selectRows({0, 1});
+    ASSERT_NE(table().menuForEvent(pointAt(3)), nullptr);
+    EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{3}));
+    EXPECT_EQ(app.playbackSession().playingRow(), list().arrangedObjects()[3]);
+
+    selectRows({0, 1});
+    ASSERT_NE(table().menuForEvent(pointAt(1)), nullptr);
+    EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{0, 1}));
+
+    // Below the last row nothing changes.
+    table().menuForEvent(QPoint(10, table().viewport()->height() - 2));
+    EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
+    QTemporaryDir dir;
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    ASSERT_TRUE(folder.ok) << folder.error.toStdString();
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(folder.teslaCam);
+
+    selectRows({1, 4}); // an unflagged recent video and a flagged saved event
+    app.ui().actionFlag->trigger();
+    const TableRowPtr recent = list().arrangedObjects()[1], saved = list().arrangedObjects()[4];
+    EXPECT_TRUE(recent->flagged);
+    EXPECT_FALSE(saved->flagged);
+    EXPECT_EQ(platform::readFileMetadata(recent->url + "-front.mp4")->labelNumber, 7);
+    EXPECT_EQ(platform::readFileMetadata(saved->url)->labelNumber, 0);
+    EXPECT_TRUE(showsImage(1, VideoTableModel::flagColumn, "red flag"));
+    EXPECT_FALSE(showsImage(4, VideoTableModel::flagColumn, "red flag"));
+    EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{1, 4}));
+
+    // A new scan reads the same flags back from the drive.
+    app.loadFolder(folder.teslaCam);
+    EXPECT_TRUE(list().arrangedObjects()[1]->flagged);
+    EXPECT_FALSE(list().arrangedObjects()[4]->flagged);
+}
+
+TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
+    QTemporaryDir dir;
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    ASSERT_TRUE(folder.ok);
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(folder.teslaCam);
+    const QString eventFolder = list().arrangedObjects()[0]->url;
+
+    selectRows({0});
+    app.ui().actionDelete->trigger();
+    QMessageBox* sheet = app.fileCommands().confirmationSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->text(), "Video will be permanently deleted");
+    EXPECT_EQ(sheet->informativeText(),
+              "This can not be undone. Are you sure you want to delete the selected video?");
+    EXPECT_EQ(sheet->defaultButton()->text(), "Delete");
+    EXPECT_EQ(table().menuForEvent(QPoint(5, 5)), nullptr); // no context menu under a sheet
+
+    // Cancel keeps everything.
+    for (QAbstractButton* button : sheet->buttons())
+        if (button->text() == "Cancel")
+            button->click();
+    EXPECT_TRUE(QFileInfo::exists(eventFolder));
+    EXPECT_EQ(list().content().size(), 6u);
+
+    app.ui().actionDelete->trigger();
+    app.fileCommands().confirmationSheet()->defaultButton()->click();
+    EXPECT_FALSE(QFileInfo::exists(eventFolder));
+    EXPECT_EQ(list().content().size(), 5u);
+    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(folder.eventFolders[0])); // the other saved event stays
+}
+
+TEST_F(WindowTest, RevealFallsBackToOpeningTheFoldersWithoutAFileManager) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    selectRows({0, 1});
+    app.ui().actionReveal->trigger();
+    const TableRowPtr event = list().arrangedObjects()[0], recent = list().arrangedObjects()[1];
+    QTRY_COMPARE(opened_.size(), 2);
+    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QFileInfo(event->url).path()));
+    EXPECT_EQ(opened_[1], QUrl::fromLocalFile(QFileInfo(recent->url).path()));
+}
+
+TEST_F(WindowTest, HelpCommandsOpenTheBuildsAddresses) {
+    AppDelegate& app = launch();
+    app.ui().actionShowHelp->trigger();
+    app.rateKilnor();
+    app.ui().actionReportIssue->trigger();
+    app.checkForUpdates();
+    EXPECT_EQ(opened_, (QList<QUrl>{QUrl(CAMDECK_HELP_URL), QUrl(CAMDECK_REVIEW_URL),
+                                    QUrl(CAMDECK_SUPPORT_URL), QUrl(CAMDECK_RELEASES_URL)}));
+    EXPECT_EQ(platform::PreferenceManager().objectForKey("Feedback").toInt(), 2);
+}
+
+TEST_F(WindowTest, ChoosingAFolderLoadsItAndRemembersIt) {
+    AppDelegate& app = launch();
+    app.ui().actionOpen->trigger();
+    QFileDialog* chooser = app.folderChooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->windowTitle(), "Select the folder where you store your videos...");
+    EXPECT_EQ(chooser->labelText(QFileDialog::Accept), "Select");
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
+
+    emit chooser->fileSelected(sharedFolder().teslaCam);
+    EXPECT_FALSE(app.selectionWindow()->isVisible());
+    EXPECT_EQ(list().content().size(), 6u);
+    QMenu* recent = app.ui().menuOpenRecent;
+    ASSERT_GE(recent->actions().size(), 1);
+    QAction* entry = recent->actions().first();
+    EXPECT_EQ(entry->text(), sharedFolder().teslaCam);
+
+    app.loadFolder(settingsDir_.path()); // not footage: an empty list
+    EXPECT_TRUE(list().content().empty());
+    entry->trigger();
+    EXPECT_EQ(list().content().size(), 6u);
+}
+
+TEST_F(WindowTest, MapPopoverShowsTheEventsPinWithItsCalloutOpen) {
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    MapPopover* popover = app.mapPopover();
+
+    selectRows({1}); // a recent video has no event
+    app.ui().mapButton->click();
+    EXPECT_FALSE(popover->isVisible());
+
+    selectRows({0});
+    app.ui().mapButton->click();
+    ASSERT_TRUE(popover->isVisible());
+    MapView* map = popover->mapView();
+    EXPECT_DOUBLE_EQ(map->region().center.latitude, 36.9741);
+    EXPECT_DOUBLE_EQ(map->region().center.longitude, -122.0308);
+    EXPECT_EQ(map->region().latitudinalMetres, 1000);
+    ASSERT_EQ(map->annotationViews().size(), 1u);
+    EXPECT_EQ(map->selectedAnnotation()->title, "Santa Cruz");
+    EXPECT_EQ(map->selectedAnnotation()->subtitle, "User honked horn");
+    // Offline: no tile arrived, yet the coordinates and the link are there.
+    EXPECT_GT(fetcher_->requests, 0);
+    EXPECT_EQ(map->loadedTileCount(), 0);
+    EXPECT_EQ(popover->coordinatesLabel()->text(), "36.97410, -122.03080");
+    EXPECT_EQ(popover->coordinatesLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(popover->openInBrowserButton()->isVisible());
+    popover->hide();
+
+    selectRows({2}); // the sentry event: its pin joins the first, and its callout opens
+    app.showMapPopover();
+    ASSERT_EQ(map->annotationViews().size(), 2u);
+    EXPECT_EQ(map->selectedAnnotation()->title, "San José");
+    EXPECT_EQ(map->selectedAnnotation()->subtitle, "Sentry detected object");
+    popover->hide();
+
+    selectRows({0, 2}); // two selected: nothing
+    app.showMapPopover();
+    EXPECT_FALSE(popover->isVisible());
+}
+
+} // namespace
+} // namespace camdeck
