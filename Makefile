@@ -36,9 +36,9 @@ sample: build
 run: build
 ifeq ($(FOLDER),)
 	@$(MAKE) --no-print-directory sample
-	@$(BUILD_DIR)/src/cli/camdeck-cli scan "$(SAMPLE_DIR)/TeslaCam"
+	@$(BUILD_DIR)/src/shell/camdeck "$(SAMPLE_DIR)/TeslaCam"
 else
-	@$(BUILD_DIR)/src/cli/camdeck-cli scan "$(FOLDER)"
+	@$(BUILD_DIR)/src/shell/camdeck "$(FOLDER)"
 endif
 
 clean:
