@@ -54,10 +54,13 @@ std::optional<std::vector<DirectoryEntry>> DirectoryListing::readEntries() {
             struct stat info {};
             isDirectory = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
         }
-        QByteArray nativeName(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
-        const bool utf8 = QUtf8StringView(nativeName).isValidUtf8();
-        QString name = utf8 ? QString::fromUtf8(nativeName) : QFile::decodeName(nativeName);
-        entries.push_back({std::move(name), std::move(nativeName), isDirectory, utf8});
+        const QByteArrayView nativeName(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
+        const bool utf8 = QUtf8StringView(nativeName.data(), nativeName.size()).isValidUtf8();
+        if (utf8)
+            entries.push_back({QString::fromUtf8(nativeName), {}, isDirectory, true});
+        else
+            entries.push_back(
+                {QFile::decodeName(nativeName.toByteArray()), nativeName.toByteArray(), isDirectory, false});
     }
     return entries;
 }

@@ -20,7 +20,7 @@ struct FileIdentity {
 
 struct DirectoryEntry {
     QString name;          // decoded; lossy when the name is not valid UTF-8
-    QByteArray nativeName; // the bytes the file system holds
+    QByteArray nativeName; // the bytes the file system holds, kept only when they are not UTF-8
     bool isDirectory;      // a directory, or a link to one
     bool hasUtf8Name;
 };

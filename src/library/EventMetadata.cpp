@@ -4,8 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace camdeck {
 
@@ -23,6 +26,27 @@ std::optional<double> decimalValue(const QJsonObject& object, QLatin1StringView 
     return text ? parseDecimal(*text) : std::nullopt;
 }
 
+// One open and a few reads: the scan does this for every event folder, so it skips QFile's extra stats.
+std::optional<QByteArray> readWholeFile(const QByteArray& nativePath) {
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray data;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            ::close(fd);
+            if (count < 0)
+                return std::nullopt; // a folder of that name, or a read error
+            return data;
+        }
+        data.append(buffer, count);
+    }
+}
+
 } // namespace
 
 StampFormatter eventTimestampFormatter() {
@@ -34,14 +58,11 @@ SentryEventPtr readEvent(const QString& folder) {
 }
 
 SentryEventPtr readEvent(const QString& folder, const StampFormatter& timestampFormatter) {
-    QFile file(folder + u'/' + QLatin1StringView(eventFileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const auto data = readWholeFile(QFile::encodeName(folder + u'/' + QLatin1StringView(eventFileName)));
+    if (!data)
         return nullptr;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return nullptr;
     const QJsonObject object = document.object();

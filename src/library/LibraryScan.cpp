@@ -99,7 +99,7 @@ void LibraryScan::walk(Walk& walk, const QString& path, const QByteArray& native
         if (const auto msecs = walk.fileNames.eventFolderMSecs(entry.name))
             list_.addObject(eventRow(walk, entryPath, *msecs));
         else
-            this->walk(walk, entryPath, nativePrefix + entry.nativeName);
+            this->walk(walk, entryPath, nativePrefix + entry.name.toUtf8());
     }
 }
 

@@ -75,6 +75,7 @@ StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
                 break;
             }
             layout_ += pattern.mid(i + 1, close - i - 1);
+            literals_ += pattern.mid(i + 1, close - i - 1);
             i = close + 1;
             endsWithNumber_ = false;
         } else if (c.isLetter()) {
@@ -92,6 +93,7 @@ StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
             endsWithNumber_ = true;
         } else {
             layout_ += c;
+            literals_ += c;
             ++i;
             endsWithNumber_ = false;
         }
@@ -110,9 +112,7 @@ StampFormatter::~StampFormatter() = default;
 std::optional<qint64> StampFormatter::parseMSecs(QStringView text) const {
     if (!format_ || text.isEmpty())
         return std::nullopt;
-    // A pattern that ends in a number never matches text ending in anything but a digit (ICU takes any
-    // script's digits; a trailing surrogate may be one).
-    if (endsWithNumber_ && !text.back().isDigit() && !text.back().isSurrogate())
+    if (endsWithNumber_ && !mayEndInNumber(text))
         return std::nullopt;
     if (!layout_.isEmpty() && text.size() == layout_.size()) {
         bool shaped = true;
@@ -122,6 +122,22 @@ std::optional<qint64> StampFormatter::parseMSecs(QStringView text) const {
             return parseFixedDigits(text);
     }
     return parseWithIcu(text);
+}
+
+// Most names a scan meets are not stamps ("-back.mp4" files, "event.json"); turn them away before the
+// costly parser. A pattern ending in a number matches only text that ends in digits (of any script; a
+// surrogate may be one) standing after a literal of the pattern, a space or a character of a number.
+bool StampFormatter::mayEndInNumber(QStringView text) const {
+    qsizetype start = text.size();
+    while (start > 0 && text[start - 1].isDigit())
+        --start;
+    if (start == text.size())
+        return text.back().isSurrogate();
+    if (start == 0)
+        return true;
+    const QChar before = text[start - 1];
+    return before.isSpace() || before.isSurrogate() || QStringView(u"eE+-.,").contains(before) ||
+           literals_.contains(before);
 }
 
 std::optional<qint64> StampFormatter::parseFixedDigits(QStringView text) const {

@@ -46,6 +46,7 @@ private:
         int calendarField;
     };
 
+    bool mayEndInNumber(QStringView text) const;
     std::optional<qint64> parseFixedDigits(QStringView text) const;
     std::optional<qint64> parseWithIcu(QStringView text) const;
 
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<icu::Calendar> calendar_;
     QString layout_; // literal characters of the pattern, '\0' where a digit goes; empty: no fast path
     std::vector<Field> fields_;
+    QString literals_; // the pattern's literal characters
     bool endsWithNumber_ = false;
 };
 

@@ -68,14 +68,17 @@ TEST(StampDate, EventFolderNamesAlwaysTakeTheSecondsPattern) {
     EXPECT_TRUE(formatters.eventFolderMSecs(u"2021-05-01_12-34-56"));
 }
 
-// Stamps written exactly in the pattern's shape take a shortcut past the ICU parser; it must agree
-// with the parser on every one of them, valid or not.
-TEST(StampFormatter, ShortcutAgreesWithIcuParser) {
+// Stamps written exactly in the pattern's shape take a shortcut past the ICU parser, and names that
+// cannot be stamps are turned away before it; both must give the parser's answer.
+TEST(StampFormatter, ShortcutsAgreeWithIcuParser) {
     const ScopedTimeZone zone("America/New_York");
-    const char* const stamps[] = {"2021-05-01_12-34-56", "1999-12-31_23-59-59", "2021-03-14_02-30-00",
-                                  "2021-03-14_03-30-00", "2021-11-07_01-30-00", "2021-13-01_00-00-00",
-                                  "2021-00-10_00-00-00", "2021-04-31_00-00-00", "0000-01-01_00-00-00",
-                                  "0001-01-01_00-00-00", "2021-05-01_12-60-00", "2021-05-01_12-34-61"};
+    const char* const stamps[] = {
+        "2021-05-01_12-34-56", "1999-12-31_23-59-59", "2021-03-14_02-30-00", "2021-03-14_03-30-00",
+        "2021-11-07_01-30-00", "2021-13-01_00-00-00", "2021-00-10_00-00-00", "2021-04-31_00-00-00",
+        "0000-01-01_00-00-00", "0001-01-01_00-00-00", "2021-05-01_12-60-00", "2021-05-01_12-34-61",
+        // not in the pattern's exact shape
+        "2021-5-01_12-34-56", " 2021-05-01_12-34-56", "2021-05-01_12-34- 56", "2021-05-01_12-34-56-back.mp4",
+        "2021-05-01_12-34-56.mp4", "event.json", "thumb.png", "RecentClips", "2021-05-01_12-34", "12"};
     const StampFormatter ours(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat icuFormat(icu::UnicodeString("yyyy-MM-dd_HH-mm-ss"), icu::Locale("en_US_POSIX"),
