@@ -102,6 +102,9 @@ Asset Asset::open(const std::string& path) {
             track.formatFacts = formatFactsOf(*stream.codecpar, i < boxes.size() ? boxes[i] : noBoxes);
         }
         asset.tracks_.push_back(track);
+        if (track.mediaType == MediaType::video) {
+            asset.videoTracks_.push_back(track);
+        }
         if (asset.duration_ < track.timeRange.end()) {
             asset.duration_ = track.timeRange.end();
         }

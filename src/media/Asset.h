@@ -67,13 +67,15 @@ public:
     MediaTime duration() const { return duration_; }
     const std::vector<AssetTrack>& tracks() const { return tracks_; }
     std::vector<AssetTrack> tracksWithMediaType(MediaType type) const;
-    std::vector<AssetTrack> videoTracks() const { return tracksWithMediaType(MediaType::video); }
+    // Kept with the asset, so `asset.videoTracks().front()` may be held by reference.
+    const std::vector<AssetTrack>& videoTracks() const { return videoTracks_; }
     const AssetTrack* trackWithID(int trackID) const;
 
 private:
     std::string path_;
     MediaTime duration_ = MediaTime::zero();
     std::vector<AssetTrack> tracks_;
+    std::vector<AssetTrack> videoTracks_;
 };
 
 } // namespace camdeck::media

@@ -1,0 +1,26 @@
+#pragma once
+// Footage at the car's size (1280 x 960, 36 fps, four cameras, one-minute files) for the benchmarks,
+// made once into a cache folder and reused by later runs.
+
+#include "media/Composition.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace camdeck::bench {
+
+// The cache folder: $CAMDECK_BENCH_FOOTAGE, or camdeck-bench-footage in the temporary folder.
+QString footageFolder();
+
+// The file of `camera` (0..3) for minute `minute`, written when missing.
+std::string cameraMinuteFile(int camera, int minute);
+
+// One composition track of `minutes` consecutive minute files of `camera`.
+media::Composition cameraComposition(int camera, int minutes);
+
+// Wall and processor seconds.
+double wallSeconds();
+double cpuSeconds();
+
+} // namespace camdeck::bench

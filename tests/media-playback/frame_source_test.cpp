@@ -1,0 +1,114 @@
+#include "PlaybackFootage.h"
+#include "media/FrameSource.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace camdeck::media {
+namespace {
+
+using namespace testing;
+
+// main.mp4 at 0, an empty second, second.mp4 after it.
+CompositionTrack mainGapSecond(MediaTime* secondStart = nullptr) {
+    Composition composition;
+    CompositionTrack& track = *composition.addMutableTrack();
+    const MediaTime start = Asset::open(mainFile().path).duration() + MediaTime(1, 1);
+    EXPECT_TRUE(appendFile(track, mainFile().path, MediaTime::zero()));
+    EXPECT_TRUE(appendFile(track, secondFile().path, start));
+    if (secondStart) {
+        *secondStart = start;
+    }
+    return track;
+}
+
+TEST(FrameSource, SeeksToTheFrameOnScreenAtEachTimeAcrossSegmentsAndGaps) {
+    MediaTime secondStart;
+    FrameSource source(mainGapSecond(&secondStart));
+    const double s2 = secondStart.seconds();
+    struct Case {
+        double time;
+        std::int64_t index; // -1: nothing on screen
+    };
+    // Out of order on purpose: backward and forward jumps, within and across segments.
+    for (const Case& c :
+         {Case{1.5, expectedIndex(mainFile(), 1.5)}, Case{0.0, 0},
+          Case{2.99, expectedIndex(mainFile(), 2.99)}, Case{0.51, expectedIndex(mainFile(), 0.51)},
+          Case{s2 - 0.5, -1}, Case{s2, 1000}, Case{s2 + 1.234, expectedIndex(secondFile(), 1.234)},
+          Case{1.0, expectedIndex(mainFile(), 1.0)}, Case{0.0278, expectedIndex(mainFile(), 0.0278)}}) {
+        const std::optional<DecodedFrame> frame = source.frameAt(seconds(c.time));
+        ASSERT_TRUE(frame) << c.time;
+        EXPECT_TRUE(frame->covers(seconds(c.time))) << c.time;
+        if (c.index < 0) {
+            EXPECT_FALSE(frame->hasPicture()) << c.time;
+        } else {
+            ASSERT_TRUE(frame->hasPicture()) << c.time;
+            EXPECT_EQ(codedIndex(*frame->picture), c.index) << c.time;
+        }
+    }
+    EXPECT_FALSE(source.frameAt(source.duration()));
+}
+
+TEST(FrameSource, HandsOutFramesThatTileTheTimelineInOrder) {
+    MediaTime secondStart;
+    FrameSource source(mainGapSecond(&secondStart));
+    MediaTime end = MediaTime::zero();
+    std::int64_t previousIndex = -1;
+    int pictures = 0;
+    int empty = 0;
+    while (std::optional<DecodedFrame> frame = source.next()) {
+        ASSERT_EQ(frame->time, end) << "hole or overlap at " << end.toString();
+        end = frame->end();
+        if (!frame->hasPicture()) {
+            ++empty;
+            continue;
+        }
+        const std::int64_t index = codedIndex(*frame->picture);
+        EXPECT_TRUE(index == previousIndex + 1 || (index == 1000 && previousIndex < 1000)) << index;
+        previousIndex = index;
+        ++pictures;
+    }
+    EXPECT_EQ(end, source.duration());
+    EXPECT_EQ(pictures, footage::frameCountOf(mainFile().spec) + footage::frameCountOf(secondFile().spec));
+    EXPECT_EQ(empty, 1);
+}
+
+TEST(FrameSource, FindsKeyframesAndEarlierFrameTimes) {
+    FrameSource source(mainGapSecond());
+    const std::optional<DecodedFrame> key = source.keyframeAt(seconds(1.7));
+    ASSERT_TRUE(key && key->hasPicture());
+    EXPECT_TRUE(key->isKeyframe);
+    EXPECT_LE(key->time, seconds(1.7));
+    EXPECT_GT(key->time, seconds(0.6)); // a keyframe a second
+    EXPECT_EQ(codedIndex(*key->picture), expectedIndex(mainFile(), key->time.seconds()));
+
+    // Three frames before the one on screen at 1.02 s: reaching back over the keyframe at 1 s.
+    const std::vector<MediaTime> before = source.frameTimesBefore(seconds(1.02), 3);
+    ASSERT_EQ(before.size(), 3u);
+    const std::int64_t onScreen = expectedIndex(mainFile(), 1.02);
+    EXPECT_EQ(before.front(),
+              MediaTime(footage::framePts(mainFile().spec, static_cast<int>(onScreen - 3)), 10000));
+    EXPECT_EQ(source.frameTimesBefore(seconds(0.01), 2).size(), 0u);
+}
+
+TEST(FrameSource, UnreadableSourcesShowNothingWithoutFailing) {
+    // A segment whose file vanished after the composition was built, next to a good one.
+    const std::string vanishing = mainFile().path + ".vanishing.mp4";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(mainFile().path), QString::fromStdString(vanishing)));
+    Composition composition;
+    CompositionTrack& track = *composition.addMutableTrack();
+    ASSERT_TRUE(appendFile(track, vanishing, MediaTime::zero()));
+    ASSERT_TRUE(appendFile(track, secondFile().path, track.timeRange().end()));
+    QFile::remove(QString::fromStdString(vanishing));
+
+    FrameSource source(track);
+    const std::optional<DecodedFrame> gone = source.frameAt(seconds(1));
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(gone->hasPicture());
+    const std::optional<DecodedFrame> after = source.frameAt(track.segments()[1].targetRange.start);
+    ASSERT_TRUE(after && after->hasPicture());
+    EXPECT_EQ(codedIndex(*after->picture), 1000);
+}
+
+} // namespace
+} // namespace camdeck::media

@@ -1,0 +1,199 @@
+#include "PlaybackFootage.h"
+#include "media/Player.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace camdeck::media {
+namespace {
+
+using namespace testing;
+
+// Generous: the tests wait for conditions, never for a duration.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+std::shared_ptr<PlayerItem> itemOf(std::initializer_list<std::pair<std::string, double>> files) {
+    Composition composition;
+    CompositionTrack& track = *composition.addMutableTrack();
+    for (const auto& [path, at] : files) {
+        EXPECT_TRUE(appendFile(track, path, seconds(at)));
+    }
+    return std::make_shared<PlayerItem>(composition);
+}
+
+// The frame of the clock's current generation is up and covers the clock's time.
+bool settled(const Player& player) {
+    const ShownFrame& frame = player.currentFrame();
+    return frame.isValid() && frame.generation == player.clock()->generation() &&
+           frame.covers(player.clock()->time());
+}
+
+std::int64_t shownIndex(const Player& player) {
+    return codedIndex(player.currentFrame().image);
+}
+
+TEST(Player, SeeksShowTheFrameOfTheTimeAskedFor) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    for (double t : {2.5, 0.0, 1.01, 0.7, 2.95}) {
+        player.seek(seconds(t));
+        ASSERT_TRUE(waitUntil([&] { return settled(player); })) << t;
+        EXPECT_EQ(shownIndex(player), expectedIndex(mainFile(), t)) << t;
+        EXPECT_EQ(player.currentTime(), seconds(t));
+    }
+}
+
+TEST(Player, StepsFramesForwardAndBackWhilePaused) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    player.seek(seconds(1.5));
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+    std::int64_t index = shownIndex(player);
+    // -20 reaches back past the keyframe at 1 s and out of the recent frames.
+    for (int count : {1, 1, 3, -1, -4, -20, 5}) {
+        const std::uint64_t generation = player.clock()->generation();
+        player.stepByCount(count);
+        ASSERT_TRUE(waitUntil([&] { return player.clock()->generation() != generation && settled(player); }))
+            << count;
+        index += count;
+        EXPECT_EQ(shownIndex(player), index) << "after a step of " << count;
+        EXPECT_TRUE(player.clock()->isPaused());
+    }
+}
+
+TEST(Player, PlayersOnOneClockShowTheSameMomentAndStepOnce) {
+    auto clock = std::make_shared<PlaybackClock>();
+    Player front(clock), side(clock);
+    front.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    side.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    front.setOutputSize({160, 120});
+    side.setOutputSize({80, 60});
+    front.play();
+    ASSERT_TRUE(waitUntil([&] { return front.currentTime() > seconds(0.5); }));
+    front.pause();
+    ASSERT_TRUE(waitUntil([&] { return settled(front) && settled(side); }));
+    EXPECT_EQ(shownIndex(front), shownIndex(side));
+    EXPECT_EQ(side.currentFrame().image.size(), QSize(80, 60));
+
+    const std::int64_t before = shownIndex(front);
+    const std::uint64_t generation = clock->generation();
+    front.stepByCount(2);
+    side.stepByCount(2); // the same step, as the session calls it on every camera
+    ASSERT_TRUE(
+        waitUntil([&] { return clock->generation() != generation && settled(front) && settled(side); }));
+    EXPECT_EQ(shownIndex(front), before + 2);
+    EXPECT_EQ(shownIndex(side), before + 2);
+}
+
+TEST(Player, RatesRunTheClockAndZeroPauses) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    player.setRate(2);
+    EXPECT_EQ(player.rate(), 2.0f);
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime() > seconds(0.3) && player.framesShown() > 1; }));
+    player.setRate(0);
+    const MediaTime stopped = player.currentTime();
+    QThread::msleep(30);
+    EXPECT_EQ(player.currentTime(), stopped);
+    player.setRate(25);
+    EXPECT_EQ(player.rate(), 10.0f);
+    player.pause();
+}
+
+TEST(Player, SignalsTheEndOfItsItemAndPausesOnItsOwnClock) {
+    Player player;
+    const std::shared_ptr<PlayerItem> item = itemOf({{mainFile().path, 0}});
+    player.replaceCurrentItem(item);
+    PlayerItem* ended = nullptr;
+    QObject::connect(&player, &Player::itemDidPlayToEnd, [&](PlayerItem* i) { ended = i; });
+    player.seek(item->duration() - seconds(0.5));
+    player.setRate(5);
+    ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }));
+    EXPECT_EQ(ended, item.get());
+    EXPECT_TRUE(player.clock()->isPaused());
+    EXPECT_EQ(player.currentTime(), item->duration());
+}
+
+TEST(Player, AShorterCameraEndsWithoutStoppingTheSharedClock) {
+    auto clock = std::make_shared<PlaybackClock>();
+    Player longer(clock), shorter(clock);
+    const auto longItem = itemOf({{mainFile().path, 0}});
+    const auto shortItem = itemOf({{secondFile().path, 0}});
+    longer.replaceCurrentItem(longItem);
+    shorter.replaceCurrentItem(shortItem);
+    std::vector<PlayerItem*> ended;
+    for (Player* p : {&longer, &shorter}) {
+        QObject::connect(p, &Player::itemDidPlayToEnd, [&](PlayerItem* i) { ended.push_back(i); });
+    }
+    clock->seek(shortItem->duration() - seconds(0.3));
+    clock->setRate(3);
+    ASSERT_TRUE(waitUntil([&] { return ended.size() == 2; }));
+    EXPECT_EQ(ended[0], shortItem.get());
+    EXPECT_EQ(ended[1], longItem.get());
+    EXPECT_FALSE(clock->isPaused()); // pausing at the longest camera's end is the session's call
+    clock->setRate(0);
+}
+
+TEST(Player, ReportsTimeOnTheGuiThreadAtItsInterval) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    std::vector<MediaTime> reported;
+    bool onGuiThread = true;
+    const auto token = player.addPeriodicTimeObserver(seconds(0.25), [&](MediaTime t) {
+        onGuiThread = onGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        reported.push_back(t);
+    });
+    player.setRate(4);
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime() >= seconds(2); }));
+    player.pause();
+    player.removeTimeObserver(token);
+    const std::size_t count = reported.size();
+    player.seek(seconds(1));
+    EXPECT_EQ(reported.size(), count);
+    EXPECT_TRUE(onGuiThread);
+    // Every quarter second passed is reported (more when the time jumps or playback starts or stops).
+    EXPECT_GE(count, 8u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+}
+
+TEST(Player, EmptyStretchesAndDamagedFilesShowNothing) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}, {secondFile().path, 4}}));
+    player.seek(seconds(3.5));
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+    EXPECT_TRUE(player.currentFrame().image.isNull());
+    player.seek(seconds(4.1));
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+    EXPECT_EQ(shownIndex(player), expectedIndex(secondFile(), 0.1));
+
+    for (const std::string& path : {cutOffFile(), zeroByteFile(), stubFile()}) {
+        Composition composition;
+        composition.addMutableTrack();
+        EXPECT_FALSE(appendFile(composition.tracks().front(), path, MediaTime::zero()));
+        const auto item = std::make_shared<PlayerItem>(composition);
+        player.replaceCurrentItem(item);
+        EXPECT_EQ(item->duration(), MediaTime::zero());
+        player.play();
+        player.stepByCount(1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(player.currentFrame().isValid()) << path;
+    }
+    player.replaceCurrentItem(nullptr);
+    EXPECT_EQ(player.currentItem(), nullptr);
+}
+
+} // namespace
+} // namespace camdeck::media
