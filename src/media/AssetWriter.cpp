@@ -1,5 +1,6 @@
 #include "media/AssetWriter.h"
 
+#include "media/CleanApertureBox.h"
 #include "media/FrameScaler.h"
 
 extern "C" {
@@ -10,14 +11,6 @@ extern "C" {
 #include <filesystem>
 
 namespace camdeck::media {
-
-namespace {
-
-std::string averror(int code) {
-    return errorText(code);
-}
-
-} // namespace
 
 struct AssetWriter::QueuedFrame {
     FramePtr frame;
@@ -82,7 +75,7 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
     }
     const int result = avcodec_open2(&codec, codec.codec, nullptr);
     if (result < 0) {
-        error = "Could not open the video encoder: " + averror(result);
+        error = "Could not open the video encoder: " + errorText(result);
         return false;
     }
     return true;
@@ -141,17 +134,17 @@ bool AssetWriter::startWriting() {
     }
     int result = avio_open(&e.output->pb, path_.c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
-        fail("Could not create " + path_ + ": " + averror(result));
+        fail("Could not create " + path_ + ": " + errorText(result));
         return false;
     }
     AVDictionary* options = nullptr;
-    if (settings_.fastStart) {
+    if (settings_.fastStart && !settings_.cleanAperture) {
         av_dict_set(&options, "movflags", "+faststart", 0);
     }
     result = avformat_write_header(e.output.get(), &options);
-    av_dict_free(&options);
+    const DictionaryPtr unusedOptions(options);
     if (result < 0) {
-        fail("Could not write the file header: " + averror(result));
+        fail("Could not write the file header: " + errorText(result));
         return false;
     }
     e.headerWritten = true;
@@ -376,7 +369,7 @@ void AssetWriter::encodeLoop() {
         changed_.notify_all();
         const int result = encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame.get(), packets);
         if (result < 0) {
-            fail("Could not encode a frame: " + averror(result));
+            fail("Could not encode a frame: " + errorText(result));
             break;
         }
         std::lock_guard lock(mutex_);
@@ -396,8 +389,12 @@ void AssetWriter::encodeLoop() {
         if (result >= 0) {
             result = avio_closep(&e.output->pb);
         }
+        std::string apertureError;
         if (result < 0) {
-            fail("Could not finish " + path_ + ": " + averror(result));
+            fail("Could not finish " + path_ + ": " + errorText(result));
+        } else if (settings_.cleanAperture &&
+                   !addCleanApertureBox(path_, *settings_.cleanAperture, apertureError)) {
+            fail(apertureError);
         } else {
             std::lock_guard lock(mutex_);
             status_ = AssetWriterStatus::completed;

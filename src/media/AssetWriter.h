@@ -36,7 +36,9 @@ struct VideoOutputSettings {
     bool fullRange = true;         // the car records full-range YUV; keep it unless the source is limited
     std::int32_t timeScale = 30;   // of the stored timestamps
     double expectedFrameRate = 30; // rate control budget per frame
-    bool fastStart = false;        // index before the media data, for playback while downloading
+    // Index before the media data, for playback while downloading. Not with a clean aperture: that box
+    // is added to the finished file, whose index must come last for it.
+    bool fastStart = false;
 };
 
 // Status values as the calling code numbers them.

@@ -1,6 +1,7 @@
 #include "Probe.h"
 #include "media/AssetWriter.h"
 #include "media/FrameScaler.h"
+#include "media/SampleEntryBoxes.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -142,6 +143,36 @@ TEST(AssetWriter, CancelRemovesThePartialFile) {
     writer.cancelWriting();
     EXPECT_EQ(writer.status(), AssetWriterStatus::cancelled);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace camdeck::media
+
+namespace camdeck::media {
+namespace {
+
+TEST(AssetWriter, KeepsTheCleanApertureOfTheSource) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("clap.mp4").toStdString();
+    VideoOutputSettings settings;
+    settings.width = 160;
+    settings.height = 120;
+    settings.codecTag = "hvc1";
+    settings.cleanAperture = CleanAperture{150, 110, 0.5, -2};
+    settings.pixelAspectRatio = PixelAspectRatio{1, 1};
+    AssetWriter writer(path, settings);
+    ASSERT_TRUE(writer.startWriting());
+    FramePtr frame = greyFrame(160, 120, 90);
+    for (int i = 0; i < 5; ++i) {
+        writer.append(frame.get(), MediaTime(i, 30));
+    }
+    finishAndWait(writer);
+    ASSERT_EQ(writer.status(), AssetWriterStatus::completed) << writer.error();
+    const std::vector<SampleEntryFacts> facts = readSampleEntryFacts(path);
+    ASSERT_EQ(facts.size(), 1u);
+    EXPECT_EQ(facts[0].cleanAperture, (CleanAperture{150, 110, 0.5, -2}));
+    EXPECT_EQ(facts[0].pixelAspectRatio, (PixelAspectRatio{1, 1}));
+    EXPECT_EQ(testing::probeVideo(QString::fromStdString(path)).frames, 5); // still a sound file
 }
 
 } // namespace
