@@ -1,0 +1,111 @@
+#include "playback/CameraCompositions.h"
+
+#include "library/Diagnostics.h"
+
+#include <QFileInfo>
+#include <future>
+#include <vector>
+
+namespace camdeck {
+
+namespace {
+
+using media::Asset;
+using media::MediaTime;
+using media::MediaTimeRange;
+
+struct MinuteFiles {
+    std::map<Camera, Asset> assets;
+};
+
+// Opening a file reads its index; the camera files of a few minutes at a time are opened at once.
+constexpr std::size_t minutesOpenedTogether = 4;
+
+std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList& list, bool& hasBackVideo) {
+    const FileNameFormatters formatters;
+    std::vector<MinuteFiles> minutes(list.minutes.size());
+    for (std::size_t first = 0; first < list.minutes.size(); first += minutesOpenedTogether) {
+        const std::size_t last = std::min(first + minutesOpenedTogether, list.minutes.size());
+        std::vector<std::map<Camera, std::future<Asset>>> pending(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            for (const Camera camera : realCameras) {
+                const QString path =
+                    cameraFilePath(folder, list.minutes[i], list.formatIndex, camera, formatters);
+                if (camera == Camera::back && !hasBackVideo && QFileInfo::exists(path))
+                    hasBackVideo = true;
+                pending[i - first][camera] =
+                    std::async(std::launch::async, [p = path.toStdString()] { return Asset::open(p); });
+            }
+        }
+        for (std::size_t i = first; i < last; ++i)
+            for (auto& [camera, future] : pending[i - first])
+                minutes[i].assets[camera] = future.get();
+    }
+    return minutes;
+}
+
+QString sizeText(const media::VideoSize& size) {
+    return QStringLiteral("{%1, %2}").arg(size.width).arg(size.height);
+}
+
+} // namespace
+
+CameraCompositions buildCameraCompositions(const QString& folder, const MinuteList& list) {
+    CameraCompositions result;
+    std::map<Camera, media::CompositionTrack*> tracks;
+    for (const Camera camera : realCameras) {
+        tracks[camera] = result.compositions[camera].addMutableTrack(0);
+        result.durations[camera] = MediaTime::zero();
+    }
+
+    MediaTime insertAt = MediaTime::zero();
+    for (const MinuteFiles& minute : openMinuteFiles(folder, list, result.hasBackVideo)) {
+        std::int32_t timescale = 0;
+        MediaTime longest = MediaTime::zero();
+        for (const auto& [camera, asset] : minute.assets) {
+            timescale = std::max(timescale, asset.duration().timeScale);
+            longest = max(longest, asset.duration());
+        }
+        for (const auto& [camera, asset] : minute.assets) {
+            const auto videoTracks = asset.videoTracks();
+            // A file without a video track (missing, cut off, audio only) adds nothing to its camera.
+            if (videoTracks.empty())
+                continue;
+            result.defaultTimescale = timescale;
+            const media::AssetTrack& track = videoTracks.front();
+            printDiagnostic(QStringLiteral("natural size = ") + sizeText(track.naturalSize));
+            if (camera == Camera::back)
+                result.backCameraVersion = track.naturalSize == media::VideoSize{8, 5}
+                                               ? BackCameraVersion::oldModelS
+                                               : BackCameraVersion::modern;
+            const MediaTime at = insertAt.convertScale(timescale);
+            // An insertion error leaves the stretch empty; nothing else depends on it.
+            (void)tracks[camera]->insertTimeRange(
+                {MediaTime::zero().convertScale(timescale), asset.duration()}, asset, track.trackID, at);
+            printDiagnostic(QStringLiteral("asset duration = %1 inserted at %2")
+                                .arg(QString::fromStdString(asset.duration().toString()),
+                                     QString::fromStdString(at.toString())));
+        }
+        insertAt += longest;
+    }
+    for (const Camera camera : realCameras)
+        result.durations[camera] = result.compositions[camera].duration();
+    return result;
+}
+
+std::optional<CameraCompositions> buildCameraCompositions(const TableRow& row) {
+    const auto list = row.recent ? recentMinuteList(row) : eventMinuteList(row, secondsFormatIndex);
+    if (!list)
+        return std::nullopt;
+    return buildCameraCompositions(minuteFolder(row), *list);
+}
+
+std::optional<std::pair<Camera, MediaTime>> maxDurationCamera(const std::map<Camera, MediaTime>& durations) {
+    std::optional<std::pair<Camera, MediaTime>> best;
+    for (const auto& [camera, duration] : durations)
+        if (!best || duration > best->second)
+            best = {camera, duration};
+    return best;
+}
+
+} // namespace camdeck

@@ -1,0 +1,39 @@
+#pragma once
+// One composition per camera for a video: each minute's camera files placed in a minute slot as long
+// as that minute's longest file, so all cameras of a minute start at the same offset and a shorter,
+// missing or unreadable file leaves an empty stretch in its own track.
+
+#include "library/BackCameraVersion.h"
+#include "library/Camera.h"
+#include "library/MinuteList.h"
+#include "library/TableRow.h"
+#include "media/Composition.h"
+#include "media/MediaTime.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace camdeck {
+
+struct CameraCompositions {
+    std::map<Camera, media::Composition> compositions; // the four real cameras, one video track each
+    // Each camera's length on the shared timeline: the end of its track.
+    std::map<Camera, media::MediaTime> durations;
+    std::int32_t defaultTimescale = 0; // of the last minute's files (the largest among them)
+    bool hasBackVideo = false;
+    BackCameraVersion backCameraVersion = BackCameraVersion::modern;
+};
+
+// Builds the compositions from an existing minute list. The camera files are opened in parallel.
+CameraCompositions buildCameraCompositions(const QString& folder, const MinuteList& minutes);
+
+// The minute list of the row and its compositions; none when no minute list can be read.
+std::optional<CameraCompositions> buildCameraCompositions(const TableRow& row);
+
+// The camera with the largest duration and that duration; ties go to the camera first in
+// front, left, right, back order. None for an empty map.
+std::optional<std::pair<Camera, media::MediaTime>>
+maxDurationCamera(const std::map<Camera, media::MediaTime>& durations);
+
+} // namespace camdeck

@@ -1,0 +1,50 @@
+#pragma once
+// Where the parts of the player controls go, from the view's size and the widths of the two time
+// labels. Coordinates have the origin at the bottom left with y growing upward, as the drawing code
+// states them; the widget flips them when it paints.
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+namespace camdeck {
+
+struct ControlsInput {
+    QRectF bounds;         // the rectangle being drawn (the whole view)
+    bool hasEvent = false; // the video carries event metadata: a jump button and a sentry marker
+    double currentLabelWidth = 0;
+    double endLabelWidth = 0;
+    double currentPosition = 0;  // seconds
+    std::optional<double> total; // seconds of the longest camera; none when nothing is known yet
+    std::optional<double> sentryTime;
+};
+
+struct ControlsGeometry {
+    QRectF panel;
+    double labelX = 0;
+    double endLabelX = 0;
+    double sliderStartX = 0;
+    double sliderEndX = 0;
+    // Only with a total above zero: positions along a slider of no known length mean nothing.
+    std::optional<double> playheadX;
+    std::optional<double> sentryMarkerX; // left edge of the marker's oval
+};
+
+inline constexpr double controlsOffsetX = 2.0;
+inline constexpr double controlsOffsetY = 3.0;
+inline constexpr double labelBaselineY = 10;
+inline constexpr double sliderY = 18;
+
+ControlsGeometry controlsGeometry(const ControlsInput& input);
+
+// Seconds into the video at which the event was saved: it lies (row date − event time) before the end.
+double sentryTimeOf(double total, double rowDateSeconds, double eventTimestampSeconds);
+
+// Total minutes (not wrapped at 60) and two-digit seconds: "01:05", "62:05".
+QString formatPlayerTime(double seconds);
+inline const QString unknownEndTime = QStringLiteral("--:--");
+
+// The shortest decimal that reads back as the same float, always with a fractional part: 1.0, 2.5.
+QString rateText(float rate);
+
+} // namespace camdeck

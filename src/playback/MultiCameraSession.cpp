@@ -1,0 +1,248 @@
+#include "playback/MultiCameraSession.h"
+
+#include "library/Diagnostics.h"
+#include "platform/PreferenceManager.h"
+#include "playback/CameraCompositions.h"
+#include "playback/ControlsGeometry.h"
+#include "playback/RVPlayerItem.h"
+
+#include <cmath>
+
+namespace camdeck {
+
+using media::MediaTime;
+
+namespace {
+
+constexpr int rateDelayMs = 200;
+constexpr double timeReportInterval = 0.25;
+// Seeks to seconds before any footage set a time scale.
+constexpr std::int32_t fallbackTimescale = 600;
+
+} // namespace
+
+QString cameraName(Camera camera) {
+    switch (camera) {
+    case Camera::front:
+        return QStringLiteral("front");
+    case Camera::left:
+        return QStringLiteral("left");
+    case Camera::right:
+        return QStringLiteral("right");
+    case Camera::back:
+        return QStringLiteral("back");
+    case Camera::all:
+        break;
+    }
+    return QStringLiteral("all");
+}
+
+MultiCameraSession::MultiCameraSession(QObject* parent)
+    : QObject(parent), clock_(std::make_shared<media::PlaybackClock>()) {
+    rateTimer_.setSingleShot(true);
+    rateTimer_.setInterval(rateDelayMs);
+    connect(&rateTimer_, &QTimer::timeout, this, [this] {
+        for (auto& [camera, player] : players_)
+            player->setRate(playbackRate_);
+    });
+}
+
+MultiCameraSession::~MultiCameraSession() = default;
+
+media::Player* MultiCameraSession::player(Camera camera) const {
+    const auto it = players_.find(camera);
+    return it == players_.end() ? nullptr : it->second.get();
+}
+
+void MultiCameraSession::ensurePlayers() {
+    if (!players_.empty())
+        return;
+    for (const Camera camera : realCameras) {
+        auto player = std::make_unique<media::Player>(clock_);
+        connect(player.get(), &media::Player::itemDidPlayToEnd, this,
+                &MultiCameraSession::playerItemDidPlayToEnd);
+        players_[camera] = std::move(player);
+    }
+    emit playersCreated();
+}
+
+std::optional<MediaTime> MultiCameraSession::positionToKeep(bool fromStart) const {
+    if (fromStart)
+        return std::nullopt;
+    if (currentlyPlayingVideo_ == Camera::all)
+        return MediaTime(static_cast<std::int64_t>(std::trunc(currentPosition_)), 1);
+    // Zoomed into a camera that never had a player: there is no position, so the video starts over.
+    const media::Player* zoomed = player(currentlyPlayingVideo_);
+    if (!zoomed || !zoomed->currentItem())
+        return std::nullopt;
+    return zoomed->currentTime();
+}
+
+void MultiCameraSession::changePlayingVideo(bool fromStart) {
+    const std::optional<MediaTime> keep = positionToKeep(fromStart);
+    removeTimeObserver();
+    printDiagnostic(QStringLiteral("changePlayingVideo"));
+    if (!currentRow) {
+        emit nothingToShow();
+        return;
+    }
+    hasBackVideo_ = false;
+    std::optional<CameraCompositions> built = buildCameraCompositions(*currentRow);
+    if (!built)
+        return;
+
+    compositions_ = std::move(built->compositions);
+    durations_ = std::move(built->durations);
+    hasBackVideo_ = built->hasBackVideo;
+    backCameraVersion_ = built->backCameraVersion;
+    if (built->defaultTimescale > 0)
+        defaultTimescale_ = built->defaultTimescale;
+
+    ensurePlayers();
+    rateTimer_.stop();
+    for (auto& [camera, player] : players_) {
+        player->replaceCurrentItem(std::make_shared<RVPlayerItem>(compositions_[camera], camera));
+        player->setRate(0);
+    }
+    // One clock drives the four players, so one seek puts them all at the same moment.
+    clock_->seek(keep.value_or(MediaTime::zero()));
+    currentPosition_ = clock_->time().seconds();
+    emit videoBuilt();
+
+    maxDurationCamera_ = camdeck::maxDurationCamera(durations_);
+    videoLoaded_ = true;
+    currentlyPlayingVideo_ = Camera::all;
+    emit videoLoadedChanged(true);
+    installTimeObserver();
+    setPaused(false);
+}
+
+void MultiCameraSession::removeTimeObserver() {
+    if (!scrubberObserver_)
+        return;
+    if (maxDurationCamera_) {
+        printDiagnostic(QStringLiteral("remove time observer ") + cameraName(maxDurationCamera_->first));
+        if (media::Player* p = player(maxDurationCamera_->first))
+            p->removeTimeObserver(*scrubberObserver_);
+    }
+    scrubberObserver_.reset();
+}
+
+void MultiCameraSession::installTimeObserver() {
+    if (!maxDurationCamera_) {
+        printDiagnostic(QStringLiteral("time observer maxDurationCamera nil"));
+        return;
+    }
+    media::Player* longest = player(maxDurationCamera_->first);
+    if (!longest || !longest->currentItem())
+        return;
+    const MediaTime interval =
+        MediaTime::fromSeconds(timeReportInterval, longest->currentItem()->duration().timeScale);
+    // An item without a usable time scale gets no observer: nothing would advance by itself.
+    if (!interval.isValid() || interval.value == 0)
+        return;
+    printDiagnostic(QStringLiteral("add time observer ") + cameraName(maxDurationCamera_->first));
+    scrubberObserver_ = longest->addPeriodicTimeObserver(interval, [this](MediaTime t) { onTime(t); });
+}
+
+void MultiCameraSession::onTime(MediaTime time) {
+    if (!maxDurationCamera_)
+        return;
+    const media::Player* longest = player(maxDurationCamera_->first);
+    if (!longest || !longest->currentItem())
+        return;
+    const double duration = longest->currentItem()->duration().seconds();
+    currentPosition_ = time.seconds();
+    emit timeReported(currentPosition_, duration > 0 ? currentPosition_ / duration : 0);
+}
+
+void MultiCameraSession::setPaused(bool paused) {
+    paused_ = paused;
+    if (!paused) {
+        for (auto& [camera, player] : players_)
+            player->play();
+        rateTimer_.start();
+    } else {
+        // A pause right after a resume must not be undone by the resume's pending rate change.
+        rateTimer_.stop();
+        for (auto& [camera, player] : players_)
+            player->pause();
+    }
+    emit pausedChanged(paused_);
+}
+
+void MultiCameraSession::applyPlaybackRate(float rate) {
+    if (!std::isfinite(rate))
+        return;
+    playbackRate_ = rate;
+    setPaused(rate == 0.0f);
+    emit playbackRateChanged(rate, rateText(rate));
+    platform::PreferenceManager().setFloat(QString::fromLatin1(prefs::DefaultRate), rate);
+}
+
+void MultiCameraSession::menuActionSetRate(int tag) {
+    if (tag == 2000)
+        setPaused(!paused_);
+    else if (tag >= 2001 && tag <= 2010)
+        applyPlaybackRate(static_cast<float>(tag - 2000));
+}
+
+void MultiCameraSession::seekAllPlayers(double seconds) {
+    const MediaTime target =
+        MediaTime::fromSeconds(seconds, defaultTimescale_ > 0 ? defaultTimescale_ : fallbackTimescale);
+    if (!target.isValid() || players_.empty())
+        return;
+    clock_->seek(max(target, MediaTime::zero()));
+}
+
+void MultiCameraSession::stepAllPlayers(int count) {
+    for (auto& [camera, player] : players_)
+        if (player->currentItem())
+            player->stepByCount(count);
+}
+
+void MultiCameraSession::jumpToSentryEvent(std::optional<double> sentryTime) {
+    if (sentryTime)
+        seekAllPlayers(*sentryTime);
+}
+
+void MultiCameraSession::videoScrubbed(double fraction) {
+    if (!std::isfinite(fraction) || !maxDurationCamera_)
+        return;
+    const media::Player* longest = player(maxDurationCamera_->first);
+    if (!longest || !longest->currentItem())
+        return;
+    const MediaTime duration = longest->currentItem()->duration();
+    const double target = fraction * duration.seconds();
+    printDiagnostic(QStringLiteral("SEEK TO %1").arg(target));
+    // Every camera goes to the same moment of the shared timeline; one seek of their clock does it.
+    clock_->seek(max(MediaTime::fromSeconds(target, duration.timeScale > 0 ? duration.timeScale : 600),
+                     MediaTime::zero()));
+}
+
+void MultiCameraSession::playerItemDidPlayToEnd(media::PlayerItem* item) {
+    const auto* ended = dynamic_cast<RVPlayerItem*>(item);
+    if (!ended || !maxDurationCamera_ || ended->camera != maxDurationCamera_->first)
+        return;
+    setPaused(true);
+    // Stop the clock at the end rather than wherever it had run to by now.
+    clock_->seek(item->duration());
+}
+
+void MultiCameraSession::unloadVideo() {
+    setPaused(true);
+    for (auto& [camera, player] : players_)
+        player->replaceCurrentItem(nullptr);
+    currentRow.reset();
+    videoLoaded_ = false;
+    emit videoUnloaded();
+    emit videoLoadedChanged(false);
+}
+
+std::optional<double> MultiCameraSession::totalSeconds() const {
+    if (!maxDurationCamera_ || defaultTimescale_ == 0)
+        return std::nullopt;
+    return maxDurationCamera_->second.seconds();
+}
+
+} // namespace camdeck

@@ -1,0 +1,17 @@
+#pragma once
+// A player item that knows which camera it shows, so the end of an item tells whose footage ended.
+
+#include "library/Camera.h"
+#include "media/PlayerItem.h"
+
+namespace camdeck {
+
+class RVPlayerItem : public media::PlayerItem {
+public:
+    RVPlayerItem(media::Composition composition, Camera camera)
+        : media::PlayerItem(std::move(composition)), camera(camera) {}
+
+    const Camera camera;
+};
+
+} // namespace camdeck

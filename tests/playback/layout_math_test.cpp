@@ -1,0 +1,148 @@
+#include "playback/ControlsGeometry.h"
+#include "playback/ThumbnailPlan.h"
+#include "playback/TileLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace camdeck {
+namespace {
+
+struct TileCase {
+    QSizeF area;
+    QSizeF tile;
+    QPointF front, back, right, left;
+    QSizeF padding;
+};
+
+class TileRule : public ::testing::TestWithParam<TileCase> {};
+
+TEST_P(TileRule, FourThreeTilesCentredInTheirQuadrants) {
+    const TileCase& c = GetParam();
+    const std::map<Camera, QPointF> origins{
+        {Camera::front, c.front}, {Camera::back, c.back}, {Camera::right, c.right}, {Camera::left, c.left}};
+    for (const auto& [camera, origin] : origins) {
+        const TileFrame tile = tileFrame(camera, c.area);
+        EXPECT_EQ(tile.frame, QRectF(origin, c.tile)) << cameraSuffix(camera).toStdString();
+        EXPECT_EQ(tile.padding, c.padding);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, TileRule,
+    ::testing::Values(
+        // Wider than 4:3: full-height tiles with side bands.
+        TileCase{{1600, 900}, {600, 450}, {100, 450}, {900, 450}, {100, 0}, {900, 0}, {100, 0}},
+        // Taller than 4:3: full-width tiles with bands above and below.
+        TileCase{{800, 900}, {400, 300}, {0, 525}, {400, 525}, {0, 75}, {400, 75}, {0, 75}},
+        // Exactly 4:3 takes the second branch and fills the area.
+        TileCase{{1200, 900}, {600, 450}, {0, 450}, {600, 450}, {0, 0}, {600, 0}, {0, 0}}));
+
+TEST(PlayerViewFrames, ZoomedCameraFillsTheAreaAndTheOthersHide) {
+    const auto frames = playerViewFrames(Camera::back, {1600, 900});
+    EXPECT_EQ(frames.at(Camera::back), QRectF(0, 0, 1600, 900));
+    for (const Camera other : {Camera::front, Camera::left, Camera::right})
+        EXPECT_FALSE(frames.at(other).has_value());
+
+    const auto all = playerViewFrames(Camera::all, {1600, 900});
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all.at(Camera::left), QRectF(900, 0, 600, 450));
+}
+
+TEST(PlayerViewFrames, BottomLeftFramesFlipIntoWidgetCoordinates) {
+    // The front tile sits at the top: y 450 from the bottom is y 0 from the top.
+    EXPECT_EQ(toWidgetRect(QRectF(100, 450, 600, 450), 900), QRectF(100, 0, 600, 450));
+    EXPECT_EQ(toWidgetRect(QRectF(0, 75, 400, 300), 900), QRectF(0, 525, 400, 300));
+}
+
+TEST(ControlsGeometry, LabelsAndSliderEndsWithoutEvent) {
+    ControlsInput input{QRectF(0, 0, 600, 40), false, 40, 40, 12, 60.0, 0.0};
+    const ControlsGeometry g = controlsGeometry(input);
+    EXPECT_EQ(g.labelX, 45);
+    EXPECT_EQ(g.sliderStartX, 95);
+    EXPECT_EQ(g.endLabelX, 548);
+    EXPECT_EQ(g.sliderEndX, 538);
+    EXPECT_DOUBLE_EQ(*g.playheadX, 95 + 12.0 / 60 * (538 - 95));
+    EXPECT_FALSE(g.sentryMarkerX.has_value());
+}
+
+TEST(ControlsGeometry, SentryMarkerOneThirdAlongForAnEventFortySecondsBeforeTheEnd) {
+    // Folder stamped 10:15:30, event at 10:14:50, 60 s longest camera.
+    const double sentry = sentryTimeOf(60, 10 * 3600 + 15 * 60 + 30, 10 * 3600 + 14 * 60 + 50);
+    EXPECT_DOUBLE_EQ(sentry, 20);
+    ControlsInput input{QRectF(0, 0, 600, 40), true, 40, 40, 0, 60.0, sentry};
+    const ControlsGeometry g = controlsGeometry(input);
+    EXPECT_EQ(g.labelX, 65);
+    EXPECT_DOUBLE_EQ(*g.sentryMarkerX - g.sliderStartX, (g.sliderEndX - g.sliderStartX) / 3);
+}
+
+TEST(ControlsGeometry, NoKnownTotalPlacesNoPlayheadOrMarker) {
+    for (const std::optional<double> total : {std::optional<double>{}, std::optional<double>{0.0}}) {
+        ControlsInput input{QRectF(0, 0, 600, 40), true, 40, 40, 5, total, 0.0};
+        const ControlsGeometry g = controlsGeometry(input);
+        EXPECT_FALSE(g.playheadX.has_value());
+        EXPECT_FALSE(g.sentryMarkerX.has_value());
+        EXPECT_EQ(g.sliderEndX, 538);
+    }
+}
+
+TEST(PlayerTimeText, MinutesAreNotWrappedAndSecondsArePadded) {
+    EXPECT_EQ(formatPlayerTime(0), "00:00");
+    EXPECT_EQ(formatPlayerTime(65), "01:05");
+    EXPECT_EQ(formatPlayerTime(12.7), "00:12");
+    EXPECT_EQ(formatPlayerTime(3725), "62:05");
+}
+
+TEST(RateText, ShortestDecimalWithAFraction) {
+    EXPECT_EQ(rateText(0), "0.0");
+    EXPECT_EQ(rateText(1), "1.0");
+    EXPECT_EQ(rateText(2.5f), "2.5");
+    EXPECT_EQ(rateText(10), "10.0");
+    EXPECT_EQ(rateText(1.1f), "1.1");
+}
+
+struct StripCase {
+    QSizeF frame;
+    int count;
+    QSizeF size;
+    std::vector<double> times;
+};
+
+class ThumbnailStrip : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(ThumbnailStrip, CountSizeAndTimesOverASixHundredSecondVideo) {
+    const StripCase& c = GetParam();
+    const ThumbnailPlan plan = thumbnailPlan(c.frame, media::MediaTime(6'000'000, 10000));
+    EXPECT_EQ(plan.count, c.count);
+    EXPECT_EQ(plan.size, c.size);
+    ASSERT_EQ(plan.times.size(), c.times.size());
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+        EXPECT_NEAR(plan.times[i].seconds(), c.times[i], 1e-4);
+        EXPECT_EQ(plan.times[i].timeScale, 10000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, ThumbnailStrip,
+                         ::testing::Values(StripCase{{1000, 100},
+                                                     10,
+                                                     {100, 100},
+                                                     {0.1, 60.1, 120.1, 180.1, 240.1, 300.1, 360.1, 420.1,
+                                                      480.1, 540.1}},
+                                           StripCase{{250, 100}, 2, {125, 100}, {0.1, 300.1}}));
+
+TEST(ThumbnailStripEdges, DegenerateStripsAndShortVideos) {
+    EXPECT_EQ(thumbnailPlan({50, 100}, media::MediaTime(600, 1)).count, 0);
+    EXPECT_EQ(thumbnailPlan({1000, 0}, media::MediaTime(600, 1)).count, 0);
+    EXPECT_TRUE(thumbnailPlan({1000, 100}, media::MediaTime::zero()).times.empty());
+    // Steps small against the 0.1 s start give fewer thumbnails than the strip holds.
+    EXPECT_EQ(thumbnailPlan({1000, 100}, media::MediaTime(3, 10)).times.size(), 7u);
+}
+
+TEST(ScrubberMapping, TimeAndXWithoutADurationOrWidthAreZero) {
+    EXPECT_DOUBLE_EQ(xForTime(150, 600, 1000), 250);
+    EXPECT_DOUBLE_EQ(timeForX(250, 600, 1000), 150);
+    EXPECT_EQ(xForTime(150, 0, 1000), 0);
+    EXPECT_EQ(timeForX(250, 600, 0), 0);
+}
+
+} // namespace
+} // namespace camdeck
