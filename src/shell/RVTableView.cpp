@@ -35,7 +35,7 @@ void RVTableView::setVideoModel(VideoTableModel* model, VideoListController* lis
     header->setSectionResizeMode(VideoTableModel::eventIconColumn, QHeaderView::Fixed);
     header->resizeSection(VideoTableModel::flagColumn, 28);
     header->resizeSection(VideoTableModel::eventIconColumn, 30);
-    header->resizeSection(VideoTableModel::titleColumn, 150);
+    header->resizeSection(VideoTableModel::titleColumn, 180);
     header->setSectionResizeMode(VideoTableModel::cityColumn, QHeaderView::Stretch);
     header->resizeSection(VideoTableModel::typeColumn, 96);
     header->setHighlightSections(false);
