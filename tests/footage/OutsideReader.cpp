@@ -55,10 +55,14 @@ std::vector<QByteArray> decodeFrames(const QString& path, const DecodeOptions& o
     if (options.limitedRange)
         filter += QStringLiteral(":out_range=tv");
     const QString format = options.rgb ? QStringLiteral("rgb24") : QStringLiteral("gray");
+    QStringList arguments{"-v", "error", "-i", path, "-vf", filter, "-pix_fmt", format};
+    if (options.maxFrames > 0)
+        arguments << "-frames:v" << QString::number(options.maxFrames);
+    arguments << "-f"
+              << "rawvideo"
+              << "-";
     bool ok = false;
-    const QByteArray raw =
-        run(QStringLiteral("ffmpeg"),
-            {"-v", "error", "-i", path, "-vf", filter, "-pix_fmt", format, "-f", "rawvideo", "-"}, &ok);
+    const QByteArray raw = run(QStringLiteral("ffmpeg"), arguments, &ok);
     std::vector<QByteArray> frames;
     const qsizetype frameSize = qsizetype(options.width) * options.height * (options.rgb ? 3 : 1);
     if (!ok || frameSize == 0)

@@ -25,6 +25,7 @@ struct DecodeOptions {
     int height = 0;
     bool limitedRange = false;
     bool rgb = false;
+    int maxFrames = 0; // 0: all
 };
 std::vector<QByteArray> decodeFrames(const QString& path, const DecodeOptions& options);
 

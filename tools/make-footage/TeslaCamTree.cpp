@@ -55,7 +55,7 @@ void addRecording(std::vector<FileJob>& jobs, const TreeSpec& tree, const Record
             FileJob job;
             job.path = cameraFilePath(folder, minuteStart, style, camera);
             job.spec = cameraSpec(tree, camera);
-            job.spec.durationSeconds = last ? recording.lastMinuteSeconds : 60.0;
+            job.spec.durationSeconds = last ? recording.lastMinuteSeconds : recording.minuteSeconds;
             job.spec.startTime = minuteStart;
             job.spec.firstFrameIndex = firstFrame;
             job.fault = faultOf(recording, minute, camera);

@@ -42,6 +42,7 @@ struct FaultAt {
 struct RecordingSpec {
     QDateTime start;                 // local time of the first minute (its stamp)
     int minutes = 1;                 // files per camera, 60 s apart
+    double minuteSeconds = 60.0;     // length of every minute's files but the last (shorter in tests)
     double lastMinuteSeconds = 60.0; // length of the last minute's files
     std::vector<FaultAt> faults;
     bool flagged = false; // label 7 on the flag target (event folder / first front file)

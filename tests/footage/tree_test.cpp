@@ -1,0 +1,278 @@
+// A generated TeslaCam folder: layout and names, event files, damage, flags and the frame codes
+// that count on across the minutes of a recording.
+
+#include "OutsideReader.h"
+#include "make-footage/FrameCode.h"
+#include "make-footage/SampleFootage.h"
+#include "make-footage/TeslaCamTree.h"
+#include "platform/FileLabels.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace camdeck::footage {
+namespace {
+
+QDateTime local(int day, int hour, int minute, int second = 0) {
+    return QDateTime(QDate(2021, 5, day), QTime(hour, minute, second));
+}
+
+RecordingSpec recording(QDateTime start, int minutes, double lastSeconds) {
+    RecordingSpec spec;
+    spec.start = start;
+    spec.minutes = minutes;
+    spec.lastMinuteSeconds = lastSeconds;
+    return spec;
+}
+
+QStringList relativeEntries(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+std::int64_t firstFrameCode(const QString& path) {
+    const auto frames = testing::decodeFrames(path, {160, 120, false, false, 1});
+    if (frames.empty())
+        return -2;
+    return decodeFrameIndex(reinterpret_cast<const std::uint8_t*>(frames.front().constData()), 160, 120, 160);
+}
+
+// One tree for the suite's tests (CTest runs each in a process of its own, so it stays small).
+class GeneratedTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        TreeSpec spec;
+        spec.root = dir_->path();
+        spec.width = 160;
+        spec.height = 120;
+
+        RecordingSpec drive = recording(local(1, 12, 0), 2, 0.5);
+        drive.minuteSeconds = 1.0;
+        drive.flagged = true;
+        drive.faults = {{1, kBackCamera, FileFault::zeroBytes}};
+        RecordingSpec later = recording(local(1, 12, 10), 1, 0.5);
+        later.faults = {{0, kRightCamera, FileFault::missing}};
+        spec.recent = {drive, later};
+
+        EventSpec saved;
+        saved.kind = EventKind::saved;
+        saved.recording = recording(local(1, 13, 0, 5), 1, 0.5);
+        saved.recording.flagged = true;
+        saved.json = EventJson{};
+        saved.json->timestamp = "2021-05-01T13:00:04";
+        saved.json->city = "Springfield <b>";
+        saved.json->est_lat = "37.5";
+        saved.json->est_lon = "-122.25";
+        saved.json->reason = "user_interaction_honk";
+        EventSpec sentry;
+        sentry.kind = EventKind::sentry;
+        sentry.recording = recording(local(2, 2, 3, 4), 1, 0.5);
+        sentry.recording.faults = {{0, kFrontCamera, FileFault::cutOff}};
+        sentry.rawJson = QByteArray("{\"city\": ");
+        sentry.thumb = false;
+        spec.events = {saved, sentry};
+
+        result_ = new TreeResult(buildTeslaCamTree(spec));
+    }
+    static void TearDownTestSuite() {
+        delete result_;
+        dir_.reset();
+    }
+    static QString path(const QString& relative) { return result_->teslaCam + u'/' + relative; }
+
+    static inline std::unique_ptr<QTemporaryDir> dir_;
+    static inline TreeResult* result_ = nullptr;
+};
+
+TEST_F(GeneratedTree, LaysOutFoldersAndNamesAsTheCarDoes) {
+    ASSERT_TRUE(result_->ok) << result_->error.toStdString();
+    const QStringList expected{
+        "RecentClips",
+        "RecentClips/._2021-05-01_12-00-front.mp4",
+        "RecentClips/2021-05-01_12-00-back.mp4",
+        "RecentClips/2021-05-01_12-00-front.mp4",
+        "RecentClips/2021-05-01_12-00-left_repeater.mp4",
+        "RecentClips/2021-05-01_12-00-right_repeater.mp4",
+        "RecentClips/2021-05-01_12-01-back.mp4",
+        "RecentClips/2021-05-01_12-01-front.mp4",
+        "RecentClips/2021-05-01_12-01-left_repeater.mp4",
+        "RecentClips/2021-05-01_12-01-right_repeater.mp4",
+        "RecentClips/2021-05-01_12-10-back.mp4",
+        "RecentClips/2021-05-01_12-10-front.mp4",
+        "RecentClips/2021-05-01_12-10-left_repeater.mp4",
+        "SavedClips",
+        "SavedClips/._2021-05-01_13-00-05",
+        "SavedClips/2021-05-01_13-00-05",
+        "SavedClips/2021-05-01_13-00-05/2021-05-01_13-00-05-back.mp4",
+        "SavedClips/2021-05-01_13-00-05/2021-05-01_13-00-05-front.mp4",
+        "SavedClips/2021-05-01_13-00-05/2021-05-01_13-00-05-left_repeater.mp4",
+        "SavedClips/2021-05-01_13-00-05/2021-05-01_13-00-05-right_repeater.mp4",
+        "SavedClips/2021-05-01_13-00-05/event.json",
+        "SavedClips/2021-05-01_13-00-05/thumb.png",
+        "SentryClips",
+        "SentryClips/2021-05-02_02-03-04",
+        "SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-back.mp4",
+        "SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-front.mp4",
+        "SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-left_repeater.mp4",
+        "SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-right_repeater.mp4",
+        "SentryClips/2021-05-02_02-03-04/event.json",
+    };
+    EXPECT_EQ(relativeEntries(result_->teslaCam), expected);
+    EXPECT_EQ(result_->files.size(), 19);
+    EXPECT_EQ(result_->eventFolders,
+              QStringList({path("SavedClips/2021-05-01_13-00-05"), path("SentryClips/2021-05-02_02-03-04")}));
+}
+
+TEST_F(GeneratedTree, MinutesHoldTheirLengthAndFrameCodesCountOn) {
+    ASSERT_TRUE(result_->ok);
+    const testing::Probe full = testing::probe(path("RecentClips/2021-05-01_12-00-left_repeater.mp4"));
+    ASSERT_TRUE(full.ok);
+    EXPECT_EQ(full.stream.value("nb_frames").toString(), "36");
+    const testing::Probe last = testing::probe(path("RecentClips/2021-05-01_12-01-front.mp4"));
+    ASSERT_TRUE(last.ok);
+    EXPECT_EQ(last.stream.value("nb_frames").toString(), "18");
+
+    EXPECT_EQ(firstFrameCode(path("RecentClips/2021-05-01_12-00-front.mp4")), 0);
+    EXPECT_EQ(firstFrameCode(path("RecentClips/2021-05-01_12-01-front.mp4")), 36);
+    EXPECT_EQ(firstFrameCode(path("RecentClips/2021-05-01_12-10-front.mp4")), 0);
+}
+
+TEST_F(GeneratedTree, DamagedFilesAreAsOnARealDrive) {
+    ASSERT_TRUE(result_->ok);
+    EXPECT_EQ(QFileInfo(path("RecentClips/2021-05-01_12-01-back.mp4")).size(), 0);
+    const QString cut = path("SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-front.mp4");
+    EXPECT_GT(QFileInfo(cut).size(), 0);
+    EXPECT_FALSE(testing::probe(cut).ok);
+    EXPECT_TRUE(testing::probe(path("SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-back.mp4")).ok);
+}
+
+TEST_F(GeneratedTree, EventFilesCarryWhatWasAskedForAndNothingElse) {
+    ASSERT_TRUE(result_->ok);
+    QFile json(path("SavedClips/2021-05-01_13-00-05/event.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QByteArray text = json.readAll();
+    EXPECT_TRUE(text.trimmed().startsWith("{\n  \"timestamp\""));
+    const QJsonObject object = QJsonDocument::fromJson(text).object();
+    EXPECT_EQ(object.keys(), QStringList({"city", "est_lat", "est_lon", "reason", "timestamp"}));
+    EXPECT_EQ(object.value("city").toString(), "Springfield <b>");
+    EXPECT_EQ(object.value("est_lon").toString(), "-122.25");
+    EXPECT_EQ(object.value("timestamp").toString(), "2021-05-01T13:00:04");
+
+    QFile raw(path("SentryClips/2021-05-02_02-03-04/event.json"));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw.readAll(), QByteArray("{\"city\": "));
+
+    const QImage thumb(path("SavedClips/2021-05-01_13-00-05/thumb.png"));
+    EXPECT_FALSE(thumb.isNull());
+    EXPECT_GT(thumb.width(), 0);
+}
+
+TEST_F(GeneratedTree, FlagsAreLabelSevenInSidecars) {
+    ASSERT_TRUE(result_->ok);
+    auto label = [](const QString& item) {
+        const auto metadata = platform::readFileMetadata(item);
+        return metadata ? metadata->labelNumber : -1;
+    };
+    EXPECT_EQ(label(path("RecentClips/2021-05-01_12-00-front.mp4")), 7);
+    EXPECT_EQ(label(path("SavedClips/2021-05-01_13-00-05")), 7);
+    EXPECT_EQ(label(path("RecentClips/2021-05-01_12-10-front.mp4")), 0);
+    EXPECT_EQ(label(path("SentryClips/2021-05-02_02-03-04")), 0);
+}
+
+TEST(TeslaCamTree, NewerCarSizesSecondStampsAndNoBackCamera) {
+    QTemporaryDir dir;
+    TreeSpec spec;
+    spec.root = dir.path();
+    useNewerCarSizes(spec);
+    spec.backCamera = false;
+    spec.recentStamps = StampStyle::seconds;
+    spec.recent = {recording(local(3, 8, 15, 42), 1, 0.1)};
+    const TreeResult result = buildTeslaCamTree(spec);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QString stamp = result.teslaCam + "/RecentClips/2021-05-03_08-15-42";
+    EXPECT_EQ(result.files, QStringList({stamp + "-front.mp4", stamp + "-left_repeater.mp4",
+                                         stamp + "-right_repeater.mp4"}));
+    const testing::Probe front = testing::probe(stamp + "-front.mp4");
+    const testing::Probe side = testing::probe(stamp + "-left_repeater.mp4");
+    ASSERT_TRUE(front.ok && side.ok);
+    EXPECT_EQ(front.stream.value("width").toInt(), 2896);
+    EXPECT_EQ(front.stream.value("height").toInt(), 1876);
+    EXPECT_EQ(side.stream.value("width").toInt(), 1448);
+    EXPECT_EQ(side.stream.value("height").toInt(), 938);
+}
+
+TEST(TeslaCamTree, ReportsAFolderItCannotWrite) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("TeslaCam"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should go
+    blocker.close();
+    TreeSpec spec;
+    spec.root = dir.path();
+    spec.width = 160;
+    spec.height = 120;
+    spec.recent = {recording(local(1, 12, 0), 1, 0.1)};
+    const TreeResult result = buildTeslaCamTree(spec);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+}
+
+TEST(SampleFootage, HoldsTwoSavedOneSentryAndThreeRecentVideosOverTwoDays) {
+    const TreeSpec spec = sampleTreeSpec("/tmp/unused");
+    EXPECT_LT(spec.width, 1280);
+    std::set<QString> cities, reasons;
+    int saved = 0, sentry = 0;
+    for (const EventSpec& event : spec.events) {
+        (event.kind == EventKind::saved ? saved : sentry)++;
+        ASSERT_TRUE(event.json && event.json->city && event.json->reason);
+        cities.insert(*event.json->city);
+        reasons.insert(*event.json->reason);
+    }
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(sentry, 1);
+    EXPECT_EQ(cities.size(), 3u);
+    EXPECT_EQ(reasons.size(), 3u);
+    ASSERT_EQ(spec.recent.size(), 3u);
+    std::set<QDate> days;
+    for (const RecordingSpec& recent : spec.recent) {
+        EXPECT_GE(recent.minutes, 1);
+        EXPECT_LE(recent.minutes, 3);
+        days.insert(recent.start.date());
+    }
+    EXPECT_EQ(days.size(), 2u);
+}
+
+TEST(MakeFootageCommand, WritesATreeAndRejectsBadArguments) {
+    QTemporaryDir dir;
+    auto run = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(MAKE_FOOTAGE_PATH, arguments);
+        process.waitForFinished(60000);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    EXPECT_EQ(run({"--tree", dir.path(), "--size", "160x120", "--no-back", "--recent",
+                   "2021-05-01T12:00:00,1,0.2", "--sentry", "2021-05-01T13:00:05,1,0.2"}),
+              0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("TeslaCam/RecentClips/2021-05-01_12-00-front.mp4")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("TeslaCam/RecentClips/2021-05-01_12-00-back.mp4")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("TeslaCam/SentryClips/2021-05-01_13-00-05/event.json")));
+
+    EXPECT_EQ(run({"--file", dir.filePath("one.mp4"), "--size", "161x120"}), 1);
+    EXPECT_EQ(run({"--tree", dir.path(), "--recent", "yesterday"}), 1);
+    EXPECT_NE(run({}), 0);
+}
+
+} // namespace
+} // namespace camdeck::footage
