@@ -1,0 +1,34 @@
+#pragma once
+// Event folders of tiny generated camera files for the playback tests, written once per test run:
+// a few seconds a minute at 160 x 120, each camera's length chosen, with the frame index coded in
+// every picture.
+
+#include "library/TableRow.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace camdeck::testing {
+
+// Seconds per camera file ("front", "left_repeater", "right_repeater", "back"); a camera left out has
+// no file for that minute.
+using MinuteLengths = std::map<QString, double>;
+
+// A Saved Clips event folder with one entry of `minutes` per minute, the minutes 60 s apart. With an
+// event time, the row carries event metadata stamped then.
+TableRowPtr eventRow(const QString& name, const std::vector<MinuteLengths>& minutes,
+                     std::optional<QDateTime> eventTime = std::nullopt, int width = 160, int height = 120);
+
+// Four cameras of equal length.
+MinuteLengths allCameras(double seconds, bool withBack = true);
+
+QDateTime eventStart();
+
+// Runs the event loop until `condition` holds; false after `timeoutMs`.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
+
+} // namespace camdeck::testing

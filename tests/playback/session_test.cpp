@@ -1,0 +1,260 @@
+#include "SessionFootage.h"
+#include "make-footage/FrameCode.h"
+#include "make-footage/TeslaCamTree.h"
+#include "platform/PreferenceManager.h"
+#include "playback/CameraCompositions.h"
+#include "playback/MultiCameraSession.h"
+#include "playback/RVPlayerItem.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace camdeck {
+namespace {
+
+using media::MediaTime;
+using testing::allCameras;
+using testing::eventRow;
+using testing::waitUntil;
+
+// Minute one: three cameras of 3 s and a back file of 2 s; minute two: 2 s everywhere.
+TableRowPtr shortBackRow() {
+    testing::MinuteLengths first = allCameras(3);
+    first[footage::kBackCamera] = 2;
+    return eventRow("short-back", {first, allCameras(2)});
+}
+
+double clockSeconds(const MultiCameraSession& session) {
+    return session.clock()->time().seconds();
+}
+
+TEST(CameraCompositions, EachMinuteStartsInEveryTrackAfterThePreviousMinutesLongestFile) {
+    const auto built = buildCameraCompositions(*shortBackRow());
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->hasBackVideo);
+    EXPECT_EQ(built->defaultTimescale, 10000);
+    EXPECT_EQ(built->backCameraVersion, BackCameraVersion::modern);
+    for (const Camera camera : realCameras) {
+        const auto& segments = built->compositions.at(camera).tracks().front().segments();
+        const auto second = std::find_if(segments.begin(), segments.end(), [](const auto& s) {
+            return !s.isEmpty() && s.targetRange.start > MediaTime::zero();
+        });
+        ASSERT_NE(second, segments.end());
+        EXPECT_NEAR(second->targetRange.start.seconds(), 3.0, 0.03) << rawValue(camera);
+        EXPECT_NEAR(built->durations.at(camera).seconds(), 5.0, 0.06) << rawValue(camera);
+    }
+    // The back track has nothing between the end of its 2 s file and the next minute.
+    const auto& back = built->compositions.at(Camera::back).tracks().front();
+    ASSERT_NE(back.segmentAt(MediaTime(25000, 10000)), nullptr);
+    EXPECT_TRUE(back.segmentAt(MediaTime(25000, 10000))->isEmpty());
+}
+
+TEST(CameraCompositions, WithoutBackFilesTheBackTrackStaysEmpty) {
+    const auto built = buildCameraCompositions(*eventRow("no-back", {allCameras(2, false)}));
+    ASSERT_TRUE(built);
+    EXPECT_FALSE(built->hasBackVideo);
+    EXPECT_TRUE(built->compositions.at(Camera::back).tracks().front().isEmpty());
+    EXPECT_EQ(built->durations.at(Camera::back), MediaTime::zero());
+    EXPECT_EQ(maxDurationCamera(built->durations)->first, Camera::front);
+}
+
+TEST(CameraCompositions, EqualLongestDurationsGoToTheFirstCamera) {
+    std::map<Camera, MediaTime> durations{{Camera::front, MediaTime(5, 1)},
+                                          {Camera::left, MediaTime(6, 1)},
+                                          {Camera::right, MediaTime(60000, 10000)},
+                                          {Camera::back, MediaTime(1, 1)}};
+    EXPECT_EQ(maxDurationCamera(durations)->first, Camera::left);
+    EXPECT_FALSE(maxDurationCamera({}).has_value());
+}
+
+TEST(MultiCameraSession, LoadingPlaysAllFourCamerasFromTheStart) {
+    MultiCameraSession session;
+    QSignalSpy built(&session, &MultiCameraSession::videoBuilt);
+    session.setPlaybackRateValue(2);
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(true);
+
+    EXPECT_EQ(built.count(), 1);
+    EXPECT_FALSE(session.paused());
+    EXPECT_TRUE(session.videoLoaded());
+    EXPECT_TRUE(session.hasTimeObserver());
+    EXPECT_EQ(session.maxDurationCamera()->first, Camera::front);
+    EXPECT_EQ(session.currentlyPlayingVideo(), Camera::all);
+    for (const Camera camera : realCameras) {
+        media::Player* player = session.player(camera);
+        ASSERT_NE(player, nullptr);
+        const auto* item = dynamic_cast<const RVPlayerItem*>(player->currentItem());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->camera, camera);
+    }
+    // Starts together at normal speed, then takes the chosen rate.
+    EXPECT_EQ(session.clock()->rate(), 1.0);
+    EXPECT_TRUE(waitUntil([&] { return session.clock()->rate() == 2.0; }));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const Camera camera : realCameras)
+            if (!session.player(camera)->currentFrame().isValid())
+                return false;
+        return true;
+    }));
+}
+
+TEST(MultiCameraSession, ReloadKeepsTheWholeSecondOfTheControlsOrTheZoomedCamerasExactTime) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(true);
+    session.setPaused(true);
+
+    session.seekAllPlayers(2.7);
+    EXPECT_DOUBLE_EQ(session.currentPosition(), 2.7); // a seek reports the time at once
+    session.changePlayingVideo(false);
+    EXPECT_NEAR(clockSeconds(session), 2.0, 0.05); // and playing on from there
+
+    session.setPaused(true);
+    session.seekAllPlayers(1.37);
+    session.setCurrentlyPlayingVideo(Camera::left);
+    session.changePlayingVideo(false);
+    EXPECT_NEAR(clockSeconds(session), 1.37, 0.05);
+    EXPECT_EQ(session.currentlyPlayingVideo(), Camera::all);
+}
+
+TEST(MultiCameraSession, ReloadWhileZoomedBeforeAnyPlayerExistsStartsAtZero) {
+    MultiCameraSession session;
+    session.setCurrentlyPlayingVideo(Camera::back);
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(false);
+    EXPECT_LT(clockSeconds(session), 0.2);
+}
+
+TEST(MultiCameraSession, RatesFromTheSliderAndTheMenu) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(true);
+    QSignalSpy rates(&session, &MultiCameraSession::playbackRateChanged);
+
+    session.applyPlaybackRate(0);
+    EXPECT_TRUE(session.paused());
+    EXPECT_EQ(rates.last().at(1).toString(), "0.0");
+
+    session.applyPlaybackRate(2.5f);
+    EXPECT_FALSE(session.paused());
+    EXPECT_EQ(session.clock()->rate(), 1.0);
+    EXPECT_TRUE(waitUntil([&] { return session.clock()->rate() == 2.5; }));
+    EXPECT_EQ(rates.last().at(1).toString(), "2.5");
+    EXPECT_FLOAT_EQ(platform::PreferenceManager().defaultRate(), 2.5f);
+
+    session.menuActionSetRate(2007);
+    EXPECT_FLOAT_EQ(session.playbackRate(), 7.0f);
+    EXPECT_EQ(rates.last().at(1).toString(), "7.0");
+    const bool before = session.paused();
+    session.menuActionSetRate(2000);
+    EXPECT_NE(session.paused(), before);
+    session.menuActionSetRate(2000);
+    EXPECT_EQ(session.paused(), before);
+}
+
+TEST(MultiCameraSession, APauseRightAfterAResumeStaysPaused) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(true);
+    session.applyPlaybackRate(3);
+    session.setPaused(true);
+    QTest::qWait(300); // past the resume's rate change
+    EXPECT_EQ(session.clock()->rate(), 0.0);
+}
+
+TEST(MultiCameraSession, ScrubbingPutsEveryCameraAtTheSameMoment) {
+    MultiCameraSession session;
+    session.currentRow = eventRow("front-longer", {{{footage::kFrontCamera, 3},
+                                                    {footage::kLeftCamera, 3},
+                                                    {footage::kRightCamera, 2},
+                                                    {footage::kBackCamera, 2}}});
+    session.changePlayingVideo(true);
+    session.setPaused(true);
+    session.videoScrubbed(0.5);
+    const double longest = session.maxDurationCamera()->second.seconds();
+    EXPECT_NEAR(clockSeconds(session), 0.5 * longest, 0.001);
+    // The shorter right camera follows the same clock, not half of its own length.
+    EXPECT_NEAR(session.player(Camera::right)->currentTime().seconds(), 0.5 * longest, 0.001);
+}
+
+TEST(MultiCameraSession, TheLongestCameraEndingPausesAllAndAShorterOneDoesNot) {
+    MultiCameraSession session;
+    session.currentRow = eventRow("back-ends-first", {{{footage::kFrontCamera, 2},
+                                                       {footage::kLeftCamera, 2},
+                                                       {footage::kRightCamera, 2},
+                                                       {footage::kBackCamera, 1}}});
+    session.changePlayingVideo(true);
+    session.setPaused(true);
+    session.seekAllPlayers(0.6);
+    QSignalSpy ends(session.player(Camera::back), &media::Player::itemDidPlayToEnd);
+    session.setPaused(false);
+    ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }));
+    EXPECT_FALSE(session.paused());
+    ASSERT_TRUE(waitUntil([&] { return session.paused(); }));
+    EXPECT_NEAR(clockSeconds(session), session.maxDurationCamera()->second.seconds(), 0.001);
+}
+
+TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(true);
+    session.setPaused(true);
+    session.seekAllPlayers(1.0);
+    const auto shownIndices = [&] {
+        std::map<Camera, std::int64_t> indices;
+        for (const Camera camera : realCameras)
+            indices[camera] = footage::decodeFrameIndex(session.player(camera)->currentFrame().image);
+        return indices;
+    };
+    const auto settled = [&] {
+        for (const Camera camera : realCameras)
+            if (!session.player(camera)->currentFrame().covers(session.clock()->time()))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(settled));
+    const auto before = shownIndices();
+    EXPECT_EQ(before.at(Camera::front), 36); // 1 s at 36 frames a second
+    session.stepAllPlayers(1);
+    ASSERT_TRUE(waitUntil([&] { return settled() && shownIndices().at(Camera::front) != 36; }));
+    // One frame, once for the shared clock, not once per camera.
+    for (const auto& [camera, index] : shownIndices())
+        EXPECT_EQ(index, before.at(camera) + 1) << rawValue(camera);
+}
+
+TEST(MultiCameraSession, UnloadEmptiesThePlayersAndKeepsTheCompositions) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(true);
+    QSignalSpy unloaded(&session, &MultiCameraSession::videoUnloaded);
+    session.unloadVideo();
+    EXPECT_TRUE(session.paused());
+    EXPECT_EQ(session.currentRow, nullptr);
+    EXPECT_FALSE(session.videoLoaded());
+    EXPECT_EQ(unloaded.count(), 1);
+    for (const Camera camera : realCameras)
+        EXPECT_EQ(session.player(camera)->currentItem(), nullptr);
+    EXPECT_EQ(session.compositions().size(), 4u);
+}
+
+TEST(MultiCameraSession, AVideoWithoutMinutesChangesNothingAndAnEmptyFolderGivesEmptyCameras) {
+    MultiCameraSession session;
+    session.currentRow =
+        std::make_shared<TableRow>(false, "/nonexistent/2021-05-01_10-00-00", "x",
+                                   QDateTime::currentDateTime(), false, "", "Saved Clips", nullptr);
+    session.changePlayingVideo(true);
+    EXPECT_FALSE(session.videoLoaded());
+    EXPECT_TRUE(session.compositions().empty());
+
+    session.currentRow = eventRow("empty", {});
+    session.changePlayingVideo(true);
+    EXPECT_TRUE(session.videoLoaded());
+    EXPECT_EQ(session.maxDurationCamera()->second, MediaTime::zero());
+    EXPECT_FALSE(session.totalSeconds().has_value() && *session.totalSeconds() > 0);
+    session.videoScrubbed(0.5); // nothing to divide
+    session.seekAllPlayers(1);
+}
+
+} // namespace
+} // namespace camdeck
