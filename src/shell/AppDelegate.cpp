@@ -163,6 +163,10 @@ void AppDelegate::connectActions() {
         connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
     connect(playback_.get(), &PlaybackSession::pausedChanged, this, &AppDelegate::validateMenus);
     connect(&days_, &DaySelection::currentlySelectedDateChanged, this, &AppDelegate::selectedDateChanged);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            printDiagnostic(QStringLiteral("application did become active"));
+    });
 }
 
 QCheckBox* AppDelegate::autodetectTeslaCamCheckbox() const {

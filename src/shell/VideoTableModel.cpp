@@ -6,6 +6,18 @@
 
 namespace camdeck {
 
+namespace {
+
+// Tool tips take text that looks like markup as markup; names from the drive are escaped so they show
+// exactly as written.
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
+}  // namespace
+
 VideoTableModel::VideoTableModel(VideoListController& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list) {
     connect(&list_, &VideoListController::arrangedObjectsChanged, this, [this] {
@@ -54,8 +66,10 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
             return row.flagged ? QStringLiteral("Flagged") : QVariant();
         break;
     case titleColumn:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole)
             return row.title;
+        if (role == Qt::ToolTipRole)
+            return plainToolTip(row.title);
         break;
     case eventIconColumn:
         if (role == Qt::DecorationRole)
@@ -64,8 +78,10 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
             return row.type;
         break;
     case cityColumn:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole)
             return row.subtitle;
+        if (role == Qt::ToolTipRole)
+            return plainToolTip(row.subtitle);
         break;
     case typeColumn:
         if (role == Qt::DisplayRole)

@@ -31,7 +31,6 @@ public:
         else if (disk.teslaCam)
             tree_.dir(QStringLiteral("media/VOL %1/TeslaCam").arg(minor));
         if (disk.inSysfs) {
-            const QString diskDir = tree_.dir(QStringLiteral("sys/devices/") + disk.busPath);
             const QString partition =
                 tree_.dir(QStringLiteral("sys/devices/") + disk.busPath + u'/' + disk.name);
             tree_.file(QStringLiteral("sys/devices/") + disk.busPath + u'/' + disk.name + "/dev",
@@ -43,7 +42,6 @@ public:
                            *disk.removable ? "1\n" : "0\n");
             tree_.dir(QStringLiteral("sys/class/block"));
             QFile::link(partition, tree_.path(QStringLiteral("sys/class/block/") + disk.name));
-            (void)diskDir;
         }
         QString escaped = mountPoint;
         escaped.replace(u' ', QStringLiteral("\\040"));

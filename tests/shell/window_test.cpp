@@ -1,11 +1,13 @@
 // The real window on the offscreen platform: launch, loading a generated folder, the list's icons,
 // flags and types, the filter and sort controls, menu validation, right clicks and the file commands.
+#include "../library/FootageTree.h"
 #include "WindowFixture.h"
 #include "platform/FileLabels.h"
 #include "shell/FileCommands.h"
 #include "shell/ListArrangement.h"
 #include "shell/MapPopover.h"
 #include "shell/RVWindow.h"
+#include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
 #include "ui_RVWindow.h"
 
@@ -92,6 +94,22 @@ TEST_F(WindowTest, LoadingAFolderListsItsVideosWithTheirIconsFlagsAndTypes) {
     // Several selected videos clear the players.
     selectRows({1, 2});
     EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+}
+
+TEST_F(WindowTest, TextFromTheDriveIsShownAsWritten) {
+    testing::FootageTree tree;
+    tree.file("TeslaCam/SavedClips/2021-05-01_12-00-00/event.json",
+              R"({"city": "<b>Bold</b> & <img src=x>", "est_lat": "1", "est_lon": "2", "reason": "x"})");
+    setSetting("ShowVideos", 2);
+    AppDelegate& app = launch();
+    app.loadFolder(tree.path("TeslaCam"));
+    ASSERT_EQ(table().model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, VideoTableModel::cityColumn).toString(), "<b>Bold</b> & <img src=x>");
+    EXPECT_EQ(cell(0, VideoTableModel::cityColumn, Qt::ToolTipRole).toString(),
+              "<qt>&lt;b&gt;Bold&lt;/b&gt; &amp; &lt;img src=x&gt;</qt>");
+    selectRows({0});
+    app.showMapPopover();
+    EXPECT_EQ(app.mapPopover()->mapView()->selectedAnnotation()->title, "<b>Bold</b> & <img src=x>");
 }
 
 TEST_F(WindowTest, DayModeStartsOnTheNewestDay) {
@@ -348,6 +366,7 @@ TEST_F(WindowTest, ChoosingAFolderLoadsItAndRemembersIt) {
     ASSERT_GE(recent->actions().size(), 1);
     QAction* entry = recent->actions().first();
     EXPECT_EQ(entry->text(), sharedFolder().teslaCam);
+    EXPECT_EQ(menuText("Drive & Co"), "Drive && Co");  // no mnemonic made of a folder's name
 
     app.loadFolder(settingsDir_.path()); // not footage: an empty list
     EXPECT_TRUE(list().content().empty());
