@@ -50,7 +50,7 @@ public:
         QPainter painter(&base_);
         painter.fillRect(frameCodeRect(spec.width, spec.height), QColor(128, 128, 128));
         if (canDrawText())
-            drawText(painter, spec.cameraName.toUpper(), 0.06, 0.30);
+            drawText(painter, spec.cameraName.toUpper().replace(u'_', u' '), 0.06, 0.30);
     }
 
     QImage secondPicture(const QDateTime& time) const {
@@ -63,7 +63,10 @@ public:
     }
 
 private:
-    static bool canDrawText() { return QGuiApplication::instance() != nullptr; }
+    // Fonts need a GUI application; a plain QCoreApplication is not enough.
+    static bool canDrawText() {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    }
 
     // Text as large as fits the band between the two fractions of the height.
     void drawText(QPainter& painter, const QString& text, double top, double bottom) const {

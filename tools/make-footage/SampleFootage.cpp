@@ -40,8 +40,8 @@ EventSpec event(EventKind kind, RecordingSpec recording, const char* city, const
 TreeSpec sampleTreeSpec(const QString& root) {
     TreeSpec spec;
     spec.root = root;
-    spec.width = 448;
-    spec.height = 336;
+    spec.width = 384;
+    spec.height = 288;
     spec.recent = {recording("2024-05-11T09:14:00", 2, 60.0), recording("2024-05-11T17:40:00", 1, 42.0, true),
                    recording("2024-05-12T08:05:00", 3, 35.0)};
     spec.events = {
