@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace camdeck {
@@ -26,25 +28,37 @@ std::optional<double> decimalValue(const QJsonObject& object, QLatin1StringView 
     return text ? parseDecimal(*text) : std::nullopt;
 }
 
-// One open and a few reads: the scan does this for every event folder, so it skips QFile's extra stats.
+// One open, one stat and (for a file the car wrote) one read: the scan does this for every event folder.
+// Only a regular file is read, so a folder or a named pipe of that name neither fails late nor blocks.
 std::optional<QByteArray> readWholeFile(const QByteArray& nativePath) {
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QByteArray data;
-    char buffer[16384];
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        // One byte more than the size seen, so a file that grew is still read to its end.
+        data.resize(std::max<qsizetype>(size + 1, static_cast<qsizetype>(info.st_size) + 1));
+        const ssize_t count = ::read(fd, data.data() + size, static_cast<size_t>(data.size() - size));
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0) {
+        if (count < 0) {
             ::close(fd);
-            if (count < 0)
-                return std::nullopt; // a folder of that name, or a read error
-            return data;
+            return std::nullopt;
         }
-        data.append(buffer, count);
+        size += count;
+        if (size < data.size()) // a regular file reads short only at its end
+            break;
+        info.st_size = size * 2;
     }
+    ::close(fd);
+    data.resize(size);
+    return data;
 }
 
 } // namespace

@@ -11,10 +11,10 @@ namespace camdeck {
 namespace {
 
 QString eventFileStamp(QString name) {
-    name.remove(QLatin1StringView("-back.mp4"));
-    name.remove(QLatin1StringView("-front.mp4"));
-    name.remove(QLatin1StringView("-right_repeater.mp4"));
-    name.remove(QLatin1StringView("-left_repeater.mp4"));
+    static const QString suffixes[] = {cameraSuffix(Camera::back), cameraSuffix(Camera::front),
+                                       cameraSuffix(Camera::right), cameraSuffix(Camera::left)};
+    for (const QString& suffix : suffixes)
+        removeAllOccurrences(name, suffix);
     return name;
 }
 

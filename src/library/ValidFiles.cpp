@@ -1,15 +1,40 @@
 #include "library/ValidFiles.h"
 
+#include "library/Camera.h"
+
 #include <QHash>
 #include <QSet>
 
 namespace camdeck {
 
+void removeAllOccurrences(QString& text, QStringView needle) {
+    const QStringView view(text); // reads through the non-const QString would detach on every index
+    const auto matchesAt = [&](qsizetype i) {
+        return view[i] == needle.front() && view.sliced(i, needle.size()) == needle;
+    };
+    qsizetype read = 0;
+    while (read + needle.size() <= text.size() && !matchesAt(read))
+        ++read;
+    if (read + needle.size() > text.size())
+        return; // the common case: nothing to remove, nothing copied
+    // Compact in place; the scan goes on in the original text, so removals never join into new matches.
+    QChar* const data = text.data(); // writes stay behind the reads, so the view sees the original text
+    qsizetype write = read;
+    while (read < text.size()) {
+        if (read + needle.size() <= text.size() && matchesAt(read))
+            read += needle.size();
+        else
+            data[write++] = data[read++];
+    }
+    text.truncate(write);
+}
+
 QString looseFileStamp(QStringView fileName) {
+    static const QString suffixes[] = {cameraSuffix(Camera::front), cameraSuffix(Camera::right),
+                                       cameraSuffix(Camera::left)};
     QString stamp = fileName.toString();
-    stamp.remove(QLatin1StringView("-front.mp4"));
-    stamp.remove(QLatin1StringView("-right_repeater.mp4"));
-    stamp.remove(QLatin1StringView("-left_repeater.mp4"));
+    for (const QString& suffix : suffixes)
+        removeAllOccurrences(stamp, suffix);
     return stamp;
 }
 

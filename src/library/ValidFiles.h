@@ -17,6 +17,10 @@ struct FoundMinute {
     qint64 msecs;
 };
 
+// Every occurrence of needle removed, left to right without looking again at what the removal joins,
+// as QString::remove does; that one builds a search table on each call, which a scan cannot afford.
+void removeAllOccurrences(QString& text, QStringView needle);
+
 // The stamp part of a loose file name: every "-front.mp4", then every "-right_repeater.mp4", then every
 // "-left_repeater.mp4" removed. "-back.mp4" stays, so a back-camera file is never a minute by itself.
 QString looseFileStamp(QStringView fileName);

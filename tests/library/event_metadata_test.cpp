@@ -2,6 +2,7 @@
 #include "library/EventMetadata.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace camdeck;
 using camdeck::testing::FootageTree;
@@ -63,6 +64,9 @@ TEST(ReadEvent, NoEventWithoutAJsonObject) {
     EXPECT_FALSE(readEvent(tree.dir("2021-05-02_00-00-00"))); // no file at all
     tree.dir("2021-05-03_00-00-00/event.json");               // a folder of that name
     EXPECT_FALSE(readEvent(tree.path("2021-05-03_00-00-00")));
+    tree.dir("2021-05-04_00-00-00"); // a named pipe would block a plain open and read
+    ASSERT_EQ(mkfifo(QFile::encodeName(tree.path("2021-05-04_00-00-00/event.json")).constData(), 0644), 0);
+    EXPECT_FALSE(readEvent(tree.path("2021-05-04_00-00-00")));
 }
 
 TEST(ParseDecimal, AcceptsOnlyWholeCLocaleNumbers) {

@@ -208,3 +208,22 @@ TEST(ValidFiles, FirstLocationOfAnInstantWinsAndOrderIsKept) {
     EXPECT_EQ(files[1].url, "/a/2021-05-01_12-34");
     EXPECT_EQ(files[1].date, QDateTime(QDate(2021, 5, 1), QTime(12, 34)));
 }
+
+TEST(ValidFiles, SuffixRemovalMatchesQStringRemove) {
+    const char* const names[] = {"2021-05-01_12-34-front.mp4",
+                                 "-front.mp4-front.mp4",
+                                 "-fr-front.mp4ont.mp4",
+                                 "-front.mp",
+                                 "",
+                                 "x-front.mp4y",
+                                 "--front.mp4",
+                                 "-front.mp4"};
+    for (const char* name : names) {
+        QString expected = QString::fromLatin1(name);
+        expected.remove(QStringLiteral("-front.mp4"));
+        QString ours = QString::fromLatin1(name);
+        removeAllOccurrences(ours, u"-front.mp4");
+        EXPECT_EQ(ours, expected) << name;
+    }
+    EXPECT_EQ(looseFileStamp(u"a-front.mp4-right_repeater.mp4-left_repeater.mp4-back.mp4"), "a-back.mp4");
+}
