@@ -77,6 +77,11 @@ TEST(CameraFile, FramePtsAreEvenWhenAskedAndAlwaysIncreasing) {
         ASSERT_GT(framePts(spec, i), framePts(spec, i - 1));
     EXPECT_EQ(frameCountOf(spec), 2160);
     EXPECT_EQ(framePts(spec, 2160), 600000);
+    // The frame on screen at a time: the last one whose time has come.
+    EXPECT_EQ(frameShownAt(spec, -5), 0);
+    EXPECT_EQ(frameShownAt(spec, framePts(spec, 100)), 100);
+    EXPECT_EQ(frameShownAt(spec, framePts(spec, 101) - 1), 100);
+    EXPECT_EQ(frameShownAt(spec, 10 * 600000), 2159);
     spec.unevenDurations = false;
     spec.framesPerSecond = 25;
     EXPECT_EQ(framePts(spec, 1), 400);

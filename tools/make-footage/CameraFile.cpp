@@ -279,6 +279,19 @@ std::int64_t framePts(const CameraFileSpec& spec, int frameIndex) {
     return frameIndex % 3 == 1 ? even - 1 : even;
 }
 
+int frameShownAt(const CameraFileSpec& spec, std::int64_t ticks) {
+    // Frame times are increasing, so the first frame later than `ticks` is found by bisection.
+    int low = 0, high = frameCountOf(spec);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (framePts(spec, middle) <= ticks)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return std::max(0, low - 1);
+}
+
 CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& spec) {
     CameraFileResult outcome;
     if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 ||

@@ -43,6 +43,9 @@ struct CameraFileResult {
 int frameCountOf(const CameraFileSpec& spec);
 // Presentation time of frame i in 1/10000 s ticks (uneven when the spec says so; always increasing).
 std::int64_t framePts(const CameraFileSpec& spec, int frameIndex);
+// The frame on screen at `ticks` (1/10000 s from the file's start): the last one whose time has come;
+// 0 before the first, the last frame after the end.
+int frameShownAt(const CameraFileSpec& spec, std::int64_t ticks);
 
 // Writes the file; on failure nothing is left at `path`.
 CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& spec);
