@@ -72,7 +72,17 @@ bool VideoListController::isSelected(const TableRowPtr& row) const {
     return std::ranges::find(selected_, row) != selected_.end();
 }
 
+void VideoListController::endUpdates() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0 && needsRearrange_)
+        rearrange();
+}
+
 void VideoListController::rearrange() {
+    if (updateDepth_ > 0) {
+        needsRearrange_ = true;
+        return;
+    }
+    needsRearrange_ = false;
     std::vector<TableRowPtr> arranged;
     for (const auto& row : content_)
         if (!predicate_ || predicate_->evaluate(*row))

@@ -18,6 +18,11 @@ class VideoListController : public QObject {
 public:
     using QObject::QObject;
 
+    // Changes between these two are arranged once, at the end (a scan adds thousands of rows); the
+    // arranged rows keep their old state until then. Pairs nest.
+    void beginUpdates() { ++updateDepth_; }
+    void endUpdates();
+
     const std::vector<TableRowPtr>& content() const { return content_; }
     void setContent(std::vector<TableRowPtr> rows);
 
@@ -55,6 +60,8 @@ private:
     std::vector<SortDescriptor> sortDescriptors_;
     std::vector<TableRowPtr> arranged_;
     std::vector<TableRowPtr> selected_; // kept in arranged order
+    int updateDepth_ = 0;
+    bool needsRearrange_ = false;
 };
 
 } // namespace camdeck

@@ -284,10 +284,12 @@ bool AppDelegate::applicationOpenFile(const QString& path) {
 void AppDelegate::loadFolder(const QString& path) {
     scan_.currentTeslaCamFolder = path;
     ui_->tableView->setUpdatesEnabled(false);
+    tableArrayController_.beginUpdates();
     tableArrayController_.setContent({});
     scan_.fileUrlsForProcessing.clear();
     playback_->unloadVideo();
     scan_.scanFolder();
+    tableArrayController_.endUpdates();
     if (selectionWindow_->isVisible())
         selectionWindow_->done(QDialog::Accepted);
     if (ui_->showSegmentedControl->isSelectedForSegment(0)) {

@@ -149,6 +149,20 @@ TEST(VideoListController, AddingARowClearsThePredicate) {
     EXPECT_EQ(list.arrangedObjects().size(), 2u);
 }
 
+TEST(VideoListController, ABatchOfChangesIsArrangedOnceAtItsEnd) {
+    VideoListController list;
+    list.setFilterPredicate(typePredicate(4));
+    QSignalSpy rearranged(&list, &VideoListController::arrangedObjectsChanged);
+    list.beginUpdates();
+    list.addObject(makeRow("Saved Clips", at(1, 1)));
+    list.addObject(makeRow("Sentry Clips", at(1, 2)));
+    EXPECT_TRUE(list.arrangedObjects().empty());
+    EXPECT_EQ(rearranged.count(), 0);
+    list.endUpdates();
+    EXPECT_EQ(rearranged.count(), 1);
+    EXPECT_EQ(list.arrangedObjects().size(), 2u); // the additions cleared the predicate
+}
+
 TEST(VideoListController, SelectionFollowsItsRowsWhileTheyStayArranged) {
     VideoListController list;
     const auto saved = makeRow("Saved Clips", at(1, 1));

@@ -366,7 +366,7 @@ TEST_F(WindowTest, ChoosingAFolderLoadsItAndRemembersIt) {
     ASSERT_GE(recent->actions().size(), 1);
     QAction* entry = recent->actions().first();
     EXPECT_EQ(entry->text(), sharedFolder().teslaCam);
-    EXPECT_EQ(menuText("Drive & Co"), "Drive && Co");  // no mnemonic made of a folder's name
+    EXPECT_EQ(menuText("Drive & Co"), "Drive && Co"); // no mnemonic made of a folder's name
 
     app.loadFolder(settingsDir_.path()); // not footage: an empty list
     EXPECT_TRUE(list().content().empty());
