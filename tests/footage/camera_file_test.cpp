@@ -64,6 +64,13 @@ TEST_P(CameraFileCodec, LooksLikeTheCarsFiles) {
     }
     EXPECT_GE(*durations.begin(), 276);
     EXPECT_LE(*durations.rbegin(), 280);
+
+    // Every frame, in order, carries its own index.
+    const auto frames = testing::decodeFrames(path, {160, 120, false, false});
+    ASSERT_EQ(frames.size(), 72u);
+    for (int i = 0; i < 72; ++i)
+        EXPECT_EQ(
+            decodeFrameIndex(reinterpret_cast<const std::uint8_t*>(frames[i].constData()), 160, 120, 160), i);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, CameraFileCodec,
