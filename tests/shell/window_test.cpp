@@ -227,7 +227,7 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     QTest::keyClick(app.window(), Qt::Key_Period);  // pauses and steps
     EXPECT_TRUE(app.playbackSession().paused());
     EXPECT_EQ(ui.actionPlayPause->text(), "Resume");
-    QTest::keyClick(app.window(), Qt::Key_Space);
+    QTest::keyClick(&table(), Qt::Key_Space);  // the list passes the playback keys on
     EXPECT_FALSE(app.playbackSession().paused());
     ui.actionPlayPause->trigger();
     EXPECT_TRUE(app.playbackSession().paused());
