@@ -12,10 +12,6 @@
 #include <cmath>
 #include <vector>
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 namespace camdeck::footage {
 namespace {
 
