@@ -1,0 +1,266 @@
+#include "playback/PlayerControls.h"
+
+#include "playback/MultiCameraSession.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace camdeck {
+
+namespace {
+
+constexpr int highlightMs = 100;
+constexpr int dragSeekMs = 25;
+
+const QColor labelColour(255, 255, 255, 128);
+const QColor highlightColour(255, 255, 255, 255);
+const QColor panelColour(0, 0, 0, 128);
+const QColor sentryColour(255, 0, 0, 128);
+
+QPainterPath playTriangle() {
+    QPainterPath path;
+    path.moveTo(12, 10);
+    path.lineTo(12 + 17, 10 + 8.5);
+    path.lineTo(12, 10 + 17);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath pauseBars() {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(12, 10, 3, 17), 2, 2);
+    path.addRoundedRect(QRectF(18, 10, 3, 17), 2, 2);
+    return path;
+}
+
+QPainterPath rectPath(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+} // namespace
+
+PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    for (QTimer* timer : {&playButtonTimer_, &pauseButtonTimer_, &jumpButtonTimer_}) {
+        timer->setSingleShot(true);
+        timer->setInterval(highlightMs);
+        connect(timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    }
+    dragTimer_.setSingleShot(true);
+    dragTimer_.setInterval(dragSeekMs);
+    connect(&dragTimer_, &QTimer::timeout, this, [this] {
+        emit videoScrubbed(dragFraction_);
+        update();
+    });
+}
+
+QFont PlayerControls::labelFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(14);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void PlayerControls::setVideoLoaded(bool loaded) {
+    videoLoaded_ = loaded;
+    update();
+}
+
+bool PlayerControls::sessionPaused() const {
+    return delegate && delegate->paused();
+}
+
+bool PlayerControls::highlighted() const {
+    return playButtonTimer_.isActive() || pauseButtonTimer_.isActive() || jumpButtonTimer_.isActive() ||
+           playButtonClick_ || pauseButtonClick_ || jumpButtonClick_;
+}
+
+void PlayerControls::paintEvent(QPaintEvent*) {
+    if (!delegate)
+        return;
+    if (!videoLoaded_)
+        return; // fully transparent; clicks still use the shapes of the last drawing
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont font = labelFont();
+    const QFontMetricsF metrics(font);
+    const bool hasEvent = delegate->currentRow && delegate->currentRow->event;
+    const std::optional<double> total = delegate->totalSeconds();
+
+    currentTime_ = formatPlayerTime(currentPosition);
+    endTime_ = total ? formatPlayerTime(*total) : unknownEndTime;
+    if (hasEvent && total) {
+        const auto& row = *delegate->currentRow;
+        sentryTime_ = sentryTimeOf(*total, row.date.toMSecsSinceEpoch() / 1000.0,
+                                   row.event->timestamp.toMSecsSinceEpoch() / 1000.0);
+    } else {
+        sentryTime_ = 0.0;
+    }
+
+    ControlsInput input{QRectF(rect()),
+                        hasEvent,
+                        metrics.horizontalAdvance(currentTime_),
+                        metrics.horizontalAdvance(endTime_),
+                        currentPosition,
+                        total,
+                        sentryTime_};
+    const ControlsGeometry g = controlsGeometry(input);
+    sliderStartX_ = g.sliderStartX;
+    sliderEndX_ = g.sliderEndX;
+
+    // Shapes are stated with the origin at the bottom left; text is placed by its box.
+    painter.save();
+    painter.setTransform(QTransform(1, 0, 0, -1, 0, height()));
+    QPainterPath panel;
+    panel.addRoundedRect(g.panel, 10, 10);
+    painter.fillPath(panel, panelColour);
+
+    const bool showPlay = (delegate->paused() && !pauseButtonTimer_.isActive()) ||
+                          (!delegate->paused() && playButtonTimer_.isActive());
+    if (showPlay) {
+        pauseButton_.reset();
+        playButton_ = playTriangle();
+        playButtonHitMask_ = playButton_;
+        pauseButtonHitMask_.reset();
+        const bool lit = playButtonTimer_.isActive() || playButtonClick_;
+        painter.fillPath(*playButton_, lit ? highlightColour : labelColour);
+    } else {
+        playButton_.reset();
+        pauseButton_ = pauseBars();
+        pauseButtonHitMask_ = rectPath(QRectF(12, 10, 21, 17));
+        playButtonHitMask_.reset();
+        const bool lit = pauseButtonTimer_.isActive() || pauseButtonClick_;
+        painter.fillPath(*pauseButton_, lit ? highlightColour : labelColour);
+    }
+
+    if (hasEvent) {
+        const QRectF jumpRect(30, 6, 24, 24);
+        jumpButtonHitMask_ = rectPath(jumpRect);
+        const QIcon jump(QStringLiteral(":/images/Jump"));
+        if (!jump.isNull()) {
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(jumpButtonClick_ || jumpButtonTimer_.isActive() ? 1.0 : 0.5);
+            jump.paint(&painter, int(jumpRect.x()), int(height() - jumpRect.bottom()), 24, 24);
+            painter.restore();
+        }
+    } else {
+        jumpButtonHitMask_.reset();
+    }
+
+    if (g.sentryMarkerX) {
+        painter.setPen(QPen(sentryColour, 2));
+        painter.setBrush(sentryColour);
+        painter.drawEllipse(QRectF(*g.sentryMarkerX, 12, 12, 12));
+    }
+
+    // A total of zero (nothing known yet) draws the bar alone, without a playhead.
+    const double playheadX = g.playheadX.value_or(g.sliderStartX);
+    painter.setBrush(Qt::NoBrush);
+    if (g.playheadX) {
+        painter.setPen(QPen(labelColour, 4));
+        painter.drawLine(QPointF(g.sliderStartX, sliderY), QPointF(playheadX, sliderY));
+    }
+    painter.setPen(QPen(labelColour, 2));
+    painter.drawLine(QPointF(playheadX, sliderY), QPointF(g.sliderEndX, sliderY));
+    if (g.playheadX)
+        painter.drawLine(QPointF(playheadX, 12), QPointF(playheadX, 24));
+    painter.restore();
+
+    painter.setFont(font);
+    painter.setPen(labelColour);
+    const double textHeight = metrics.height();
+    painter.drawText(
+        QRectF(g.labelX, height() - labelBaselineY - textHeight, input.currentLabelWidth + 1, textHeight),
+        Qt::AlignLeft | Qt::AlignBottom, currentTime_);
+    painter.drawText(
+        QRectF(g.endLabelX, height() - labelBaselineY - textHeight, input.endLabelWidth + 1, textHeight),
+        Qt::AlignLeft | Qt::AlignBottom, endTime_);
+}
+
+std::optional<double> PlayerControls::sliderFraction(double x) const {
+    if (!sliderStartX_ || !sliderEndX_ || x < *sliderStartX_ || x > *sliderEndX_)
+        return std::nullopt;
+    const double span = *sliderEndX_ - *sliderStartX_;
+    return span > 0 ? (x - *sliderStartX_) / span : 0.0;
+}
+
+void PlayerControls::mousePressEvent(QMouseEvent* event) {
+    const QPointF p = toDrawing(event->position());
+    if (playButton_ && playButtonHitMask_ && playButtonHitMask_->contains(p)) {
+        playButtonClick_ = true;
+    } else if (pauseButton_ && pauseButtonHitMask_ && pauseButtonHitMask_->contains(p)) {
+        pauseButtonClick_ = true;
+    } else if (jumpButtonHitMask_ && jumpButtonHitMask_->contains(p)) {
+        jumpButtonClick_ = true;
+    } else if (const auto fraction = sliderFraction(p.x())) {
+        emit videoScrubbed(*fraction);
+        update();
+    }
+    event->accept();
+}
+
+void PlayerControls::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    setDragging(true);
+    if (const auto fraction = sliderFraction(event->position().x())) {
+        dragFraction_ = *fraction;
+        if (!dragTimer_.isActive())
+            dragTimer_.start();
+    }
+}
+
+void PlayerControls::startHighlight(QTimer& timer) {
+    timer.start();
+    update();
+}
+
+void PlayerControls::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF p = toDrawing(event->position());
+    if (playButtonClick_ && playButton_ && playButtonHitMask_ && playButtonHitMask_->contains(p)) {
+        if (delegate)
+            delegate->setPaused(false);
+        pauseButtonTimer_.stop();
+        startHighlight(playButtonTimer_);
+    } else if (pauseButtonClick_ && pauseButton_ && pauseButtonHitMask_ && pauseButtonHitMask_->contains(p)) {
+        if (delegate)
+            delegate->setPaused(true);
+        playButtonTimer_.stop();
+        startHighlight(pauseButtonTimer_);
+    } else if (jumpButtonClick_ && jumpButtonHitMask_ && jumpButtonHitMask_->contains(p)) {
+        if (delegate)
+            delegate->jumpToSentryEvent(sentryTime_);
+        startHighlight(jumpButtonTimer_);
+    }
+    clearButtonClicks();
+    setDragging(false);
+    event->accept();
+}
+
+void PlayerControls::clearButtonClicks() {
+    playButtonClick_ = pauseButtonClick_ = jumpButtonClick_ = false;
+    update();
+}
+
+void PlayerControls::setDragging(bool dragging) {
+    if (dragging == dragging_)
+        return;
+    dragging_ = dragging;
+    if (!delegate)
+        return;
+    if (dragging) {
+        pausedBeforeDragging_ = delegate->paused();
+        delegate->setPaused(true);
+    } else {
+        delegate->setPaused(pausedBeforeDragging_);
+    }
+}
+
+} // namespace camdeck

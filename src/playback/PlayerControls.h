@@ -1,0 +1,87 @@
+#pragma once
+// The strip of player controls laid over the player: a translucent panel with the play/pause button,
+// the jump-to-event button for events, the elapsed and total times and the slider with its playhead
+// and the event's moment. It draws everything itself, hit-tests with the shapes of its last drawing,
+// and reaches the playback session through its delegate and the videoScrubbed signal.
+
+#include "playback/ControlsGeometry.h"
+
+#include <QPainterPath>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+namespace camdeck {
+
+class MultiCameraSession;
+
+class PlayerControls : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerControls(QWidget* parent = nullptr);
+
+    MultiCameraSession* delegate = nullptr;
+
+    bool videoLoaded() const { return videoLoaded_; }
+    void setVideoLoaded(bool loaded); // redraws
+    double currentPosition = 0;       // seconds, from the session's time reports
+
+    // Known after the first drawing with a video loaded.
+    std::optional<double> sliderStartX() const { return sliderStartX_; }
+    std::optional<double> sliderEndX() const { return sliderEndX_; }
+    std::optional<double> sentryTime() const { return sentryTime_; }
+    const QString& currentTimeText() const { return currentTime_; }
+    const QString& endTimeText() const { return endTime_; }
+    bool playButtonShown() const { return playButton_.has_value(); }
+    bool highlighted() const; // a button shows its pressed highlight
+
+    bool dragging() const { return dragging_; }
+    void setDragging(bool dragging);
+    // Leaving the player area forgets a half-made press.
+    void clearButtonClicks();
+
+    // Points in the drawing's own coordinates (origin bottom left) and in the widget's.
+    QPointF toDrawing(QPointF widgetPoint) const { return {widgetPoint.x(), height() - widgetPoint.y()}; }
+    QPointF toWidget(QPointF drawingPoint) const { return {drawingPoint.x(), height() - drawingPoint.y()}; }
+
+    static QFont labelFont();
+
+signals:
+    void videoScrubbed(double fraction);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void startHighlight(QTimer& timer);
+    std::optional<double> sliderFraction(double x) const;
+    bool sessionPaused() const;
+
+    std::optional<QPainterPath> playButton_;
+    std::optional<QPainterPath> playButtonHitMask_;
+    bool playButtonClick_ = false;
+    QTimer playButtonTimer_;
+    std::optional<QPainterPath> pauseButton_;
+    std::optional<QPainterPath> pauseButtonHitMask_;
+    bool pauseButtonClick_ = false;
+    QTimer pauseButtonTimer_;
+    std::optional<QPainterPath> jumpButtonHitMask_;
+    bool jumpButtonClick_ = false;
+    QTimer jumpButtonTimer_;
+    QString currentTime_;
+    QString endTime_;
+    // A drag seeks at most every 25 ms, to the latest position when the timer fires.
+    QTimer dragTimer_;
+    double dragFraction_ = 0;
+    std::optional<double> sliderStartX_;
+    std::optional<double> sliderEndX_;
+    std::optional<double> sentryTime_;
+    bool dragging_ = false;
+    bool pausedBeforeDragging_ = false;
+    bool videoLoaded_ = false;
+};
+
+} // namespace camdeck

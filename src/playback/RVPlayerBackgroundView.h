@@ -1,0 +1,55 @@
+#pragma once
+// The player area: black behind the camera views, which it holds with the VideoBackingView. The
+// pointer over it shows the player controls; leaving it schedules their hiding. Its size changes are
+// reported so the camera views can be placed again.
+
+#include <QWidget>
+#include <functional>
+
+namespace camdeck {
+
+class RVPlayerBackgroundView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RVPlayerBackgroundView(QWidget* parent = nullptr);
+
+    // Set by the player layout.
+    std::function<void()> showPlayerControls;
+    std::function<void()> pointerLeft; // the pointer left the area for good
+    std::function<void()> resized;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// The strip under the thumbnails: black.
+class ScrubberBackgroundView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A plain view behind the camera views that hands a click to the camera view under the pointer.
+class VideoBackingView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Finds the first camera view among the parent's children containing `pointInParent` (edges
+    // included) and posts the click on it; false when none does.
+    bool routeClick(QPoint pointInParent, int clickCount);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+} // namespace camdeck

@@ -1,0 +1,89 @@
+#include "playback/RVPlayerView.h"
+
+#include "library/Diagnostics.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace camdeck {
+
+Camera cameraOfIdentifier(const QString& identifier) {
+    if (identifier == QLatin1String("back"))
+        return Camera::back;
+    if (identifier == QLatin1String("left"))
+        return Camera::left;
+    if (identifier == QLatin1String("right"))
+        return Camera::right;
+    return Camera::front;
+}
+
+RVPlayerView::RVPlayerView(const QString& identifier, QWidget* parent) : QWidget(parent) {
+    setObjectName(identifier);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    printDiagnostic(QStringLiteral("player view ") + identifier);
+}
+
+void RVPlayerView::setPlayer(media::Player* player) {
+    if (player_ == player)
+        return;
+    disconnect(frameConnection_);
+    player_ = player;
+    if (player_) {
+        frameConnection_ = connect(player_, &media::Player::frameChanged, this, [this] { update(); });
+        updateOutputSize();
+    }
+    update();
+}
+
+QRectF RVPlayerView::fittedRect(QSizeF pictureSize, QSizeF viewSize) {
+    if (pictureSize.isEmpty() || viewSize.isEmpty())
+        return {};
+    const QSizeF fitted = pictureSize.scaled(viewSize, Qt::KeepAspectRatio);
+    return {QPointF((viewSize.width() - fitted.width()) / 2, (viewSize.height() - fitted.height()) / 2),
+            fitted};
+}
+
+void RVPlayerView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!player_)
+        return;
+    const QImage& image = player_->currentFrame().image;
+    if (image.isNull())
+        return;
+    // The picture comes converted at about the view's size; painting fits the last small difference.
+    const QSizeF pictureSize = QSizeF(image.size()) / image.devicePixelRatio();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(fittedRect(pictureSize, size()), image);
+}
+
+void RVPlayerView::postClick(int clickCount) {
+    if (clickCount == 1)
+        emit playerViewClick(this);
+    else if (clickCount == 2)
+        emit playerViewDoubleClick(this);
+}
+
+void RVPlayerView::mousePressEvent(QMouseEvent* event) {
+    printDiagnostic(QStringLiteral("mouse down in player view ") + objectName());
+    postClick(1);
+    event->accept();
+}
+
+void RVPlayerView::mouseDoubleClickEvent(QMouseEvent* event) {
+    postClick(2);
+    event->accept();
+}
+
+void RVPlayerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateOutputSize();
+}
+
+void RVPlayerView::updateOutputSize() {
+    if (player_)
+        player_->setOutputSize(size() * devicePixelRatio());
+}
+
+} // namespace camdeck

@@ -1,0 +1,49 @@
+#pragma once
+// One camera's view: paints its player's latest picture fitted inside the view with the picture's own
+// aspect ratio (black around it), so footage of any shape is never stretched. It never takes the
+// keyboard focus, so keys reach the window, and it turns mouse-downs into click notifications.
+
+#include "library/Camera.h"
+#include "media/Player.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace camdeck {
+
+class RVPlayerView : public QWidget {
+    Q_OBJECT
+public:
+    // `identifier` is "front", "back", "left" or "right" (the object name).
+    explicit RVPlayerView(const QString& identifier, QWidget* parent = nullptr);
+
+    media::Player* player() const { return player_; }
+    void setPlayer(media::Player* player);
+
+    // The rectangle the picture of `pictureSize` takes inside a view of `viewSize`.
+    static QRectF fittedRect(QSizeF pictureSize, QSizeF viewSize);
+
+    // Posts "PlayerViewClick" for a click count of 1, "PlayerViewDoubleClick" for 2, nothing else.
+    void postClick(int clickCount);
+
+signals:
+    void playerViewClick(camdeck::RVPlayerView* view);
+    void playerViewDoubleClick(camdeck::RVPlayerView* view);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateOutputSize();
+
+    QPointer<media::Player> player_;
+    QMetaObject::Connection frameConnection_;
+};
+
+// The camera an identifier names: "back", "left", "right"; anything else is the front camera.
+Camera cameraOfIdentifier(const QString& identifier);
+
+} // namespace camdeck

@@ -1,0 +1,23 @@
+#include "PlayerRig.h"
+
+namespace camdeck::testing {
+
+PlayerRig::PlayerRig(QSize areaSize, int scrubberWidth) {
+    window.resize(std::max(areaSize.width(), scrubberWidth), areaSize.height() + 200);
+    enclosing = new RVPlayerBackgroundView(&window);
+    enclosing->setGeometry(QRect(QPoint(0, 0), areaSize));
+    backing = new VideoBackingView(enclosing);
+    backing->setGeometry(enclosing->rect());
+    for (const Camera camera : realCameras)
+        views[camera] = new RVPlayerView(cameraName(camera), enclosing);
+    controls = new PlayerControls(&window);
+    controls->setGeometry(0, areaSize.height() + 100, 600, 40);
+    scrubber = new ScrubberView(&window);
+    scrubber->setGeometry(0, areaSize.height(), scrubberWidth, 100);
+    alwaysVisible = new QCheckBox(&window);
+    area = std::make_unique<PlayerArea>(session,
+                                        PlayerAreaViews{enclosing, views, controls, scrubber, alwaysVisible});
+    window.show();
+}
+
+} // namespace camdeck::testing

@@ -1,0 +1,33 @@
+#pragma once
+// The player area's widgets around a session, as the window holds them, on a top-level widget of
+// its own: the enclosing view with the four camera views and the backing view, the controls laid
+// over it and the scrubber under it.
+
+#include "playback/MultiCameraSession.h"
+#include "playback/PlayerArea.h"
+#include "playback/PlayerControls.h"
+#include "playback/RVPlayerBackgroundView.h"
+#include "playback/RVPlayerView.h"
+#include "playback/ScrubberView.h"
+
+#include <QCheckBox>
+#include <QWidget>
+#include <memory>
+
+namespace camdeck::testing {
+
+struct PlayerRig {
+    explicit PlayerRig(QSize area = {1600, 900}, int scrubberWidth = 1000);
+
+    QWidget window;
+    MultiCameraSession session;
+    RVPlayerBackgroundView* enclosing = nullptr;
+    VideoBackingView* backing = nullptr;
+    std::map<Camera, RVPlayerView*> views;
+    PlayerControls* controls = nullptr;
+    ScrubberView* scrubber = nullptr;
+    QCheckBox* alwaysVisible = nullptr;
+    std::unique_ptr<PlayerArea> area;
+};
+
+} // namespace camdeck::testing

@@ -1,0 +1,154 @@
+#include "PlayerRig.h"
+#include "SessionFootage.h"
+#include "make-footage/FrameCode.h"
+#include "make-footage/TeslaCamTree.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace camdeck {
+namespace {
+
+using testing::allCameras;
+using testing::eventRow;
+using testing::PlayerRig;
+using testing::waitUntil;
+
+TableRowPtr fourCameraRow() {
+    return eventRow("four-cameras", {allCameras(3)});
+}
+
+// As the platform delivers a double click: a click, then the second press as a double click.
+void doubleClick(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QTest::mouseDClick(widget, Qt::LeftButton);
+}
+
+bool allShowing(const PlayerRig& rig) {
+    for (const auto& [camera, view] : rig.views)
+        if (!view->player() || !view->player()->currentFrame().isValid())
+            return false;
+    return true;
+}
+
+TEST(PlayerArea, SelectingAVideoTilesAndPlaysAllFourCamerasFromTheStart) {
+    PlayerRig rig;
+    rig.session.currentRow = fourCameraRow();
+    rig.session.changePlayingVideo(true);
+    ASSERT_TRUE(waitUntil([&] { return allShowing(rig); }));
+    EXPECT_FALSE(rig.session.paused());
+    // 1600 x 900: 600 x 450 tiles with 100 on each side; front and back on top.
+    EXPECT_EQ(rig.views[Camera::front]->geometry(), QRect(100, 0, 600, 450));
+    EXPECT_EQ(rig.views[Camera::back]->geometry(), QRect(900, 0, 600, 450));
+    EXPECT_EQ(rig.views[Camera::right]->geometry(), QRect(100, 450, 600, 450));
+    EXPECT_EQ(rig.views[Camera::left]->geometry(), QRect(900, 450, 600, 450));
+    for (const auto& [camera, view] : rig.views) {
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_LT(footage::decodeFrameIndex(view->player()->currentFrame().image), 36) << rawValue(camera);
+    }
+}
+
+TEST(PlayerArea, ResizingPlacesTheTilesForTheNewShape) {
+    PlayerRig rig({800, 900});
+    rig.session.currentRow = fourCameraRow();
+    rig.session.changePlayingVideo(true);
+    // 800 x 900: full-width 400 x 300 tiles, 75 above and below each pair.
+    EXPECT_EQ(rig.views[Camera::front]->geometry(), QRect(0, 75, 400, 300));
+    EXPECT_EQ(rig.views[Camera::left]->geometry(), QRect(400, 525, 400, 300));
+    rig.enclosing->resize(1200, 900);
+    EXPECT_EQ(rig.views[Camera::front]->geometry(), QRect(0, 0, 600, 450));
+    EXPECT_EQ(rig.views[Camera::left]->geometry(), QRect(600, 450, 600, 450));
+    EXPECT_TRUE(rig.scrubber->blackCanvas());
+    EXPECT_TRUE(waitUntil([&] { return !rig.scrubber->blackCanvas(); })); // thumbnails once settled
+}
+
+TEST(PlayerArea, DoubleClickZoomsInAndOutAndAClickPicksTheScrubbersCamera) {
+    PlayerRig rig;
+    rig.session.currentRow = fourCameraRow();
+    rig.session.changePlayingVideo(true);
+    RVPlayerView* back = rig.views[Camera::back];
+
+    doubleClick(back);
+    EXPECT_EQ(rig.session.scrubberCamera(), Camera::back);
+    EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::back);
+    EXPECT_EQ(back->geometry(), QRect(0, 0, 1600, 900));
+    for (const Camera other : {Camera::front, Camera::left, Camera::right})
+        EXPECT_TRUE(rig.views[other]->isHidden());
+
+    const media::ImageGenerator* generator = rig.scrubber->imageGenerator();
+    doubleClick(back);
+    EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::all);
+    EXPECT_EQ(back->geometry(), QRect(900, 0, 600, 450));
+    for (const auto& [camera, view] : rig.views)
+        EXPECT_FALSE(view->isHidden());
+    // Still the scrubber's camera: no new thumbnails.
+    EXPECT_EQ(rig.scrubber->imageGenerator(), generator);
+
+    QTest::mouseClick(rig.views[Camera::left], Qt::LeftButton);
+    EXPECT_EQ(rig.session.scrubberCamera(), Camera::left);
+    EXPECT_NE(rig.scrubber->imageGenerator(), generator);
+}
+
+TEST(PlayerArea, ClicksInTheBandsBesideTheTilesReachNoCameraAndClicksWithoutAVideoAreIgnored) {
+    PlayerRig rig;
+    // Nothing loaded: a double click changes nothing.
+    doubleClick(rig.views[Camera::back]);
+    EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::all);
+
+    rig.session.currentRow = fourCameraRow();
+    rig.session.changePlayingVideo(true);
+    EXPECT_FALSE(rig.backing->routeClick(QPoint(50, 450), 1));
+    // The backing view counts a tile's edges as inside it.
+    EXPECT_TRUE(rig.backing->routeClick(QPoint(900, 0), 1));
+    EXPECT_EQ(rig.session.scrubberCamera(), Camera::back);
+}
+
+TEST(PlayerArea, ControlsShowOverTheAreaAndHideAfterThePointerLeaves) {
+    PlayerRig rig;
+    rig.session.currentRow = fourCameraRow();
+    rig.session.changePlayingVideo(true);
+    rig.area->showPlayerControls();
+    EXPECT_TRUE(rig.controls->isVisible());
+    rig.area->scheduleHidePlayerControls();
+    EXPECT_TRUE(waitUntil([&] { return !rig.controls->isVisible(); }));
+
+    rig.area->togglePlayerControlsVisibility(); // always visible from now on
+    EXPECT_TRUE(rig.alwaysVisible->isChecked());
+    EXPECT_TRUE(rig.controls->isVisible());
+    rig.area->scheduleHidePlayerControls();
+    EXPECT_FALSE(rig.area->hidePending());
+    rig.area->togglePlayerControlsVisibility();
+    EXPECT_TRUE(rig.area->hidePending());
+}
+
+TEST(PlayerArea, ControlsNeverShowWithoutAVideo) {
+    PlayerRig rig;
+    rig.area->showPlayerControls();
+    EXPECT_FALSE(rig.controls->isVisible());
+}
+
+TEST(RVPlayerView, PicturesOfOtherShapesAreFittedNotStretched) {
+    // A newer car's side camera, 1448 x 938, in a 4:3 tile.
+    const QRectF fitted = RVPlayerView::fittedRect({1448, 938}, {600, 450});
+    EXPECT_DOUBLE_EQ(fitted.width(), 600);
+    EXPECT_NEAR(fitted.height(), 600.0 * 938 / 1448, 1e-9);
+    EXPECT_NEAR(fitted.y(), (450 - fitted.height()) / 2, 1e-9);
+
+    PlayerRig rig({800, 600});
+    rig.session.currentRow = eventRow("wide-sides", {allCameras(1)}, std::nullopt, 290, 188);
+    rig.session.changePlayingVideo(true);
+    rig.session.setPaused(true);
+    ASSERT_TRUE(waitUntil([&] { return allShowing(rig); }));
+    const QImage shown = rig.views[Camera::front]->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(400, 300));
+    const double pictureHeight = 400.0 * 188 / 290;
+    const int top = int((300 - pictureHeight) / 2);
+    // Black bands above and below; the picture between them carries its frame code.
+    EXPECT_EQ(QColor(shown.pixel(200, top / 2)), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(200, 299 - top / 2)), QColor(Qt::black));
+    EXPECT_GE(footage::decodeFrameIndex(shown.copy(0, top + 1, 400, int(pictureHeight) - 2)), 0);
+}
+
+} // namespace
+} // namespace camdeck
