@@ -52,21 +52,23 @@ void LibraryScan::scanFolder() {
     if (clearListViewDelegate)
         clearListViewDelegate();
     list_.removeAllArranged();
+    // Thousands of rows are added one at a time; the list arranges them once, at the end.
+    list_.beginUpdates();
     if (currentTeslaCamFolder)
         scanDirectory(*currentTeslaCamFolder);
     buildRecentRows();
+    list_.endUpdates();
 }
 
 void LibraryScan::scanDirectory(const QString& location) {
+    const QString path = absoluteFolder(location);
     if (activeWalk_) {
-        const QString path = absoluteFolder(location);
         walk(*activeWalk_, path, QFile::encodeName(path));
         return;
     }
-    Walk walk;
-    activeWalk_ = &walk;
-    const QString path = absoluteFolder(location);
-    this->walk(walk, path, QFile::encodeName(path));
+    Walk fresh;
+    activeWalk_ = &fresh;
+    walk(fresh, path, QFile::encodeName(path));
     activeWalk_ = nullptr;
 }
 
