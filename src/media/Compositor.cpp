@@ -50,18 +50,61 @@ Compositor::Compositor(VideoComposition composition, VideoSize outputSize)
 
 bool Compositor::render(MediaTime time, const FrameLookup& frameForTrack, AVFrame& canvas) {
     const VideoCompositionInstruction* instruction = composition_.instructionAt(time);
-    fillCanvas(canvas, instruction ? instruction->backgroundColor : RgbaColor{});
     if (!instruction) {
+        fillCanvas(canvas, RgbaColor{});
         return true;
     }
     const auto& layers = instruction->layerInstructions;
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) { // bottom layer first
-        const AVFrame* frame = frameForTrack(layer->trackID);
-        if (frame && !drawLayer(*layer, *frame, canvas)) {
+    std::vector<LayerPicture> pictures;
+    std::vector<PixelRect> covered;
+    for (const VideoCompositionLayerInstruction& layer : layers) {
+        pictures.push_back(frameForTrack(layer.trackID));
+        if (pictures.back().frame) {
+            if (const auto rect = placement(layer, pictures.back().sourceSize)) {
+                covered.push_back(intersected(*rect, {0, 0, canvas.width, canvas.height}));
+            }
+        }
+    }
+    // Four tiles cover the whole canvas; painting the background under them only costs memory bandwidth.
+    if (!coversCanvas(covered, {canvas.width, canvas.height})) {
+        fillCanvas(canvas, instruction->backgroundColor);
+    }
+    for (std::size_t i = layers.size(); i-- > 0;) { // bottom layer first
+        if (pictures[i].frame && !drawLayer(layers[i], pictures[i], canvas)) {
             return false;
         }
     }
     return true;
+}
+
+std::optional<PixelRect> Compositor::placement(const VideoCompositionLayerInstruction& layer,
+                                               VideoSize source) const {
+    return placedRect(layer.transform, source, composition_.renderSize, outputSize_);
+}
+
+Compositor::PreparedPicture Compositor::prepare(int trackID, MediaTime time, SharedFrame frame,
+                                                FrameScaler& scaler) const {
+    const VideoSize source{frame ? frame->width : 0, frame ? frame->height : 0};
+    const VideoCompositionInstruction* instruction = composition_.instructionAt(time);
+    if (!frame || !instruction) {
+        return {std::move(frame), source};
+    }
+    for (const VideoCompositionLayerInstruction& layer : instruction->layerInstructions) {
+        if (layer.trackID != trackID) {
+            continue;
+        }
+        const std::optional<PixelRect> placed = placement(layer, source);
+        if (!placed ||
+            (placed->width == source.width && placed->height == source.height && copiesDirectly(*frame))) {
+            break;
+        }
+        FramePtr scaled = makePictureFrame(placed->width, placed->height, AV_PIX_FMT_YUV420P, true);
+        if (scaled && scaler.scale(*frame, *scaled)) {
+            return {shareFrame(std::move(scaled)), source};
+        }
+        break;
+    }
+    return {std::move(frame), source};
 }
 
 const AVFrame* Compositor::pictureAtSize(LayerScratch& scratch, const AVFrame& frame, VideoSize size) {
@@ -77,10 +120,9 @@ const AVFrame* Compositor::pictureAtSize(LayerScratch& scratch, const AVFrame& f
     return scratch.scaler.scale(frame, *scratch.scaled) ? scratch.scaled.get() : nullptr;
 }
 
-bool Compositor::drawLayer(const VideoCompositionLayerInstruction& layer, const AVFrame& frame,
+bool Compositor::drawLayer(const VideoCompositionLayerInstruction& layer, const LayerPicture& layerPicture,
                            AVFrame& canvas) {
-    const std::optional<PixelRect> placed =
-        placedRect(layer.transform, {frame.width, frame.height}, composition_.renderSize, outputSize_);
+    const std::optional<PixelRect> placed = placement(layer, layerPicture.sourceSize);
     if (!placed) {
         return true;
     }
@@ -88,7 +130,8 @@ bool Compositor::drawLayer(const VideoCompositionLayerInstruction& layer, const 
     if (visible.isEmpty()) {
         return true;
     }
-    const AVFrame* picture = pictureAtSize(scratch_[layer.trackID], frame, {placed->width, placed->height});
+    const AVFrame* picture =
+        pictureAtSize(scratch_[layer.trackID], *layerPicture.frame, {placed->width, placed->height});
     if (!picture) {
         return false;
     }

@@ -18,12 +18,29 @@ public:
     // Renders at `outputSize`, a scaled copy of the composition's render size (they may be equal).
     Compositor(VideoComposition composition, VideoSize outputSize);
 
-    // The frame on screen at the time for a track, or null where the track has no picture (a gap).
-    using FrameLookup = std::function<const AVFrame*(int trackID)>;
+    // A track's picture for one output time: the decoded frame, or the same already brought to its
+    // place's size by prepare().
+    struct LayerPicture {
+        const AVFrame* frame = nullptr; // null where the track shows nothing (a gap)
+        VideoSize sourceSize;           // the size the layer's transform applies to
+        static LayerPicture of(const AVFrame* frame) {
+            return frame ? LayerPicture{frame, {frame->width, frame->height}} : LayerPicture{};
+        }
+    };
+    struct PreparedPicture {
+        SharedFrame frame;
+        VideoSize sourceSize;
+    };
+    using FrameLookup = std::function<LayerPicture(int trackID)>;
 
     // Fills `canvas` (writable, output size, YUV 4:2:0) with the picture at `time`. False when a frame
     // could not be converted.
     bool render(MediaTime time, const FrameLookup& frameForTrack, AVFrame& canvas);
+
+    // Scales and converts a track's frame to the size and format it takes on the canvas at `time`, so
+    // that render() only copies it. Meant for the track's own decode thread, with its own scaler;
+    // the frame itself comes back when it needs nothing, or on failure (render then tries again).
+    PreparedPicture prepare(int trackID, MediaTime time, SharedFrame frame, FrameScaler& scaler) const;
 
     const VideoComposition& composition() const { return composition_; }
     VideoSize outputSize() const { return outputSize_; }
@@ -34,7 +51,9 @@ private:
         FramePtr scaled;
     };
 
-    bool drawLayer(const VideoCompositionLayerInstruction& layer, const AVFrame& frame, AVFrame& canvas);
+    bool drawLayer(const VideoCompositionLayerInstruction& layer, const LayerPicture& picture,
+                   AVFrame& canvas);
+    std::optional<PixelRect> placement(const VideoCompositionLayerInstruction& layer, VideoSize source) const;
     const AVFrame* pictureAtSize(LayerScratch& scratch, const AVFrame& frame, VideoSize size);
 
     VideoComposition composition_;

@@ -29,16 +29,19 @@ MediaTime outputTime(std::int64_t index, MediaTime frameDuration) {
 }
 
 // One drawn track: its decode thread hands over, for every output time in order, the picture on
-// screen then (null in a gap).
+// screen then (null in a gap), already scaled to its place on the canvas.
 class TrackFeed {
 public:
-    TrackFeed(const CompositionTrack& track, std::int64_t frames, MediaTime frameDuration,
-              const std::atomic<bool>& cancelled)
+    TrackFeed(const CompositionTrack& track, const Compositor& compositor, std::int64_t frames,
+              MediaTime frameDuration, const std::atomic<bool>& cancelled)
         : source_(track), queue_(feedDepth) {
-        thread_ = std::thread([this, frames, frameDuration, &cancelled] {
+        thread_ = std::thread([this, &compositor, frames, frameDuration, &cancelled] {
+            const int trackID = source_.track().trackID();
             for (std::int64_t n = 0; n < frames && !cancelled; ++n) {
-                std::optional<DecodedFrame> frame = source_.frameAt(outputTime(n, frameDuration));
-                if (!queue_.push(frame ? frame->picture : nullptr)) {
+                const MediaTime time = outputTime(n, frameDuration);
+                std::optional<DecodedFrame> frame = source_.frameAt(time);
+                SharedFrame picture = frame ? frame->picture : nullptr;
+                if (!queue_.push(compositor.prepare(trackID, time, std::move(picture), scaler_))) {
                     break;
                 }
             }
@@ -52,11 +55,12 @@ public:
     TrackFeed(const TrackFeed&) = delete;
     TrackFeed& operator=(const TrackFeed&) = delete;
 
-    std::optional<SharedFrame> next() { return queue_.pop(); }
+    std::optional<Compositor::PreparedPicture> next() { return queue_.pop(); }
 
 private:
     FrameSource source_;
-    BoundedQueue<SharedFrame> queue_;
+    FrameScaler scaler_;
+    BoundedQueue<Compositor::PreparedPicture> queue_;
     std::thread thread_;
 };
 
@@ -129,22 +133,25 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
     CanvasPool pool(outputSize);
     std::map<int, std::unique_ptr<TrackFeed>> feeds;
     for (int id : drawnTrackIDs(job)) {
-        feeds[id] = std::make_unique<TrackFeed>(*job.composition.trackWithID(id), frames, video.frameDuration,
-                                                cancelled);
+        feeds[id] = std::make_unique<TrackFeed>(*job.composition.trackWithID(id), compositor, frames,
+                                                video.frameDuration, cancelled);
     }
 
-    std::map<int, SharedFrame> current;
+    std::map<int, Compositor::PreparedPicture> current;
     std::string error;
     for (std::int64_t n = 0; n < frames && !cancelled && error.empty(); ++n) {
         for (auto& [id, feed] : feeds) {
-            std::optional<SharedFrame> frame = feed->next();
-            current[id] = frame ? std::move(*frame) : nullptr;
+            std::optional<Compositor::PreparedPicture> picture = feed->next();
+            current[id] = picture ? std::move(*picture) : Compositor::PreparedPicture{};
         }
         FramePtr canvas = pool.acquire();
         const MediaTime time = outputTime(n, video.frameDuration);
-        const auto lookup = [&current](int id) -> const AVFrame* {
+        const auto lookup = [&current](int id) -> Compositor::LayerPicture {
             auto found = current.find(id);
-            return found == current.end() ? nullptr : found->second.get();
+            if (found == current.end() || !found->second.frame) {
+                return {};
+            }
+            return {found->second.frame.get(), found->second.sourceSize};
         };
         if (!canvas || !compositor.render(time, lookup, *canvas)) {
             error = "Could not draw the picture at " + std::to_string(time.seconds()) + " s";

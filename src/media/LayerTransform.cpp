@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace camdeck::media {
 
@@ -22,6 +23,24 @@ PixelRect intersected(const PixelRect& a, const PixelRect& b) {
     const int right = std::min(a.x + a.width, b.x + b.width);
     const int bottom = std::min(a.y + a.height, b.y + b.height);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool coversCanvas(const std::vector<PixelRect>& rects, VideoSize canvas) {
+    const PixelRect whole{0, 0, canvas.width, canvas.height};
+    std::int64_t area = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (intersected(rects[i], whole) == whole) {
+            return true;
+        }
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            if (!intersected(rects[i], rects[j]).isEmpty()) {
+                return false;
+            }
+        }
+        area += static_cast<std::int64_t>(intersected(rects[i], whole).width) *
+                intersected(rects[i], whole).height;
+    }
+    return area == static_cast<std::int64_t>(canvas.width) * canvas.height;
 }
 
 namespace {

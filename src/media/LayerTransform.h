@@ -6,6 +6,7 @@
 #include "media/Asset.h"
 
 #include <optional>
+#include <vector>
 
 namespace camdeck::media {
 
@@ -32,6 +33,10 @@ struct PixelRect {
 };
 
 PixelRect intersected(const PixelRect& a, const PixelRect& b);
+
+// True when the rectangles cover every pixel of `canvas`: one of them covers it alone, or they do not
+// overlap and their areas add up to it. (Overlapping tiles that happen to cover it are not recognised.)
+bool coversCanvas(const std::vector<PixelRect>& rects, VideoSize canvas);
 
 // The rectangle a picture of `source` size covers on an output canvas of `output` size after
 // `transform`, for a composition of `render` size (the output may be a scaled copy of it). Only

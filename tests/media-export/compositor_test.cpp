@@ -1,5 +1,6 @@
 #include "media/CanvasPool.h"
 #include "media/Compositor.h"
+#include "media/FrameScaler.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -46,29 +47,40 @@ struct Placement {
 
 class CompositorPlacement : public ::testing::TestWithParam<Placement> {};
 
+// Both ways a tile reaches the canvas: scaled while drawing, and scaled ahead by prepare() on the
+// track's decode thread.
 TEST_P(CompositorPlacement, TileLandsWhereItsTransformSaysAndBackgroundElsewhere) {
     const Placement& p = GetParam();
     FramePtr tile = flatFrame(1280, 960, 200);
+    const SharedFrame shared = shareFrame(cloneFrame(tile.get()));
     Compositor compositor(compositionWith({{1, p.transform}}), canvasSize);
     CanvasPool pool(canvasSize);
-    FramePtr canvas = pool.acquire();
-    ASSERT_TRUE(compositor.render(
-        MediaTime(1, 30), [&](int) { return tile.get(); }, *canvas));
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "scaled while drawing");
+        FrameScaler scaler;
+        const Compositor::PreparedPicture picture = compositor.prepare(1, MediaTime(1, 30), shared, scaler);
+        const auto lookup = [&](int) {
+            return prepared ? Compositor::LayerPicture{picture.frame.get(), picture.sourceSize}
+                            : Compositor::LayerPicture::of(tile.get());
+        };
+        FramePtr canvas = pool.acquire();
+        ASSERT_TRUE(compositor.render(MediaTime(1, 30), lookup, *canvas));
 
-    const PixelRect& r = p.expected;
-    EXPECT_EQ(lumaAt(*canvas, r.x, r.y), 200);
-    EXPECT_EQ(lumaAt(*canvas, r.x + r.width - 1, r.y + r.height - 1), 200);
-    if (r.x > 0) {
-        EXPECT_EQ(lumaAt(*canvas, r.x - 1, r.y), 0);
-    }
-    if (r.y > 0) {
-        EXPECT_EQ(lumaAt(*canvas, r.x, r.y - 1), 0);
-    }
-    if (r.x + r.width < canvasSize.width) {
-        EXPECT_EQ(lumaAt(*canvas, r.x + r.width, r.y), 0);
-    }
-    if (r.y + r.height < canvasSize.height) {
-        EXPECT_EQ(lumaAt(*canvas, r.x, r.y + r.height), 0);
+        const PixelRect& r = p.expected;
+        EXPECT_EQ(lumaAt(*canvas, r.x, r.y), 200);
+        EXPECT_EQ(lumaAt(*canvas, r.x + r.width - 1, r.y + r.height - 1), 200);
+        if (r.x > 0) {
+            EXPECT_EQ(lumaAt(*canvas, r.x - 1, r.y), 0);
+        }
+        if (r.y > 0) {
+            EXPECT_EQ(lumaAt(*canvas, r.x, r.y - 1), 0);
+        }
+        if (r.x + r.width < canvasSize.width) {
+            EXPECT_EQ(lumaAt(*canvas, r.x + r.width, r.y), 0);
+        }
+        if (r.y + r.height < canvasSize.height) {
+            EXPECT_EQ(lumaAt(*canvas, r.x, r.y + r.height), 0);
+        }
     }
 }
 
@@ -96,8 +108,8 @@ TEST(Compositor, TrackWithoutLayerIsNotDrawnAndFirstLayerIsOnTop) {
         canvasSize);
     CanvasPool pool(canvasSize);
     FramePtr canvas = pool.acquire();
-    const auto lookup = [&](int id) -> const AVFrame* {
-        return id == 1 ? top.get() : id == 2 ? below.get() : unplaced.get();
+    const auto lookup = [&](int id) {
+        return Compositor::LayerPicture::of(id == 1 ? top.get() : id == 2 ? below.get() : unplaced.get());
     };
     ASSERT_TRUE(compositor.render(MediaTime::zero(), lookup, *canvas));
     EXPECT_EQ(lumaAt(*canvas, 700, 500), 100);  // overlap: layer 1 wins
@@ -110,7 +122,7 @@ TEST(Compositor, GapShowsBackground) {
     CanvasPool pool(canvasSize);
     FramePtr canvas = pool.acquire();
     ASSERT_TRUE(compositor.render(
-        MediaTime::zero(), [](int) { return nullptr; }, *canvas));
+        MediaTime::zero(), [](int) { return Compositor::LayerPicture{}; }, *canvas));
     EXPECT_EQ(lumaAt(*canvas, 10, 10), 0);
     EXPECT_EQ(canvas->data[1][0], 128);
 }
@@ -122,7 +134,7 @@ TEST(Compositor, ScaledOutputKeepsTheLayoutProportions) {
     CanvasPool pool(output);
     FramePtr canvas = pool.acquire();
     ASSERT_TRUE(compositor.render(
-        MediaTime::zero(), [&](int) { return tile.get(); }, *canvas));
+        MediaTime::zero(), [&](int) { return Compositor::LayerPicture::of(tile.get()); }, *canvas));
     EXPECT_EQ(lumaAt(*canvas, 640, 480), 200);
     EXPECT_EQ(lumaAt(*canvas, 1279, 959), 200);
     EXPECT_EQ(lumaAt(*canvas, 638, 478), 0);
@@ -148,7 +160,7 @@ TEST_P(CompositorRange, CanvasIsFullRange) {
     CanvasPool pool(canvasSize);
     FramePtr canvas = pool.acquire();
     ASSERT_TRUE(compositor.render(
-        MediaTime::zero(), [&](int) { return tile.get(); }, *canvas));
+        MediaTime::zero(), [&](int) { return Compositor::LayerPicture::of(tile.get()); }, *canvas));
     EXPECT_NEAR(lumaAt(*canvas, 400, 300), c.expectedLuma, 1);
 }
 
@@ -161,6 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"limitedBlackExpanded", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 16, LayerTransform{}, 0},
         RangeCase{"limitedWhiteExpanded", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 235, LayerTransform{}, 255}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayerTransform, CoversCanvasOnlyWhenNoPixelIsLeftBare) {
+    const VideoSize canvas{2560, 1920};
+    const std::vector<PixelRect> fourTiles{
+        {0, 0, 1280, 960}, {1280, 0, 1280, 960}, {0, 960, 1280, 960}, {1280, 960, 1280, 960}};
+    EXPECT_TRUE(coversCanvas(fourTiles, canvas));
+    EXPECT_FALSE(coversCanvas({fourTiles.begin(), fourTiles.end() - 1}, canvas)); // a camera missing
+    EXPECT_TRUE(coversCanvas({{0, 0, 2560, 1920}}, canvas));
+    // Overlapping tiles whose areas add up still leave a strip bare.
+    EXPECT_FALSE(coversCanvas({{0, 0, 1280, 960},
+                               {1280, 80, 1280, 1066},
+                               {0, 960, 1280, 960},
+                               {1280, 960, 1280, 960},
+                               {0, 0, 1, 80}},
+                              canvas));
+}
 
 TEST(LayerTransform, ConcatAppliesFirstThenSecond) {
     const LayerTransform t = oldBackCamera;
