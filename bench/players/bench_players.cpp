@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -23,6 +24,7 @@ struct Phase {
     double media = 0;
     std::array<std::int64_t, 4> shown{};
     double largestSpread = 0;
+    std::array<double, 4> largestLag{}; // clock time past the end of the frame shown
     std::int64_t samples = 0;
     std::int64_t jumps = 0;
     std::int64_t dropped = 0;
@@ -42,10 +44,15 @@ Phase run(std::array<std::unique_ptr<media::Player>, 4>& players, media::Playbac
     const QMetaObject::Connection sampler = QObject::connect(&clock, &media::PlaybackClock::tick, [&] {
         double earliest = 1e18;
         double latest = -1e18;
-        for (const auto& player : players) {
-            const media::ShownFrame& frame = player->currentFrame();
+        const double now = clock.time().seconds();
+        for (std::size_t i = 0; i < 4; ++i) {
+            const media::ShownFrame& frame = players[i]->currentFrame();
             if (!frame.isValid()) {
                 return;
+            }
+            phase.largestLag[i] = std::max(phase.largestLag[i], now - frame.end().seconds());
+            if (std::getenv("BENCH_TRACE") && i == 0) {
+                std::fprintf(stderr, "trace %.3f %.3f\n", now, frame.time.seconds());
             }
             earliest = std::min(earliest, frame.time.seconds());
             latest = std::max(latest, frame.time.seconds());
@@ -86,6 +93,10 @@ void print(const char* title, const Phase& phase) {
     std::printf("  frames shown per camera per second:");
     for (std::int64_t shown : phase.shown) {
         std::printf(" %.1f", shown / phase.wall);
+    }
+    std::printf("\n  largest lag of the shown frame behind the clock per camera (ms):");
+    for (double lag : phase.largestLag) {
+        std::printf(" %.0f", lag * 1000);
     }
     std::printf("\n  largest time difference between the cameras' shown frames: %.1f ms (%lld samples)\n",
                 phase.largestSpread * 1000, static_cast<long long>(phase.samples));

@@ -7,12 +7,16 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto pollInterval = 20ms;
-// Behind the clock by more than this much wall time, the decoder gives up on showing every frame at
-// this rate: it jumps to the keyframe near the clock, again and again, until the rate goes down.
-constexpr double maxLagSeconds = 0.15;
+// Behind the clock by more than this much wall time at a fast rate, the decoder gives up on showing
+// every frame: it jumps from keyframe to keyframe ahead of the clock, and tries every frame again
+// after a while or when the rate goes down. At normal speed it never jumps.
+constexpr double maxLagSeconds = 0.04;
+constexpr double slowestJumpingRate = 2;
+constexpr auto retryEveryFrameAfter = 3s;
+// A late frame is still shown when the picture has not changed for this long.
+constexpr auto longestStill = 40ms;
 // How far ahead of the clock a jump aims, in wall time, to make up for the decoding it takes.
 constexpr double jumpLeadSeconds = 0.03;
-constexpr auto waitForNextKeyframe = 5ms;
 
 } // namespace
 
@@ -150,16 +154,17 @@ void DecodeWorker::decodeOne() {
         pendingSeek_.reset();
     }
     const PlaybackClock::State now = clock_.state();
-    if (jumpRate_ > 0 && !now.isPaused() && now.rate >= jumpRate_ && queuedThisGeneration_) {
-        jumpToKeyframe(now);
-        return;
-    }
-    if (jumpRate_ > 0 && (now.isPaused() || now.rate < jumpRate_)) {
-        jumpRate_ = 0; // slower now: try every frame again
+    if (jumpRate_ > 0 &&
+        (now.isPaused() || now.rate < jumpRate_ || std::chrono::steady_clock::now() >= retryAt_)) {
+        jumpRate_ = 0; // slower now, or a while later: try every frame again
         if (lastJump_) {
-            source_.seek(now.time);
+            source_.seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
             lastJump_.reset();
         }
+    }
+    if (jumpRate_ > 0 && queuedThisGeneration_) {
+        jumpToKeyframe(now);
+        return;
     }
     const std::optional<DecodedFrame> frame = source_.next();
     if (!frame) {
@@ -178,32 +183,34 @@ bool DecodeWorker::shouldDropLate(const DecodedFrame& frame, const PlaybackClock
     if (now.isPaused() || !queuedThisGeneration_ || frame.end() > now.time) {
         return false;
     }
-    {
-        std::lock_guard lock(mutex_);
-        ++statistics_.framesDroppedLate;
-    }
+    const auto wallNow = std::chrono::steady_clock::now();
     const MediaTime lag = now.time - frame.end();
-    if (lag.seconds() > maxLagSeconds * now.rate) {
+    if (now.rate >= slowestJumpingRate && lag.seconds() > maxLagSeconds * now.rate) {
         jumpRate_ = now.rate;
+        retryAt_ = wallNow + retryEveryFrameAfter;
     }
+    if (wallNow - lastQueuedWall_ > longestStill) {
+        return false; // a decoder just behind the clock would otherwise drop every frame and show none
+    }
+    std::lock_guard lock(mutex_);
+    ++statistics_.framesDroppedLate;
     return true;
 }
 
-// Shows the keyframe at or before where the clock will be, decoded on its own; waits a little when
-// that is still the keyframe shown last.
+// Queues the next keyframe after where the clock will be once it is decoded (and after the one queued
+// last), decoded on its own; it is shown when the clock gets there, as every camera's is.
 void DecodeWorker::jumpToKeyframe(const PlaybackClock::State& now) {
-    const MediaTime target = now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000);
-    const std::optional<DecodedFrame> frame = source_.keyframeAt(target);
+    MediaTime target = now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000);
+    if (lastJump_) {
+        target = max(target, *lastJump_ + MediaTime(1, 1'000'000));
+    }
+    const std::optional<DecodedFrame> frame = source_.keyframeAtOrAfter(target);
     if (!frame) {
         ended_ = true;
         return;
     }
-    if (lastJump_ && frame->time == *lastJump_) {
-        std::unique_lock lock(mutex_);
-        wakeup_.wait_for(lock, waitForNextKeyframe);
-        return;
-    }
-    lastJump_ = frame->time;
+    // An empty stretch is passed whole; a picture is passed by its start.
+    lastJump_ = frame->hasPicture() ? frame->time : frame->end() - MediaTime(1, 1'000'000);
     {
         std::lock_guard lock(mutex_);
         ++statistics_.keyframeJumps;
@@ -233,6 +240,7 @@ void DecodeWorker::queueFrame(ShownFrame frame) {
         ++statistics_.framesQueued;
     }
     queuedThisGeneration_ = true;
+    lastQueuedWall_ = std::chrono::steady_clock::now();
     if (callbacks_.frameQueued) {
         callbacks_.frameQueued();
     }

@@ -96,9 +96,11 @@ private:
     // Decode thread only.
     bool ended_ = false;
     bool queuedThisGeneration_ = false;
-    std::optional<MediaTime> pendingSeek_; // where the source must go before decoding on
-    double jumpRate_ = 0;                  // the rate at which every frame proved too many; 0: none
-    std::optional<MediaTime> lastJump_;    // the keyframe shown by the last jump
+    std::optional<MediaTime> pendingSeek_;          // where the source must go before decoding on
+    double jumpRate_ = 0;                           // the rate at which every frame proved too many; 0: none
+    std::chrono::steady_clock::time_point retryAt_; // when to try every frame again
+    std::chrono::steady_clock::time_point lastQueuedWall_;
+    std::optional<MediaTime> lastJump_; // the keyframe shown by the last jump
     QSize convertSize_;
 
     std::thread thread_;

@@ -187,6 +187,25 @@ std::optional<DecodedFrame> FrameSource::keyframeAt(MediaTime time) {
     if (index < 0) {
         return std::nullopt;
     }
+    return keyframeIn(index, time, false);
+}
+
+std::optional<DecodedFrame> FrameSource::keyframeAtOrAfter(MediaTime time) {
+    time = max(time, MediaTime::zero());
+    for (int index = track_.segmentIndexAt(time);
+         index >= 0 && index < static_cast<int>(track_.segments().size()); ++index) {
+        const MediaTime from =
+            max(time, track_.segments()[static_cast<std::size_t>(index)].targetRange.start);
+        if (std::optional<DecodedFrame> frame = keyframeIn(index, from, true)) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+// The segment's keyframe next to `time`, decoded alone. An empty or unreadable segment gives a frame
+// without a picture; a readable one without such a keyframe gives none when looking forward.
+std::optional<DecodedFrame> FrameSource::keyframeIn(int index, MediaTime time, bool atOrAfter) {
     enterSegment(index, time);
     last_.reset();
     const CompositionSegment& segment = track_.segments()[static_cast<std::size_t>(index)];
@@ -196,11 +215,15 @@ std::optional<DecodedFrame> FrameSource::keyframeAt(MediaTime time) {
     if (segment.isEmpty() || !decoder_) {
         return frame;
     }
-    FramePtr picture = decoder_->decodeKeyframeAt(segment.sourceTime(time));
-    if (!picture) {
-        return frame;
+    FramePtr picture = decoder_->decodeKeyframeAt(
+        segment.sourceTime(time), atOrAfter ? KeyframeSide::atOrAfter : KeyframeSide::atOrBefore);
+    const MediaTime start =
+        picture ? max(segment.targetTime(decoder_->timeOf(*picture)), segment.targetRange.start)
+                : MediaTime();
+    if (!picture || start >= segment.targetRange.end()) {
+        return atOrAfter ? std::nullopt : std::optional(frame);
     }
-    frame.time = max(segment.targetTime(decoder_->timeOf(*picture)), segment.targetRange.start);
+    frame.time = start;
     const MediaTime own = decoder_->durationOf(*picture);
     frame.duration = min(own.isValid() ? own : fallbackFrameDuration, segment.targetRange.end() - frame.time);
     frame.isKeyframe = true;

@@ -37,9 +37,13 @@ public:
     // The next frame is the keyframe at or before `time` (cheap: no frames decoded in between).
     void seekToKeyframe(MediaTime time);
     // The keyframe at or before `time` (within its segment), decoded on its own: the fast way to a
-    // picture near a time (thumbnails, skipping at high rates). A frame without a picture in an empty
-    // or unreadable stretch; none at or after the end. Seek before calling next() again.
+    // picture near a time (thumbnails). A frame without a picture in an empty or unreadable stretch;
+    // none at or after the end. Seek before calling next() again.
     std::optional<DecodedFrame> keyframeAt(MediaTime time);
+    // The first keyframe at or after `time`, in its segment or a later one (skipping at high rates:
+    // a picture that is due a little later rather than one already late). Empty stretches on the way
+    // come back as a frame without a picture. Seek before calling next() again.
+    std::optional<DecodedFrame> keyframeAtOrAfter(MediaTime time);
     // Frames in timeline order after the last one; none at the end of the track.
     std::optional<DecodedFrame> next();
     // The frame on screen at `time`, none at or after the end. Asking for later times decodes on
@@ -62,6 +66,7 @@ private:
     std::optional<DecodedFrame> nextInSegment(const CompositionSegment& segment);
     std::optional<DecodedFrame> remainderOf(const CompositionSegment& segment);
     std::optional<DecodedFrame> handOut(DecodedFrame frame);
+    std::optional<DecodedFrame> keyframeIn(int index, MediaTime time, bool atOrAfter);
 
     CompositionTrack track_;
     FrameSourceOptions options_;

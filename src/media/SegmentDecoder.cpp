@@ -131,13 +131,18 @@ FramePtr SegmentDecoder::receive(bool keyframesOnly) {
     }
 }
 
-FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime) {
+FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime, KeyframeSide side) {
     seek(sourceTime);
+    const std::int64_t atOrAfter = side == KeyframeSide::atOrAfter ? ticksFromTime(sourceTime, timeBase_) : 0;
     FramePtr frame;
-    while (!frame && av_read_frame(format_.get(), packet_.get()) >= 0) {
-        const bool keyframe =
-            packet_->stream_index == streamIndex_ && (packet_->flags & AV_PKT_FLAG_KEY) != 0;
-        if (keyframe && avcodec_send_packet(codec_.get(), packet_.get()) >= 0) {
+    bool sent = false;
+    while (!sent && av_read_frame(format_.get(), packet_.get()) >= 0) {
+        // Only the packets are read on the way to a later keyframe, which is cheap.
+        const bool wanted = packet_->stream_index == streamIndex_ &&
+                            (packet_->flags & AV_PKT_FLAG_KEY) != 0 &&
+                            (side == KeyframeSide::atOrBefore || packet_->pts >= atOrAfter);
+        if (wanted && avcodec_send_packet(codec_.get(), packet_.get()) >= 0) {
+            sent = true;
             avcodec_send_packet(codec_.get(), nullptr); // drain: the picture comes out at once
             frame = makeFrame();
             if (avcodec_receive_frame(codec_.get(), frame.get()) < 0) {
@@ -145,9 +150,6 @@ FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime) {
             }
         }
         av_packet_unref(packet_.get());
-        if (keyframe) {
-            break;
-        }
     }
     avcodec_flush_buffers(codec_.get());
     draining_ = false;

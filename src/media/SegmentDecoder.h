@@ -14,6 +14,8 @@
 
 namespace camdeck::media {
 
+enum class KeyframeSide { atOrBefore, atOrAfter };
+
 class SegmentDecoder {
 public:
     // Null when the segment's file or its stream cannot be opened and decoded.
@@ -30,9 +32,9 @@ public:
     void seek(MediaTime sourceTime);
     // The next decoded picture in presentation order; null at the end of the stream.
     FramePtr receive(bool keyframesOnly);
-    // Decodes the keyframe at or before `sourceTime` on its own (no frame-thread delay); null when
-    // there is none. The next receive() needs a seek first.
-    FramePtr decodeKeyframeAt(MediaTime sourceTime);
+    // Decodes the keyframe at or before (or at or after) `sourceTime` on its own, without the delay of
+    // frame threads; null when there is none. The next receive() needs a seek first.
+    FramePtr decodeKeyframeAt(MediaTime sourceTime, KeyframeSide side);
     // Presentation time of a decoded picture, in the source's time.
     MediaTime timeOf(const AVFrame& frame) const;
     MediaTime durationOf(const AVFrame& frame) const;
