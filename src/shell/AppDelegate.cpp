@@ -5,6 +5,7 @@
 #include "shell/BuildSettings.h"
 #include "shell/FileCommands.h"
 #include "shell/FlagValueTransformer.h"
+#include "shell/FolderSelection.h"
 #include "shell/ListArrangement.h"
 #include "shell/MapPopover.h"
 #include "shell/RVTableView.h"
@@ -14,7 +15,6 @@
 #include "shell/Settings.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowKeys.h"
-#include "ui_FolderSelectionSheet.h"
 #include "ui_RVWindow.h"
 
 #include <QApplication>
@@ -85,10 +85,11 @@ void AppDelegate::buildInterface() {
     ui_->setupUi(window_.get());
     window_->keyDelegate = [this](int keyCode) { return windowKeyDown(keyCode); };
 
-    selectionWindow_ = new QDialog(window_.get());
-    sheetUi_ = std::make_unique<Ui::FolderSelectionSheet>();
-    sheetUi_->setupUi(selectionWindow_);
-    selectionWindow_->setWindowModality(Qt::WindowModal);
+    folderSelection_ = new FolderSelection(window_.get(), ui_->menuOpenRecent, ui_->actionClearRecent,
+                                           services_.mountInfoPath, services_.sysClassBlock, this);
+    connect(folderSelection_, &FolderSelection::openTeslacamFolderClicked, this,
+            &AppDelegate::openTeslacamFolder);
+    connect(folderSelection_, &FolderSelection::folderChosen, this, &AppDelegate::loadFolder);
 
     model_ = new VideoTableModel(tableArrayController_, this);
     required(ui_->tableView, "tableView")->setVideoModel(model_, &tableArrayController_);
@@ -116,10 +117,6 @@ void AppDelegate::buildInterface() {
     };
     fileCommands_->selectionDidChange = [this] { tableViewSelectionDidChange(); };
     fileCommands_->openFolder = services_.openUrl;
-
-    recentFolders_ = new RecentFolders(ui_->menuOpenRecent, ui_->actionClearRecent, this);
-    connect(recentFolders_, &RecentFolders::folderChosen, this,
-            [this](const QString& path) { loadFolder(path); });
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
@@ -153,12 +150,6 @@ void AppDelegate::connectActions() {
     connect(ui.playbackRate, &QSlider::valueChanged, this, &AppDelegate::setRate);
     connect(ui.tableView, &RVTableView::selectionDidChange, this, &AppDelegate::tableViewSelectionDidChange);
 
-    connect(sheetUi_->openTeslacamFolderButton, &QPushButton::clicked, this,
-            &AppDelegate::openTeslacamFolder);
-    connect(sheetUi_->autodetectTeslaCamCheckbox, &QCheckBox::clicked, this,
-            &AppDelegate::toggleAutodetectTeslaCam);
-    connect(sheetUi_->quitButton, &QPushButton::clicked, this, &AppDelegate::terminateTeslaCam);
-
     for (QMenu* menu : window_->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
     connect(playback_.get(), &PlaybackSession::pausedChanged, this, &AppDelegate::validateMenus);
@@ -169,8 +160,11 @@ void AppDelegate::connectActions() {
     });
 }
 
-QCheckBox* AppDelegate::autodetectTeslaCamCheckbox() const {
-    return sheetUi_->autodetectTeslaCamCheckbox;
+QDialog* AppDelegate::selectionWindow() const {
+    return folderSelection_->selectionWindow();
+}
+QFileDialog* AppDelegate::folderChooser() const {
+    return folderSelection_->folderChooser();
 }
 RVTableView* AppDelegate::tableView() const {
     return ui_->tableView;
@@ -189,7 +183,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     restoreSettings();
     // Part of the player's hover handling needs mouse moves without a pressed button.
     window_->centralWidget()->setMouseTracking(true);
-    selectionWindow_->open();
+    folderSelection_->showSheet();
     validateMenus();
 }
 
@@ -213,7 +207,6 @@ void AppDelegate::insertUpdateMenuItem() {
 }
 
 void AppDelegate::restoreSettings() {
-    sheetUi_->autodetectTeslaCamCheckbox->setChecked(settings::autodetectTeslaCam());
     arrangement_->applyFilterSegments();
     if (settings::showVideos() == 1) {
         ui_->showSegmentedControl->setSelected(true, 0);
@@ -233,47 +226,17 @@ void AppDelegate::restoreSettings() {
 
 // ---- Folder selection and loading ----
 
-std::optional<QString> AppDelegate::chooserStartFolder() const {
-    if (!settings::autodetectTeslaCam())
-        return std::nullopt;
-    return platform::findTeslaCamVolume(services_.mountInfoPath, services_.sysClassBlock);
-}
-
 void AppDelegate::selectTeslaCamFolder() {
-    const auto start = chooserStartFolder();
-    if (chooser_)
-        chooser_->close();
-    auto* chooser =
-        new QFileDialog(window_.get(), QStringLiteral("Select the folder where you store your videos..."));
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setFileMode(QFileDialog::Directory);
-    chooser->setOption(QFileDialog::ShowDirsOnly, true);
-    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
-    if (start)
-        chooser->setDirectory(*start);
-    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        window_->activateWindow();
-        window_->raise();
-        recentFolders_->noteNewRecentFolder(path);
-        loadFolder(path);
-    });
-    chooser_ = chooser;
-    chooser->open();
+    folderSelection_->chooseFootageFolder();
 }
-
 void AppDelegate::openTeslacamFolder() {
     selectTeslaCamFolder();
 }
-
 void AppDelegate::toggleAutodetectTeslaCam() {
-    settings::setValue(QStringLiteral("AutodetectTeslaCam"),
-                       sheetUi_->autodetectTeslaCamCheckbox->isChecked());
+    folderSelection_->toggleAutodetectTeslaCam();
 }
-
 void AppDelegate::terminateTeslaCam() {
-    if (selectionWindow_->isVisible())
-        selectionWindow_->done(QDialog::Rejected);
-    qApp->quit();
+    folderSelection_->terminateTeslaCam();
 }
 
 bool AppDelegate::applicationOpenFile(const QString& path) {
@@ -290,8 +253,7 @@ void AppDelegate::loadFolder(const QString& path) {
     playback_->unloadVideo();
     scan_.scanFolder();
     tableArrayController_.endUpdates();
-    if (selectionWindow_->isVisible())
-        selectionWindow_->done(QDialog::Accepted);
+    folderSelection_->endSheet();
     if (ui_->showSegmentedControl->isSelectedForSegment(0)) {
         arrangement_->selectLatestDay();
         arrangement_->showSelectedDay();

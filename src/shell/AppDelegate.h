@@ -13,9 +13,7 @@
 #include "shell/PlaybackSession.h"
 #include "shell/TileFetcher.h"
 
-#include <QFileDialog>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -23,7 +21,6 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
 class QDialog;
 class QFileDialog;
 class QLabel;
@@ -34,17 +31,16 @@ class QWidget;
 
 namespace Ui {
 class RVWindow;
-class FolderSelectionSheet;
 } // namespace Ui
 
 namespace camdeck {
 
 class FileCommands;
+class FolderSelection;
 class ListArrangement;
 class MapPopover;
 class RVTableView;
 class RVWindow;
-class RecentFolders;
 class SegmentedControl;
 class VideoTableModel;
 
@@ -93,13 +89,11 @@ public:
     void tableViewSelectionDidChange();
     bool windowKeyDown(int keyCode);
 
-    // Where the chooser starts: the detected footage folder when detection is on, otherwise none.
-    std::optional<QString> chooserStartFolder() const;
-
     // Interface objects and subsystems, for the window's own code and for tests.
     RVWindow* window() const { return window_.get(); }
-    QDialog* selectionWindow() const { return selectionWindow_; }
-    QFileDialog* folderChooser() const { return chooser_; }
+    FolderSelection& folderSelection() const { return *folderSelection_; }
+    QDialog* selectionWindow() const;
+    QFileDialog* folderChooser() const;
     RVTableView* tableView() const;
     VideoTableModel* tableModel() const { return model_; }
     VideoListController& tableArrayController() { return tableArrayController_; }
@@ -109,9 +103,7 @@ public:
     ListArrangement& listArrangement() { return *arrangement_; }
     FileCommands& fileCommands() { return *fileCommands_; }
     MapPopover* mapPopover() const { return mapPopover_; }
-    RecentFolders& recentFolders() { return *recentFolders_; }
     const Ui::RVWindow& ui() const { return *ui_; }
-    QCheckBox* autodetectTeslaCamCheckbox() const;
     const std::map<Camera, QWidget*>& playerViews() const { return playerViews_; }
 
 private:
@@ -125,10 +117,7 @@ private:
 
     AppServices services_;
     std::unique_ptr<Ui::RVWindow> ui_;
-    std::unique_ptr<Ui::FolderSelectionSheet> sheetUi_;
     std::unique_ptr<RVWindow> window_;
-    QDialog* selectionWindow_ = nullptr;
-    QPointer<QFileDialog> chooser_;
     QAction* checkForUpdatesItem_ = nullptr;
 
     VideoListController tableArrayController_;
@@ -138,7 +127,7 @@ private:
     VideoTableModel* model_ = nullptr;
     ListArrangement* arrangement_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
-    RecentFolders* recentFolders_ = nullptr;
+    FolderSelection* folderSelection_ = nullptr;
     MapPopover* mapPopover_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;

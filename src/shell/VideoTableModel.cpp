@@ -16,7 +16,7 @@ QString plainToolTip(const QString& text) {
     return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
-}  // namespace
+} // namespace
 
 VideoTableModel::VideoTableModel(VideoListController& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list) {

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "platform/FileLabels.h"
 #include "shell/FileCommands.h"
+#include "shell/FolderSelection.h"
 #include "shell/ListArrangement.h"
 #include "shell/MapPopover.h"
 #include "shell/RVWindow.h"
@@ -42,7 +43,7 @@ TEST_F(WindowTest, LaunchShowsTheFolderSelectionSheetAndSetsUpTheMenus) {
     AppDelegate& app = launch();
     ASSERT_TRUE(app.selectionWindow()->isVisible());
     EXPECT_EQ(app.selectionWindow()->windowModality(), Qt::WindowModal);
-    EXPECT_TRUE(app.autodetectTeslaCamCheckbox()->isChecked());
+    EXPECT_TRUE(app.folderSelection().autodetectTeslaCamCheckbox()->isChecked());
     EXPECT_TRUE(list().content().empty()); // nothing is scanned before a folder is chosen
 
     QMenu* applicationMenu = app.ui().menuCamdeck;
@@ -56,7 +57,7 @@ TEST_F(WindowTest, LaunchShowsTheFolderSelectionSheetAndSetsUpTheMenus) {
     EXPECT_EQ(app.ui().rateLabel->text(), "1.0");
 
     // Unticking detection is stored at once.
-    app.autodetectTeslaCamCheckbox()->click();
+    app.folderSelection().autodetectTeslaCamCheckbox()->click();
     EXPECT_FALSE(platform::PreferenceManager().autodetectTeslaCam());
 }
 
@@ -227,7 +228,7 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     QTest::keyClick(app.window(), Qt::Key_Period);  // pauses and steps
     EXPECT_TRUE(app.playbackSession().paused());
     EXPECT_EQ(ui.actionPlayPause->text(), "Resume");
-    QTest::keyClick(&table(), Qt::Key_Space);  // the list passes the playback keys on
+    QTest::keyClick(&table(), Qt::Key_Space); // the list passes the playback keys on
     EXPECT_FALSE(app.playbackSession().paused());
     ui.actionPlayPause->trigger();
     EXPECT_TRUE(app.playbackSession().paused());

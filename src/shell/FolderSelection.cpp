@@ -1,0 +1,86 @@
+#include "shell/FolderSelection.h"
+
+#include "platform/Volumes.h"
+#include "shell/RecentFolders.h"
+#include "shell/Settings.h"
+#include "ui_FolderSelectionSheet.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace camdeck {
+
+FolderSelection::FolderSelection(QWidget* window, QMenu* openRecentMenu, QAction* clearRecentAction,
+                                 QString mountInfoPath, QString sysClassBlock, QObject* parent)
+    : QObject(parent), window_(window), sheetUi_(std::make_unique<Ui::FolderSelectionSheet>()),
+      mountInfoPath_(std::move(mountInfoPath)), sysClassBlock_(std::move(sysClassBlock)) {
+    selectionWindow_ = new QDialog(window);
+    sheetUi_->setupUi(selectionWindow_);
+    selectionWindow_->setWindowModality(Qt::WindowModal);
+    connect(sheetUi_->openTeslacamFolderButton, &QPushButton::clicked, this,
+            &FolderSelection::openTeslacamFolderClicked);
+    connect(sheetUi_->autodetectTeslaCamCheckbox, &QCheckBox::clicked, this,
+            &FolderSelection::toggleAutodetectTeslaCam);
+    connect(sheetUi_->quitButton, &QPushButton::clicked, this, &FolderSelection::terminateTeslaCam);
+
+    recentFolders_ = new RecentFolders(openRecentMenu, clearRecentAction, this);
+    connect(recentFolders_, &RecentFolders::folderChosen, this, &FolderSelection::folderChosen);
+}
+
+FolderSelection::~FolderSelection() = default;
+
+QCheckBox* FolderSelection::autodetectTeslaCamCheckbox() const {
+    return sheetUi_->autodetectTeslaCamCheckbox;
+}
+
+void FolderSelection::showSheet() {
+    sheetUi_->autodetectTeslaCamCheckbox->setChecked(settings::autodetectTeslaCam());
+    selectionWindow_->open();
+}
+
+void FolderSelection::endSheet() {
+    if (selectionWindow_->isVisible())
+        selectionWindow_->done(QDialog::Accepted);
+}
+
+std::optional<QString> FolderSelection::chooserStartFolder() const {
+    if (!settings::autodetectTeslaCam())
+        return std::nullopt;
+    return platform::findTeslaCamVolume(mountInfoPath_, sysClassBlock_);
+}
+
+void FolderSelection::chooseFootageFolder() {
+    const auto start = chooserStartFolder();
+    if (chooser_)
+        chooser_->close();
+    auto* chooser =
+        new QFileDialog(window_, QStringLiteral("Select the folder where you store your videos..."));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly, true);
+    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+    if (start)
+        chooser->setDirectory(*start);
+    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        window_->activateWindow();
+        window_->raise();
+        recentFolders_->noteNewRecentFolder(path);
+        emit folderChosen(path);
+    });
+    chooser_ = chooser;
+    chooser->open();
+}
+
+void FolderSelection::toggleAutodetectTeslaCam() {
+    settings::setValue(QStringLiteral("AutodetectTeslaCam"),
+                       sheetUi_->autodetectTeslaCamCheckbox->isChecked());
+}
+
+void FolderSelection::terminateTeslaCam() {
+    if (selectionWindow_->isVisible())
+        selectionWindow_->done(QDialog::Rejected);
+    qApp->quit();
+}
+
+} // namespace camdeck
