@@ -8,5 +8,7 @@ namespace camdeck::cli {
 inline constexpr int usageExitStatus = 2;
 
 int runScanCommand(const QStringList& arguments);
+int runExportCommand(const QStringList& arguments);
+int runTranscodeCommand(const QStringList& arguments);
 
 } // namespace camdeck::cli

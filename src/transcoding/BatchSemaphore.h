@@ -1,6 +1,6 @@
 #pragma once
 // The counting semaphore of a re-encoding batch: the submitter takes a slot before it makes each job and
-// every job gives its slot back once when it ends, so at most `slots` jobs run at once. A cancelled
+// every job gives its slot back once when it ends, so at most `slotCount` jobs run at once. A cancelled
 // batch's semaphore lets every waiter go at once, so no submitter is left waiting for a slot that a
 // cancelled job will never free.
 
@@ -13,7 +13,7 @@ inline constexpr int transcodeSlots = 3;
 
 class BatchSemaphore {
 public:
-    explicit BatchSemaphore(int slots = transcodeSlots) : available_(slots) {}
+    explicit BatchSemaphore(int slotCount = transcodeSlots) : available_(slotCount) {}
 
     // Takes a slot; false (without a slot) once the batch is cancelled.
     bool wait();

@@ -1,0 +1,244 @@
+// camdeck-cli export FOLDER --video URL --out FILE [--camera all|front|left|right|back]
+//                    [--range START-END]... [--preset ID] [--verbose]
+// Exports one video (whole, or its ranges joined back to back) as the window's export does, including
+// the re-encoding and second try after a failed export.
+#include "Commands.h"
+#include "JobProgress.h"
+#include "export/ExportController.h"
+#include "library/Diagnostics.h"
+#include "media/ExportPreset.h"
+#include "transcoding/TranscodeController.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+
+namespace camdeck::cli {
+
+namespace {
+
+const char* const exportUsage =
+    "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera all|front|left|right|back]\n"
+    "                          [--range START-END]... [--preset ID] [--verbose]\n";
+
+struct ExportOptions {
+    QString folder;
+    QString video;
+    QString out;
+    Camera camera = Camera::all;
+    std::vector<SecondsRange> ranges;
+    QString preset = QString::fromLatin1(media::defaultExportPresetName.data(),
+                                         static_cast<qsizetype>(media::defaultExportPresetName.size()));
+    bool verbose = false;
+};
+
+std::optional<Camera> parseCamera(const QString& text) {
+    const std::pair<const char*, Camera> names[] = {{"all", Camera::all},
+                                                    {"front", Camera::front},
+                                                    {"left", Camera::left},
+                                                    {"right", Camera::right},
+                                                    {"back", Camera::back}};
+    for (const auto& [name, camera] : names) {
+        if (text == QLatin1StringView(name)) {
+            return camera;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SecondsRange> parseRange(const QString& text) {
+    const qsizetype dash = text.indexOf(QLatin1Char('-'), 1);
+    if (dash < 0) {
+        return std::nullopt;
+    }
+    bool startOk = false;
+    bool endOk = false;
+    const double start = text.left(dash).toDouble(&startOk);
+    const double end = text.mid(dash + 1).toDouble(&endOk);
+    if (!startOk || !endOk || !(start >= 0) || !(end > start)) {
+        return std::nullopt;
+    }
+    return SecondsRange{start, end};
+}
+
+bool knownPreset(const QString& name) {
+    return media::exportPresetNamed(name.toStdString()).has_value();
+}
+
+std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
+    ExportOptions options;
+    bool haveFolder = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool takesValue =
+            argument == QLatin1StringView("--video") || argument == QLatin1StringView("--out") ||
+            argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--range") ||
+            argument == QLatin1StringView("--preset");
+        if (takesValue && i + 1 >= arguments.size()) {
+            std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", qPrintable(argument));
+            return std::nullopt;
+        }
+        if (argument == QLatin1StringView("--video")) {
+            options.video = arguments[++i];
+        } else if (argument == QLatin1StringView("--out")) {
+            options.out = arguments[++i];
+        } else if (argument == QLatin1StringView("--camera")) {
+            const auto camera = parseCamera(arguments[++i]);
+            if (!camera) {
+                std::fprintf(stderr, "camdeck-cli export: unknown camera %s\n", qPrintable(arguments[i]));
+                return std::nullopt;
+            }
+            options.camera = *camera;
+        } else if (argument == QLatin1StringView("--range")) {
+            const auto range = parseRange(arguments[++i]);
+            if (!range) {
+                std::fprintf(stderr,
+                             "camdeck-cli export: bad range %s (want START-END in seconds, START < END)\n",
+                             qPrintable(arguments[i]));
+                return std::nullopt;
+            }
+            options.ranges.push_back(*range);
+        } else if (argument == QLatin1StringView("--preset")) {
+            options.preset = arguments[++i];
+            if (!knownPreset(options.preset)) {
+                QStringList names;
+                for (const std::string& name : media::exportPresetNames()) {
+                    names << QString::fromStdString(name);
+                }
+                std::fprintf(stderr, "camdeck-cli export: unknown preset %s (one of: %s)\n",
+                             qPrintable(options.preset), qPrintable(names.join(QStringLiteral(", "))));
+                return std::nullopt;
+            }
+        } else if (argument == QLatin1StringView("--verbose")) {
+            options.verbose = true;
+        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            std::fprintf(stderr, "camdeck-cli export: unknown option %s\n", qPrintable(argument));
+            return std::nullopt;
+        } else if (haveFolder) {
+            std::fputs("camdeck-cli export: only one FOLDER may be given\n", stderr);
+            return std::nullopt;
+        } else {
+            options.folder = argument;
+            haveFolder = true;
+        }
+    }
+    if (!haveFolder || options.video.isEmpty() || options.out.isEmpty()) {
+        std::fputs("camdeck-cli export: FOLDER, --video and --out are required\n", stderr);
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace
+
+int runExportCommand(const QStringList& arguments) {
+    const auto options = parseOptions(arguments);
+    if (!options) {
+        std::fputs(exportUsage, stderr);
+        return usageExitStatus;
+    }
+    const QFileInfo out(options->out);
+    if (!QFileInfo(out.absolutePath()).isDir()) {
+        std::fprintf(stderr, "camdeck-cli export: %s: no such folder\n", qPrintable(out.absolutePath()));
+        return usageExitStatus;
+    }
+    if (!options->verbose) {
+        setDiagnosticWriter([](const QString&) {});
+    }
+    const TableRowPtr row = findVideo(QStringLiteral("export"), options->folder, options->video);
+    if (!row) {
+        return usageExitStatus;
+    }
+
+    ExportVideoState state;
+    state.currentRow = row;
+    state.currentlyPlayingVideo = options->camera;
+    state.selectedRanges = options->ranges;
+    if (!options->ranges.empty()) {
+        state.scrubberDuration = media::MediaTime(0, 10000); // only its time scale is used
+    }
+
+    int exitStatus = failureExitStatus;
+    ProgressOutput progress(QStringLiteral("Exporting ") + out.fileName());
+    TranscodeController transcoder;
+    ExportController exporter(state);
+    auto finish = [&](int status, const QString& message) {
+        progress.finish();
+        if (!message.isEmpty()) {
+            std::fprintf(stderr, "camdeck-cli export: %s\n", qPrintable(message));
+        }
+        exitStatus = status;
+        QCoreApplication::exit(status);
+    };
+
+    ExportCallbacks exportCallbacks;
+    exportCallbacks.showProgressSheet = [&](const QString& status) {
+        progress.setLabel(status);
+        progress.setPercent(0);
+    };
+    exportCallbacks.setProgress = [&](double percent) { progress.setPercent(percent); };
+    exportCallbacks.nothingToExport = [&] {
+        exporter.cancelExport();
+        finish(failureExitStatus, QStringLiteral("no camera files to export in %1").arg(row->url));
+    };
+    exportCallbacks.transcodeForExport = [&](const std::vector<QString>& sources) {
+        progress.finish();
+        std::fputs("camdeck-cli export: the export failed; re-encoding its footage and trying again\n",
+                   stderr);
+        transcoder.transcodeForExport(sources);
+    };
+    exportCallbacks.exportEnded = [&](ExportOutcome outcome, const QString& error) {
+        switch (outcome) {
+        case ExportOutcome::completed:
+            progress.setPercent(100);
+            finish(successExitStatus, {});
+            std::fprintf(stdout, "%s\n", qPrintable(out.absoluteFilePath()));
+            break;
+        case ExportOutcome::failed:
+            finish(failureExitStatus, QStringLiteral("export failed: %1").arg(error));
+            break;
+        case ExportOutcome::cancelled:
+            finish(failureExitStatus, QStringLiteral("export cancelled"));
+            break;
+        }
+    };
+    exporter.setCallbacks(exportCallbacks);
+
+    TranscodeCallbacks transcodeCallbacks;
+    transcodeCallbacks.showProgressSheet = [&] {
+        progress.setLabel(QStringLiteral("Transcoding..."));
+        progress.setPercent(0);
+    };
+    transcodeCallbacks.setStatus = [&](const QString& status) { progress.setLabel(status); };
+    transcodeCallbacks.setProgress = [&](double percent) { progress.setPercent(percent); };
+    transcodeCallbacks.startExport = [&] {
+        progress.finish();
+        exporter.exportTranscoded();
+    };
+    transcodeCallbacks.batchEnded = [&](const TranscodeBatchResult& result) {
+        if (result.cancelled) {
+            finish(failureExitStatus, QStringLiteral("export cancelled while re-encoding"));
+        } else if (!result.message.isEmpty()) {
+            finish(failureExitStatus, QStringLiteral("export failed: %1").arg(result.message));
+        }
+    };
+    transcoder.setCallbacks(transcodeCallbacks);
+
+    onInterrupt([&] {
+        if (transcoder.isRunning()) {
+            transcoder.cancelTranscodeProgressButtonClick();
+        } else {
+            exporter.cancelExport();
+        }
+    });
+
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { exporter.exportTo(out.absoluteFilePath(), options->preset); },
+        Qt::QueuedConnection);
+    QCoreApplication::exec();
+    std::fflush(stdout);
+    return exitStatus;
+}
+
+} // namespace camdeck::cli

@@ -1,0 +1,226 @@
+#include "export/ExportController.h"
+
+#include "library/Diagnostics.h"
+#include "media/ExportSession.h"
+#include "transcoding/MainThread.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <set>
+
+namespace camdeck {
+
+namespace {
+
+const QString statusLinePrefix = QStringLiteral("------------------------------------------- ");
+
+} // namespace
+
+std::vector<QString> exportSourceFiles(const media::Composition& composition) {
+    std::vector<QString> sources;
+    for (const media::CompositionTrack& track : composition.tracks()) {
+        for (const media::CompositionSegment& segment : track.segments()) {
+            if (!segment.isEmpty()) {
+                sources.push_back(QString::fromStdString(segment.sourcePath));
+            }
+        }
+    }
+    return sources;
+}
+
+ExportController::ExportController(ExportVideoState& state, ExportCallbacks callbacks)
+    : state_(state), callbacks_(std::move(callbacks)) {
+    exporterTimer_.setInterval(100);
+    QObject::connect(&exporterTimer_, &QTimer::timeout, [this] { updateProgressBar(); });
+}
+
+ExportController::~ExportController() {
+    exporterTimer_.stop();
+    if (exporter_) {
+        exporter_->cancelExport();
+    }
+}
+
+bool ExportController::isExporting() const {
+    if (!exporter_) {
+        return false;
+    }
+    const media::ExportSessionStatus status = exporter_->status();
+    return status == media::ExportSessionStatus::waiting || status == media::ExportSessionStatus::exporting;
+}
+
+void ExportController::exportCurrentVideo(const QString& destination, const QString& presetName) {
+    QSettings().setValue(QString::fromLatin1(defaultExportLocationKey), QFileInfo(destination).path());
+    exportTo(destination, presetName);
+}
+
+void ExportController::exportTo(const QString& destination, const QString& presetName) {
+    state_.transcodingForExport = false;
+    if (callbacks_.pausePlayback) {
+        callbacks_.pausePlayback();
+    }
+    exportingTo_ = destination;
+    presetName_ = presetName;
+    if (!destination.isEmpty()) {
+        startExport();
+    }
+}
+
+bool ExportController::exportTranscoded() {
+    state_.transcodingForExport = true;
+    return startExport();
+}
+
+bool ExportController::startExport() {
+    if (!exportingTo_) {
+        return false;
+    }
+    progressPercent_ = 0;
+    exporterTimer_.start();
+    if (callbacks_.showProgressSheet) {
+        callbacks_.showProgressSheet(QStringLiteral("Exporting ") + QFileInfo(*exportingTo_).fileName() +
+                                     QStringLiteral("..."));
+    }
+    if (callbacks_.setProgress) {
+        callbacks_.setProgress(0);
+    }
+    if (exporter_) {
+        exporter_->cancelExport(); // the sheet of the previous export has ended; so has its session
+    }
+    if (QFileInfo::exists(*exportingTo_)) {
+        QFile::remove(*exportingTo_);
+    }
+    ExportComposer composer(state_);
+    std::optional<ExportMovie> movie = composer.buildExportComposition(state_.currentlyPlayingVideo);
+    if (!movie) {
+        exporter_.reset();
+        if (callbacks_.nothingToExport) {
+            callbacks_.nothingToExport();
+        }
+        return false;
+    }
+    auto session =
+        std::make_shared<media::ExportSession>(std::move(*movie->composition), presetName_.toStdString());
+    session->setVideoComposition(std::move(movie->videoComposition));
+    session->setOutputPath(exportingTo_->toStdString());
+    exporter_ = session;
+    // The completion runs on the session's thread; the status is handled on the main thread, and only
+    // while this session is still the current one.
+    std::weak_ptr<media::ExportSession> weak = session;
+    session->exportAsynchronously([this, weak] {
+        auto finished = weak.lock();
+        if (!finished) {
+            return;
+        }
+        switch (finished->status()) {
+        case media::ExportSessionStatus::completed:
+            printDiagnostic(statusLinePrefix + QStringLiteral("export complete"));
+            break;
+        case media::ExportSessionStatus::failed:
+            printDiagnostic(statusLinePrefix + QStringLiteral("export failed"));
+            break;
+        case media::ExportSessionStatus::cancelled:
+            printDiagnostic(statusLinePrefix + QStringLiteral("export cancelled"));
+            break;
+        default:
+            break;
+        }
+        postToMainThread([this, weak] {
+            if (auto current = weak.lock(); current && current == exporter_) {
+                handleExportStatus(current);
+            }
+        });
+    });
+    return true;
+}
+
+void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSession>& session) {
+    switch (session->status()) {
+    case media::ExportSessionStatus::completed:
+        exportCompleted();
+        deleteTranscodedSources(*session);
+        if (callbacks_.exportEnded) {
+            callbacks_.exportEnded(ExportOutcome::completed, {});
+        }
+        break;
+    case media::ExportSessionStatus::failed: {
+        const QString error = QString::fromStdString(session->error());
+        exportFailed(error);
+        if (state_.transcodingForExport || !callbacks_.transcodeForExport) {
+            // Already on re-encoded footage: re-encoding once more would not help.
+            if (callbacks_.exportEnded) {
+                callbacks_.exportEnded(ExportOutcome::failed, error);
+            }
+            break;
+        }
+        std::vector<QString> sources;
+        std::set<QString> seen;
+        for (const QString& source : exportSourceFiles(session->asset())) {
+            if (seen.insert(source).second) {
+                sources.push_back(source);
+            }
+        }
+        QStringList list(sources.begin(), sources.end());
+        printDiagnostic(QStringLiteral("urls to transcode = (") + list.join(QStringLiteral(", ")) +
+                        QLatin1Char(')'));
+        callbacks_.transcodeForExport(sources);
+        break;
+    }
+    case media::ExportSessionStatus::cancelled:
+        exporterTimer_.stop();
+        if (callbacks_.exportEnded) {
+            callbacks_.exportEnded(ExportOutcome::cancelled, {});
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ExportController::deleteTranscodedSources(const media::ExportSession& session) {
+    for (const QString& source : exportSourceFiles(session.asset())) {
+        if (source.contains(QLatin1String("-transcoded"))) {
+            QFile::remove(source);
+        }
+    }
+}
+
+void ExportController::exportCompleted() {
+    exporterTimer_.stop();
+    updateProgressBar();
+    if (callbacks_.endProgressSheet) {
+        callbacks_.endProgressSheet();
+    }
+}
+
+void ExportController::exportFailed(const QString&) {
+    if (exporter_) {
+        exporter_->cancelExport();
+    }
+    exporterTimer_.stop();
+    if (callbacks_.endProgressSheet) {
+        callbacks_.endProgressSheet();
+    }
+}
+
+void ExportController::cancelExport() {
+    exporterTimer_.stop(); // also when no session was made
+    if (callbacks_.endProgressSheet) {
+        callbacks_.endProgressSheet();
+    }
+    if (exporter_) {
+        exporter_->cancelExport();
+    } else if (callbacks_.exportEnded) {
+        callbacks_.exportEnded(ExportOutcome::cancelled, {});
+    }
+}
+
+void ExportController::updateProgressBar() {
+    progressPercent_ = exporter_ ? exporter_->progress() * 100.0 : 0.0;
+    if (callbacks_.setProgress) {
+        callbacks_.setProgress(progressPercent_);
+    }
+}
+
+} // namespace camdeck

@@ -1,0 +1,90 @@
+#pragma once
+// Runs an export from the chosen destination to the finished file: builds the movie, hands it to the
+// media layer's export session, polls its progress every 0.1 s and acts on its final status. A failed
+// export hands its source files over for re-encoding; the export then runs again on the re-encoded
+// "-transcoded" files, which are deleted once that export has succeeded. An export on re-encoded files
+// that fails again is reported as failed; it is not re-encoded a second time.
+//
+// Main thread only. The window's sheets and the command line drive it through the same calls and
+// callbacks.
+
+#include "export/ExportComposition.h"
+#include "export/ExportVideoState.h"
+
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace camdeck {
+
+namespace media {
+class ExportSession;
+}
+
+enum class ExportOutcome { completed, failed, cancelled };
+
+// All called on the main thread; any may be empty.
+struct ExportCallbacks {
+    std::function<void()> pausePlayback;
+    std::function<void(const QString& status)> showProgressSheet; // "Exporting trip.mp4...", bar at 0
+    std::function<void(double percent)> setProgress;
+    std::function<void()> endProgressSheet;
+    // The movie could not be built (no footage found): no session runs; the sheet stays until Cancel.
+    std::function<void()> nothingToExport;
+    // A failed export's source files, each listed once, to be re-encoded before the export runs again.
+    std::function<void(const std::vector<QString>& sources)> transcodeForExport;
+    std::function<void(ExportOutcome outcome, const QString& error)> exportEnded;
+};
+
+inline constexpr const char* defaultExportLocationKey = "DefaultExportLocation";
+
+class ExportController {
+public:
+    ExportController(ExportVideoState& state, ExportCallbacks callbacks = {});
+    ~ExportController();
+    ExportController(const ExportController&) = delete;
+    ExportController& operator=(const ExportController&) = delete;
+
+    void setCallbacks(ExportCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    // What the save panel's completion does with the chosen file: remembers its folder under
+    // "DefaultExportLocation" and exports the current video there at `presetName`.
+    void exportCurrentVideo(const QString& destination, const QString& presetName);
+    // The same without touching the settings (the command line).
+    void exportTo(const QString& destination, const QString& presetName);
+    // The export driver; false when no movie could be built and so no session was started.
+    bool startExport();
+    // Runs the export again on the re-encoded files (after a re-encoding batch for this export).
+    bool exportTranscoded();
+    void exportCompleted();
+    void exportFailed(const QString& error);
+    void cancelExport();
+    void updateProgressBar();
+
+    const std::optional<QString>& exportingTo() const { return exportingTo_; }
+    const QString& presetName() const { return presetName_; }
+    bool isExporting() const;
+    bool progressTimerActive() const { return exporterTimer_.isActive(); }
+    double progressPercent() const { return progressPercent_; }
+    const std::shared_ptr<media::ExportSession>& exporter() const { return exporter_; }
+
+private:
+    void handleExportStatus(const std::shared_ptr<media::ExportSession>& session);
+    void deleteTranscodedSources(const media::ExportSession& session);
+
+    ExportVideoState& state_;
+    ExportCallbacks callbacks_;
+    std::shared_ptr<media::ExportSession> exporter_;
+    QTimer exporterTimer_;
+    std::optional<QString> exportingTo_;
+    QString presetName_;
+    double progressPercent_ = 0;
+};
+
+// The source files of every segment of an exported composition, in track and segment order.
+std::vector<QString> exportSourceFiles(const media::Composition& composition);
+
+} // namespace camdeck
