@@ -80,7 +80,7 @@ protected:
         EventSpec sentry;
         sentry.kind = EventKind::sentry;
         sentry.recording = recording(local(2, 2, 3, 4), 1, 0.5);
-        sentry.recording.faults = {{0, kFrontCamera, FileFault::cutOff}};
+        sentry.recording.faults = {{0, kFrontCamera, FileFault::cutOff}, {0, kLeftCamera, FileFault::stub}};
         sentry.rawJson = QByteArray("{\"city\": ");
         sentry.thumb = false;
         spec.events = {saved, sentry};
@@ -156,6 +156,9 @@ TEST_F(GeneratedTree, DamagedFilesAreAsOnARealDrive) {
     const QString cut = path("SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-front.mp4");
     EXPECT_GT(QFileInfo(cut).size(), 0);
     EXPECT_FALSE(testing::probe(cut).ok);
+    const QString stub = path("SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-left_repeater.mp4");
+    EXPECT_EQ(QFileInfo(stub).size(), 300);
+    EXPECT_FALSE(testing::probe(stub).ok);
     EXPECT_TRUE(testing::probe(path("SentryClips/2021-05-02_02-03-04/2021-05-02_02-03-04-back.mp4")).ok);
 }
 

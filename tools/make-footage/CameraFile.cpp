@@ -323,6 +323,11 @@ QImage renderFrame(const CameraFileSpec& spec, int frameIndex) {
     return picture;
 }
 
+bool truncateFile(const QString& path, qint64 bytes) {
+    QFile file(path);
+    return file.exists() && file.resize(std::min(bytes, file.size()));
+}
+
 bool cutOffFile(const QString& path, double keptFraction) {
     QFile file(path);
     if (!file.exists())

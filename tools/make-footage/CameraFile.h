@@ -56,5 +56,7 @@ QImage renderFrame(const CameraFileSpec& spec, int frameIndex);
 // Keeps the first `keptFraction` of a file, as when the car loses power before the index is written
 // (the index goes last, so the cut file has none).
 bool cutOffFile(const QString& path, double keptFraction = 0.6);
+// Keeps only the first `bytes` bytes (a stub, as seen on real drives).
+bool truncateFile(const QString& path, qint64 bytes);
 
 } // namespace camdeck::footage

@@ -106,6 +106,8 @@ QString makeFile(const FileJob& job, int encoderThreads) {
         return job.path + QStringLiteral(": ") + result.error;
     if (job.fault == FileFault::cutOff && !cutOffFile(job.path))
         return QStringLiteral("cannot cut ") + job.path;
+    if (job.fault == FileFault::stub && !truncateFile(job.path, 300))
+        return QStringLiteral("cannot cut ") + job.path;
     return {};
 }
 

@@ -27,6 +27,7 @@ enum class StampStyle {
 
 enum class FileFault {
     cutOff,    // written, then cut before its index (no 'moov'): unreadable
+    stub,      // only the first few hundred bytes of a file
     zeroBytes, // an empty file of the right name
     missing    // no file for this camera and minute
 };
