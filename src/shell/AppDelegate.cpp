@@ -62,7 +62,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!services_.makeTileFetcher)
         services_.makeTileFetcher = [] {
-            const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/tiles";
+            const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/camdeck/tiles";
             return std::make_shared<NetworkTileFetcher>(settings::mapTileUrlTemplate(), cache);
         };
     if (services_.mountInfoPath.isEmpty())

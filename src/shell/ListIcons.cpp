@@ -1,6 +1,7 @@
 #include "shell/ListIcons.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 
 namespace camdeck {
@@ -36,10 +37,14 @@ QString markedType(const QString& type, bool selected) {
 }
 
 QIcon resourceIcon(const QString& name) {
+    // Kept once loaded: the list asks for its icons on every repaint.
+    static QHash<QString, QIcon> loaded;
+    if (const auto it = loaded.constFind(name); it != loaded.constEnd())
+        return *it;
     const QString path = QStringLiteral(":/images/") + name;
-    if (!QFile::exists(path))
-        return {};
-    return QIcon(path);
+    const QIcon icon = QFile::exists(path) ? QIcon(path) : QIcon();
+    loaded.insert(name, icon);
+    return icon;
 }
 
 QIcon requiredResourceIcon(const QString& name) {
