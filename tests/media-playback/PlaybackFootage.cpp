@@ -21,7 +21,8 @@ std::string pathOf(const QString& name) {
     return folder().filePath(name).toStdString();
 }
 
-FootageFile writeFile(const QString& name, double durationSeconds, std::int64_t firstIndex) {
+FootageFile writeFile(const QString& name, double durationSeconds, std::int64_t firstIndex,
+                      QColor background = {}) {
     FootageFile file;
     file.path = pathOf(name);
     file.spec.width = 320;
@@ -29,6 +30,7 @@ FootageFile writeFile(const QString& name, double durationSeconds, std::int64_t 
     file.spec.durationSeconds = durationSeconds;
     file.spec.firstFrameIndex = firstIndex;
     file.spec.cameraName = name;
+    file.spec.background = background;
     const footage::CameraFileResult result =
         footage::writeCameraFile(QString::fromStdString(file.path), file.spec);
     EXPECT_TRUE(result.ok) << result.error.toStdString();
@@ -44,6 +46,11 @@ const FootageFile& mainFile() {
 
 const FootageFile& secondFile() {
     static const FootageFile file = writeFile("second.mp4", 2.0, 1000);
+    return file;
+}
+
+const FootageFile& darkGreyFile() {
+    static const FootageFile file = writeFile("grey.mp4", 0.5, 0, QColor(40, 40, 40));
     return file;
 }
 

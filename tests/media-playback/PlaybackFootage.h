@@ -27,6 +27,8 @@ struct FootageFile {
 const FootageFile& mainFile();
 // 2 s, frame indices from 1000 (tells its frames from mainFile's).
 const FootageFile& secondFile();
+// Half a second on a flat dark grey (40, 40, 40) background, for colour checks.
+const FootageFile& darkGreyFile();
 // mainFile cut off before its index was written.
 const std::string& cutOffFile();
 const std::string& zeroByteFile();

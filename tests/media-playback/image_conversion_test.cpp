@@ -1,3 +1,5 @@
+#include "PlaybackFootage.h"
+#include "media/FrameSource.h"
 #include "media/ImageConversion.h"
 
 #include <cstring>
@@ -6,8 +8,8 @@
 namespace camdeck::media {
 namespace {
 
-// A grey-free picture: the left half at `black` luma, the right half at `white`, neutral chroma.
-FramePtr twoPatchFrame(AVPixelFormat format, AVColorRange range, int black, int white) {
+// A flat picture of one luma value with neutral chroma.
+FramePtr flatFrame(AVPixelFormat format, AVColorRange range, int luma) {
     FramePtr frame = makeFrame();
     frame->width = 64;
     frame->height = 32;
@@ -15,8 +17,7 @@ FramePtr twoPatchFrame(AVPixelFormat format, AVColorRange range, int black, int 
     frame->color_range = range;
     EXPECT_GE(av_frame_get_buffer(frame.get(), 0), 0);
     for (int y = 0; y < frame->height; ++y) {
-        std::memset(frame->data[0] + y * frame->linesize[0], black, 32);
-        std::memset(frame->data[0] + y * frame->linesize[0] + 32, white, 32);
+        std::memset(frame->data[0] + y * frame->linesize[0], luma, frame->width);
     }
     for (int plane = 1; plane < 3; ++plane) {
         for (int y = 0; y < frame->height / 2; ++y) {
@@ -26,27 +27,51 @@ FramePtr twoPatchFrame(AVPixelFormat format, AVColorRange range, int black, int 
     return frame;
 }
 
-TEST(ImageConversion, KeepsBlacksAndWhitesOfFullAndLimitedRange) {
+CompositionTrack trackOf(const std::string& path) {
+    Composition composition;
+    EXPECT_TRUE(testing::appendFile(*composition.addMutableTrack(), path, MediaTime::zero()));
+    return composition.tracks().front();
+}
+
+TEST(ImageConversion, KeepsBlacksWhitesAndDarkGreysOfFullAndLimitedRange) {
+    // A dark grey tells the ranges apart where black and white alone would only clip: read as the
+    // wrong range it comes out crushed (full read as limited) or washed out (limited read as full).
     struct Case {
         const char* name;
         AVPixelFormat format;
         AVColorRange range;
-        int black, white;
+        int luma;
+        int gray;
     };
-    for (const Case& c : {Case{"yuvj420p", AV_PIX_FMT_YUVJ420P, AVCOL_RANGE_UNSPECIFIED, 0, 255},
-                          Case{"yuv420p full", AV_PIX_FMT_YUV420P, AVCOL_RANGE_JPEG, 0, 255},
-                          Case{"yuv420p limited", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 16, 235}}) {
-        const FramePtr frame = twoPatchFrame(c.format, c.range, c.black, c.white);
+    for (const Case& c : {Case{"yuvj420p black", AV_PIX_FMT_YUVJ420P, AVCOL_RANGE_UNSPECIFIED, 0, 0},
+                          Case{"yuvj420p dark", AV_PIX_FMT_YUVJ420P, AVCOL_RANGE_UNSPECIFIED, 40, 40},
+                          Case{"yuvj420p white", AV_PIX_FMT_YUVJ420P, AVCOL_RANGE_UNSPECIFIED, 255, 255},
+                          Case{"full dark", AV_PIX_FMT_YUV420P, AVCOL_RANGE_JPEG, 40, 40},
+                          Case{"limited black", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 16, 0},
+                          Case{"limited dark", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 40, 28},
+                          Case{"limited white", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 235, 255}}) {
+        const FramePtr frame = flatFrame(c.format, c.range, c.luma);
         ImageConverter converter;
         for (const QSize size : {QSize(), QSize(32, 16)}) {
             const QImage image = converter.convert(*frame, size);
             ASSERT_FALSE(image.isNull()) << c.name;
-            const QRgb dark = image.pixel(2, 2);
-            const QRgb light = image.pixel(image.width() - 3, 2);
-            EXPECT_LE(qGray(dark), 2) << c.name << " black came out " << qGray(dark);
-            EXPECT_GE(qGray(light), 253) << c.name << " white came out " << qGray(light);
-            EXPECT_EQ(qAlpha(dark), 255);
+            const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+            EXPECT_NEAR(qGray(pixel), c.gray, 2) << c.name;
+            EXPECT_EQ(qAlpha(pixel), 255);
         }
+    }
+}
+
+TEST(ImageConversion, ACarFileKeepsItsGreysThroughDecodeAndConversion) {
+    FrameSource source(trackOf(testing::darkGreyFile().path));
+    const std::optional<DecodedFrame> frame = source.frameAt(MediaTime(1, 10));
+    ASSERT_TRUE(frame && frame->hasPicture());
+    ImageConverter converter;
+    for (const QSize size : {QSize(), QSize(160, 120)}) {
+        const QImage image = converter.convert(*frame->picture, size);
+        // The top band of the picture is plain background.
+        const QRgb pixel = image.pixel(image.width() / 2, image.height() / 50);
+        EXPECT_NEAR(qGray(pixel), 40, 4) << "at " << image.width() << " x " << image.height();
     }
 }
 
