@@ -250,17 +250,7 @@ void PlayerControls::clearButtonClicks() {
 }
 
 void PlayerControls::setDragging(bool dragging) {
-    if (dragging == dragging_)
-        return;
-    dragging_ = dragging;
-    if (!delegate)
-        return;
-    if (dragging) {
-        pausedBeforeDragging_ = delegate->paused();
-        delegate->setPaused(true);
-    } else {
-        delegate->setPaused(pausedBeforeDragging_);
-    }
+    dragging_.setHeld(delegate, dragging);
 }
 
 } // namespace camdeck

@@ -5,6 +5,7 @@
 // and reaches the playback session through its delegate and the videoScrubbed signal.
 
 #include "playback/ControlsGeometry.h"
+#include "playback/PauseWhileHeld.h"
 
 #include <QPainterPath>
 #include <QTimer>
@@ -35,7 +36,7 @@ public:
     bool playButtonShown() const { return playButton_.has_value(); }
     bool highlighted() const; // a button shows its pressed highlight
 
-    bool dragging() const { return dragging_; }
+    bool dragging() const { return dragging_.held(); }
     void setDragging(bool dragging);
     // Leaving the player area forgets a half-made press.
     void clearButtonClicks();
@@ -79,8 +80,7 @@ private:
     std::optional<double> sliderStartX_;
     std::optional<double> sliderEndX_;
     std::optional<double> sentryTime_;
-    bool dragging_ = false;
-    bool pausedBeforeDragging_ = false;
+    PauseWhileHeld dragging_;
     bool videoLoaded_ = false;
 };
 

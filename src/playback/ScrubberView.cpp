@@ -116,17 +116,7 @@ void ScrubberView::paintEvent(QPaintEvent* event) {
 }
 
 void ScrubberView::setScrubbing(bool scrubbing) {
-    if (scrubbing == scrubbing_)
-        return;
-    scrubbing_ = scrubbing;
-    if (!delegate)
-        return;
-    if (scrubbing) {
-        pausedBeforeScrubbing_ = delegate->paused();
-        delegate->setPaused(true);
-    } else {
-        delegate->setPaused(pausedBeforeScrubbing_);
-    }
+    scrubbing_.setHeld(delegate, scrubbing);
 }
 
 void ScrubberView::mouseMoveEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 
 #include "media/ImageGenerator.h"
 #include "media/MediaTime.h"
+#include "playback/PauseWhileHeld.h"
 #include "playback/SelectionRanges.h"
 
 #include <QImage>
@@ -52,7 +53,7 @@ public:
     std::optional<double> currentPosition; // playhead x in view points
     void setCurrentPosition(std::optional<double> x);
 
-    bool scrubbing() const { return scrubbing_; }
+    bool scrubbing() const { return scrubbing_.held(); }
     void setScrubbing(bool scrubbing);
 
     const SelectionMarks& marks() const { return marks_; }
@@ -87,8 +88,7 @@ private:
     // A hover seeks at most every 25 ms, to the latest place when the timer fires.
     QTimer scrubTimer_;
     double scrubX_ = 0;
-    bool scrubbing_ = false;
-    bool pausedBeforeScrubbing_ = false;
+    PauseWhileHeld scrubbing_;
     SelectionMarks marks_;
     std::unique_ptr<media::ImageGenerator> assetImageGenerator_;
     bool blackCanvas_ = true;

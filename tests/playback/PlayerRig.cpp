@@ -1,5 +1,8 @@
 #include "PlayerRig.h"
 
+#include <QTest>
+#include <gtest/gtest.h>
+
 namespace camdeck::testing {
 
 PlayerRig::PlayerRig(QSize areaSize, int scrubberWidth) {
@@ -18,6 +21,7 @@ PlayerRig::PlayerRig(QSize areaSize, int scrubberWidth) {
     area = std::make_unique<PlayerArea>(session,
                                         PlayerAreaViews{enclosing, views, controls, scrubber, alwaysVisible});
     window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
 }
 
 } // namespace camdeck::testing

@@ -1,0 +1,20 @@
+#include "playback/PauseWhileHeld.h"
+
+#include "playback/MultiCameraSession.h"
+
+namespace camdeck {
+
+void PauseWhileHeld::setHeld(MultiCameraSession* session, bool held) {
+    if (held == held_)
+        return;
+    held_ = held;
+    if (held) {
+        pausedBefore_ = session && session->paused();
+        if (session)
+            session->setPaused(true);
+    } else if (session) {
+        session->setPaused(pausedBefore_);
+    }
+}
+
+} // namespace camdeck
