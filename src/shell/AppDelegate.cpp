@@ -62,7 +62,8 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!services_.makeTileFetcher)
         services_.makeTileFetcher = [] {
-            const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/camdeck/tiles";
+            const QString cache =
+                QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/camdeck/tiles";
             return std::make_shared<NetworkTileFetcher>(settings::mapTileUrlTemplate(), cache);
         };
     if (services_.mountInfoPath.isEmpty())
@@ -354,7 +355,13 @@ void AppDelegate::menuActionSetRate(QAction* item) {
         playback_->setPaused(!playback_->paused());
         return;
     }
-    playback_->applyPlaybackRate(float(tag - 2000));
+    const int rate = tag - 2000;
+    {
+        const QSignalBlocker blocker(ui_->playbackRate);
+        ui_->playbackRate->setValue(rate);
+    }
+    ui_->rateLabel->setText(QString::number(double(rate), 'f', 1));
+    playback_->applyPlaybackRate(float(rate));
 }
 
 void AppDelegate::setRate(int value) {

@@ -232,6 +232,9 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     EXPECT_FALSE(app.playbackSession().paused());
     ui.actionPlayPause->trigger();
     EXPECT_TRUE(app.playbackSession().paused());
+    ui.actionRate4->trigger();
+    EXPECT_EQ(ui.playbackRate->value(), 4);
+    EXPECT_EQ(ui.rateLabel->text(), "4.0");
 
     selectRows({0, 1}); // two selected: "Pause" even while paused
     app.playbackSession().setPaused(true);
