@@ -4,7 +4,9 @@
 #include "library/VideoListController.h"
 #include "platform/FileLabels.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace camdeck;
 using camdeck::testing::FootageTree;
@@ -31,6 +33,34 @@ TEST(IsFlagged, TurnsTheOlderTagIntoTheLabelKeepingOtherTagsInOrder) {
     EXPECT_EQ(after->labelNumber, 7);
     EXPECT_EQ(after->tags, QStringList({"Work\n2", "Home"}));
     EXPECT_TRUE(isFlagged(front)); // now by the label
+}
+
+// A drive that takes no more writes: the older tag still counts, and the failure is said.
+TEST(IsFlagged, AFailedConversionIsReportedAndStillFlagged) {
+    const FootageTree tree;
+    const QString front = tree.file("RecentClips/2021-05-01_12-00-00-front.mp4");
+    ASSERT_TRUE(platform::writeTags(front, {"RavelleFlagged", "Home"}));
+    const auto before = platform::readFileMetadata(front);
+
+    const camdeck::testing::DiagnosticCapture diagnostics;
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 16; // every sidecar write now fails
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    const bool flagged = isFlagged(front);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(flagged);
+    ASSERT_EQ(diagnostics.lines.size(), 1);
+    EXPECT_TRUE(diagnostics.lines[0].startsWith("Error updating flag: "))
+        << diagnostics.lines[0].toStdString();
+    const auto after = platform::readFileMetadata(front);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->tags, before->tags); // nothing half-written
+    EXPECT_EQ(after->labelNumber, 0);
 }
 
 TEST(IsFlagged, TheScanReadsFlagsOfEventsAndRecentVideos) {
