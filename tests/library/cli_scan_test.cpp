@@ -21,7 +21,7 @@ CliRun cli(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TZ", "Europe/Berlin");
-    environment.insert("LANG", "en_US.UTF-8");
+    environment.insert("LC_ALL", "en_US.UTF-8"); // titles in a known locale, whatever the machine's
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CAMDECK_CLI_PATH), arguments);
     process.waitForFinished(30'000);
