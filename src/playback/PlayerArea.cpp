@@ -50,7 +50,11 @@ PlayerArea::PlayerArea(MultiCameraSession& session, PlayerAreaViews views, QObje
             if (views_.playerControls)
                 views_.playerControls->clearButtonClicks();
         };
-        area->resized = [this] {
+        area->resized = [this, area] {
+            if (views_.backingView) {
+                views_.backingView->setGeometry(area->rect());
+                views_.backingView->lower();
+            }
             windowDidResize();
             resizeSettledTimer_.start();
         };

@@ -19,9 +19,11 @@ class PlayerControls;
 class RVPlayerBackgroundView;
 class RVPlayerView;
 class ScrubberView;
+class VideoBackingView;
 
 struct PlayerAreaViews {
     RVPlayerBackgroundView* playerEnclosingView = nullptr;
+    VideoBackingView* backingView = nullptr; // under the camera views, over the whole area
     std::map<Camera, RVPlayerView*> playerViews;
     PlayerControls* playerControls = nullptr;
     ScrubberView* scrubberView = nullptr;

@@ -15,6 +15,7 @@
 #include "shell/Settings.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowKeys.h"
+#include "shell/WindowPlaybackSession.h"
 #include "ui_RVWindow.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ template <typename T> T* required(T* object, const char* name) {
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), scan_(tableArrayController_),
-      playback_(std::make_unique<PlaybackSession>()) {
+      playback_(std::make_unique<WindowPlaybackSession>()) {
     initResources();
     if (!services_.openUrl)
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -84,6 +85,11 @@ void AppDelegate::buildInterface() {
     window_ = std::make_unique<RVWindow>();
     ui_ = std::make_unique<Ui::RVWindow>();
     ui_->setupUi(window_.get());
+    // The real camera views, controls and scrubber take the placeholders' places before anything
+    // maps the views by their names.
+    static_cast<WindowPlaybackSession&>(*playback_).attach(
+        {ui_->playerEnclosingView, ui_->scrubberView, ui_->playerControls, ui_->playbackRate, ui_->rateLabel,
+         ui_->playerControlsAlwaysVisibleButton});
     window_->keyDelegate = [this](int keyCode) { return windowKeyDown(keyCode); };
 
     folderSelection_ = new FolderSelection(window_.get(), ui_->menuOpenRecent, ui_->actionClearRecent,

@@ -19,7 +19,7 @@ PlayerRig::PlayerRig(QSize areaSize, int scrubberWidth) {
     scrubber->setGeometry(0, areaSize.height(), scrubberWidth, 100);
     alwaysVisible = new QCheckBox(&window);
     area = std::make_unique<PlayerArea>(session,
-                                        PlayerAreaViews{enclosing, views, controls, scrubber, alwaysVisible});
+                                        PlayerAreaViews{enclosing, backing, views, controls, scrubber, alwaysVisible});
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
 }

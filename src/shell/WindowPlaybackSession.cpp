@@ -1,0 +1,62 @@
+#include "shell/WindowPlaybackSession.h"
+
+#include "playback/PlayerControls.h"
+#include "playback/ScrubberView.h"
+
+namespace camdeck {
+
+WindowPlaybackSession::WindowPlaybackSession(QObject* parent) : PlaybackSession(parent) {
+    // The shell sets the pause state on this object; the session sets it from the controls, the
+    // scrubber and the end of the video. Each change reaches the other side once.
+    connect(this, &PlaybackSession::pausedChanged, this, [this](bool paused) {
+        if (forwarding_)
+            return;
+        forwarding_ = true;
+        session_.setPaused(paused);
+        forwarding_ = false;
+    });
+    connect(&session_, &MultiCameraSession::pausedChanged, this, [this](bool paused) {
+        if (forwarding_)
+            return;
+        forwarding_ = true;
+        setPaused(paused);
+        forwarding_ = false;
+    });
+}
+
+WindowPlaybackSession::~WindowPlaybackSession() = default;
+
+void WindowPlaybackSession::attach(const PlaybackPlaceholders& placeholders) {
+    window_ = std::make_unique<PlaybackWindow>(session_, placeholders);
+}
+
+void WindowPlaybackSession::changePlayingVideo(Camera, bool fromStart) {
+    // A newly selected video starts with no ranges marked.
+    if (fromStart && window_ && window_->views().scrubberView && currentRow != session_.currentRow)
+        window_->views().scrubberView->resetSelection();
+    session_.currentRow = currentRow;
+    session_.changePlayingVideo(fromStart);
+    PlaybackSession::changePlayingVideo(Camera::all, fromStart);
+}
+
+void WindowPlaybackSession::unloadVideo() {
+    session_.unloadVideo();
+    if (window_ && window_->views().scrubberView)
+        window_->views().scrubberView->resetSelection();
+    PlaybackSession::unloadVideo();
+}
+
+void WindowPlaybackSession::stepAllPlayers(int frames) {
+    session_.stepAllPlayers(frames);
+}
+
+void WindowPlaybackSession::applyPlaybackRate(float rate) {
+    session_.applyPlaybackRate(rate);
+}
+
+bool WindowPlaybackSession::hasSentryEventTime() const {
+    const PlayerControls* controls = window_ ? window_->views().playerControls : nullptr;
+    return session_.videoLoaded() && controls && controls->sentryTime().has_value();
+}
+
+} // namespace camdeck
