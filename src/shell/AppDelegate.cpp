@@ -87,9 +87,9 @@ void AppDelegate::buildInterface() {
     ui_->setupUi(window_.get());
     // The real camera views, controls and scrubber take the placeholders' places before anything
     // maps the views by their names.
-    static_cast<WindowPlaybackSession&>(*playback_).attach(
-        {ui_->playerEnclosingView, ui_->scrubberView, ui_->playerControls, ui_->playbackRate, ui_->rateLabel,
-         ui_->playerControlsAlwaysVisibleButton});
+    static_cast<WindowPlaybackSession&>(*playback_)
+        .attach({ui_->playerEnclosingView, ui_->scrubberView, ui_->playerControls, ui_->playbackRate,
+                 ui_->rateLabel, ui_->playerControlsAlwaysVisibleButton});
     window_->keyDelegate = [this](int keyCode) { return windowKeyDown(keyCode); };
 
     folderSelection_ = new FolderSelection(window_.get(), ui_->menuOpenRecent, ui_->actionClearRecent,
