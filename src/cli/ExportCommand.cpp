@@ -144,7 +144,7 @@ int runExportCommand(const QStringList& arguments) {
         return usageExitStatus;
     }
     if (!options->verbose) {
-        setDiagnosticWriter([](const QString&) {});
+        quietDiagnostics();
     }
     const TableRowPtr row = findVideo(QStringLiteral("export"), options->folder, options->video);
     if (!row) {

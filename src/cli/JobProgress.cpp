@@ -1,5 +1,6 @@
 #include "JobProgress.h"
 
+#include "library/Diagnostics.h"
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
 
@@ -12,6 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace camdeck::cli {
 
@@ -74,6 +79,11 @@ void ProgressOutput::finish() {
     if (terminal_) {
         std::fputc('\n', stderr);
     }
+}
+
+void quietDiagnostics() {
+    setDiagnosticWriter([](const QString&) {});
+    av_log_set_level(AV_LOG_ERROR);
 }
 
 namespace {

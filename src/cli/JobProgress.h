@@ -34,6 +34,9 @@ private:
     double percent_ = 0;
 };
 
+// Keeps the diagnostic lines and the encoders' own log off the terminal (shown again with --verbose).
+void quietDiagnostics();
+
 // Calls `onInterrupt` on the main thread when the user presses Ctrl-C (or the process gets SIGTERM);
 // a second Ctrl-C while the first is handled ends the process at once.
 void onInterrupt(std::function<void()> onInterrupt);

@@ -76,7 +76,7 @@ int runTranscodeCommand(const QStringList& arguments) {
         return usageExitStatus;
     }
     if (!options->verbose) {
-        setDiagnosticWriter([](const QString&) {});
+        quietDiagnostics();
     }
     const TableRowPtr row = findVideo(QStringLiteral("transcode"), options->folder, options->video);
     if (!row) {

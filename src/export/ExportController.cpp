@@ -108,12 +108,11 @@ bool ExportController::startExport() {
     // The completion runs on the session's thread; the status is handled on the main thread, and only
     // while this session is still the current one.
     std::weak_ptr<media::ExportSession> weak = session;
-    session->exportAsynchronously([this, weak] {
-        auto finished = weak.lock();
-        if (!finished) {
-            return;
-        }
-        switch (finished->status()) {
+    // The session outlives its completion (its destructor waits for it), so the raw pointer is safe
+    // there; a strong reference could make the completion's own thread destroy the session.
+    media::ExportSession* running = session.get();
+    session->exportAsynchronously([this, weak, running] {
+        switch (running->status()) {
         case media::ExportSessionStatus::completed:
             printDiagnostic(statusLinePrefix + QStringLiteral("export complete"));
             break;

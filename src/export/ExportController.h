@@ -16,13 +16,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace camdeck {
 
 namespace media {
+class Composition;
 class ExportSession;
-}
+} // namespace media
 
 enum class ExportOutcome { completed, failed, cancelled };
 
@@ -49,6 +51,11 @@ public:
     ExportController& operator=(const ExportController&) = delete;
 
     void setCallbacks(ExportCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    // Makes the export session for a movie; the media layer's session unless replaced (tests replace it).
+    using SessionFactory = std::function<std::shared_ptr<media::ExportSession>(media::Composition composition,
+                                                                               std::string presetName)>;
+    void setSessionFactory(SessionFactory factory) { sessionFactory_ = std::move(factory); }
 
     // What the save panel's completion does with the chosen file: remembers its folder under
     // "DefaultExportLocation" and exports the current video there at `presetName`.
@@ -77,6 +84,7 @@ private:
 
     ExportVideoState& state_;
     ExportCallbacks callbacks_;
+    SessionFactory sessionFactory_;
     std::shared_ptr<media::ExportSession> exporter_;
     QTimer exporterTimer_;
     std::optional<QString> exportingTo_;
