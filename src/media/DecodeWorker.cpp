@@ -55,10 +55,10 @@ void DecodeWorker::wake() {
     wakeup_.notify_all();
 }
 
-void DecodeWorker::requestStep(int count, MediaTime base) {
+void DecodeWorker::requestStep(std::uint64_t step, int count, MediaTime base) {
     {
         std::lock_guard lock(mutex_);
-        stepRequest_ = StepRequest{count, base};
+        stepRequest_ = StepRequest{step, count, base};
     }
     wakeup_.notify_all();
 }
@@ -114,8 +114,9 @@ void DecodeWorker::run() {
             if (target.isValid() && callbacks_.stepResolved) {
                 // The middle of the frame, so cameras whose frames start a little apart show theirs too.
                 lock.unlock();
-                callbacks_.stepResolved(target.time +
-                                        MediaTime::fromSeconds(target.duration.seconds() / 2, 1'000'000));
+                callbacks_.stepResolved(request.step,
+                                        target.time +
+                                            MediaTime::fromSeconds(target.duration.seconds() / 2, 1'000'000));
                 lock.lock();
             }
             continue;

@@ -26,8 +26,9 @@
 namespace camdeck::media {
 
 struct DecodeWorkerCallbacks {
-    std::function<void()> frameQueued;                  // on the decode thread
-    std::function<void(MediaTime target)> stepResolved; // on the decode thread: move the clock there
+    std::function<void()> frameQueued; // on the decode thread
+    // On the decode thread: step `step` would move the clock to `target`.
+    std::function<void(std::uint64_t step, MediaTime target)> stepResolved;
 };
 
 struct DecodeStatistics {
@@ -52,7 +53,7 @@ public:
     // The clock changed: look at it again now rather than at the next poll.
     void wake();
     // Find the frame `count` frames from the one on screen at `base`; reported through stepResolved.
-    void requestStep(int count, MediaTime base);
+    void requestStep(std::uint64_t step, int count, MediaTime base);
     // The newest queued frame of the clock's generation that is due (its time <= the clock's time);
     // the older ones are dropped. None when nothing new is due.
     std::optional<ShownFrame> takeDueFrame(const PlaybackClock::State& state);
@@ -61,6 +62,7 @@ public:
 
 private:
     struct StepRequest {
+        std::uint64_t step;
         int count;
         MediaTime base;
     };

@@ -75,17 +75,28 @@ void PlaybackClock::seek(MediaTime time) {
     emit changed();
 }
 
-bool PlaybackClock::claimStep(const void* stepper, int count) {
-    if (stepBatchOpen_ && count == stepBatchCount_ && !stepBatch_.contains(stepper)) {
-        stepBatch_.insert(stepper);
+std::uint64_t PlaybackClock::joinStep(const void* stepper, int count) {
+    if (stepOpen_ && count == stepCount_ && !stepJoiners_.contains(stepper)) {
+        stepJoiners_.insert(stepper);
+        return step_;
+    }
+    ++step_;
+    stepJoiners_ = {stepper};
+    stepCount_ = count;
+    stepCompleted_ = false;
+    if (!stepOpen_) {
+        stepOpen_ = true;
+        QTimer::singleShot(0, this, [this] { stepOpen_ = false; });
+    }
+    return step_;
+}
+
+bool PlaybackClock::completeStep(std::uint64_t step, MediaTime target) {
+    if (step != step_ || stepCompleted_ || !target.isValid()) {
         return false;
     }
-    stepBatch_ = {stepper};
-    stepBatchCount_ = count;
-    if (!stepBatchOpen_) {
-        stepBatchOpen_ = true;
-        QTimer::singleShot(0, this, [this] { stepBatchOpen_ = false; });
-    }
+    stepCompleted_ = true;
+    seek(target);
     return true;
 }
 

@@ -42,11 +42,14 @@ public:
     void setRate(double rate);
     void seek(MediaTime time);
 
-    // Several players stepping together (one call each for the same step) must move the shared clock
-    // once. True for the first call of a batch, which then makes the step; false for the other players
-    // of the batch. A batch ends when control returns to the event loop, when a player steps a second
-    // time or when the count differs.
-    bool claimStep(const void* stepper, int count);
+    // Several players stepping together (one call each for the same step, as for the cameras of a
+    // video) must move the shared clock once. Each joins the step and works out its own target; the
+    // first target that comes back moves the clock, later ones of the same step are ignored (a camera
+    // that has ended cannot step, the others still can). A step ends when control returns to the event
+    // loop, when a player joins it a second time or when the count differs.
+    std::uint64_t joinStep(const void* stepper, int count);
+    // True when this completed step `step` and moved the clock to `target`.
+    bool completeStep(std::uint64_t step, MediaTime target);
 
     // Interval of the shared repaint tick while running: every player of the clock picks its frame on
     // the same tick, so the cameras change pictures together.
@@ -68,9 +71,11 @@ private:
     std::uint64_t generation_ = 0;
 
     QTimer ticker_;
-    std::set<const void*> stepBatch_;
-    int stepBatchCount_ = 0;
-    bool stepBatchOpen_ = false;
+    std::set<const void*> stepJoiners_;
+    int stepCount_ = 0;
+    bool stepOpen_ = false;
+    std::uint64_t step_ = 0;
+    bool stepCompleted_ = false;
 };
 
 } // namespace camdeck::media

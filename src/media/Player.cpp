@@ -53,12 +53,12 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
             },
             Qt::QueuedConnection);
     };
-    callbacks.stepResolved = [self](MediaTime target) {
+    callbacks.stepResolved = [self](std::uint64_t step, MediaTime target) {
         QMetaObject::invokeMethod(
             self,
-            [self, target] {
+            [self, step, target] {
                 if (self)
-                    self->clock_->seek(target);
+                    self->clock_->completeStep(step, target);
             },
             Qt::QueuedConnection);
     };
@@ -92,9 +92,7 @@ void Player::stepByCount(int count) {
     if (!clock_->isPaused()) {
         clock_->setRate(0);
     }
-    if (clock_->claimStep(this, count)) {
-        worker_->requestStep(count, clock_->time());
-    }
+    worker_->requestStep(clock_->joinStep(this, count), count, clock_->time());
 }
 
 MediaTime Player::currentTime() const {

@@ -51,16 +51,23 @@ TEST(PlaybackClock, ASeekMovesTheAnchorAndRaisesTheGeneration) {
     EXPECT_EQ(changes, 2);
 }
 
-TEST(PlaybackClock, OneStepPerBatchOfPlayers) {
+TEST(PlaybackClock, TheFirstTargetOfAStepMovesTheClockOnce) {
     PlaybackClock clock;
     int a = 0, b = 0, c = 0;
-    EXPECT_TRUE(clock.claimStep(&a, 1));
-    EXPECT_FALSE(clock.claimStep(&b, 1));
-    EXPECT_FALSE(clock.claimStep(&c, 1));
-    EXPECT_TRUE(clock.claimStep(&a, 1));  // the same player again: a new step
-    EXPECT_TRUE(clock.claimStep(&b, -1)); // another count: a new step
-    QCoreApplication::processEvents();    // back to the event loop closes the batch
-    EXPECT_TRUE(clock.claimStep(&c, -1));
+    const std::uint64_t step = clock.joinStep(&a, 1);
+    EXPECT_EQ(clock.joinStep(&b, 1), step);
+    EXPECT_EQ(clock.joinStep(&c, 1), step);
+    const std::uint64_t generation = clock.generation();
+    EXPECT_FALSE(clock.completeStep(step, MediaTime::invalid())); // a camera that could not step
+    EXPECT_TRUE(clock.completeStep(step, MediaTime(1, 36)));
+    EXPECT_FALSE(clock.completeStep(step, MediaTime(2, 36)));
+    EXPECT_EQ(clock.time(), MediaTime(1, 36));
+    EXPECT_EQ(clock.generation(), generation + 1);
+
+    EXPECT_NE(clock.joinStep(&a, 1), step);            // the same player again: a new step
+    const std::uint64_t back = clock.joinStep(&b, -1); // another count: a new step
+    QCoreApplication::processEvents();                 // back in the event loop: the step is closed
+    EXPECT_NE(clock.joinStep(&c, -1), back);
 }
 
 } // namespace

@@ -98,6 +98,21 @@ TEST(Player, PlayersOnOneClockShowTheSameMomentAndStepOnce) {
     EXPECT_EQ(shownIndex(side), before + 2);
 }
 
+TEST(Player, CamerasStillStepAfterTheFirstOneHasEnded) {
+    auto clock = std::make_shared<PlaybackClock>();
+    Player shorter(clock), longer(clock); // the ended camera is asked first
+    shorter.replaceCurrentItem(itemOf({{secondFile().path, 0}}));
+    longer.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    clock->seek(seconds(2.5));
+    ASSERT_TRUE(waitUntil([&] { return settled(longer); }));
+    const std::int64_t before = shownIndex(longer);
+    const std::uint64_t generation = clock->generation();
+    shorter.stepByCount(1);
+    longer.stepByCount(1);
+    ASSERT_TRUE(waitUntil([&] { return clock->generation() != generation && settled(longer); }));
+    EXPECT_EQ(shownIndex(longer), before + 1);
+}
+
 TEST(Player, RatesRunTheClockAndZeroPauses) {
     Player player;
     player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
