@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     const QStringList folders = parser.positionalArguments();
     if (!folders.isEmpty()) {
-        const QString folder = folders.first();
+        const QString folder = QFileInfo(folders.first()).absoluteFilePath();
         QTimer::singleShot(0, &delegate, [&delegate, folder] { delegate.applicationOpenFile(folder); });
     }
     return app.exec();
