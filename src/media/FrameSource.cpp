@@ -56,6 +56,7 @@ void FrameSource::enterSegment(int index, MediaTime timelineTime) {
     }
     if (!decoder_ || !decoder_->switchTo(segment)) {
         decoder_ = SegmentDecoder::open(segment, options_);
+        decodersOpened_ += decoder_ ? 1 : 0;
     }
     if (!decoder_) {
         return; // unreadable: the segment shows nothing

@@ -57,6 +57,9 @@ public:
     void setKeyframesOnly(bool keyframesOnly);
     bool keyframesOnly() const { return keyframesOnly_; }
 
+    // How many decoders were built so far: neighbouring segments of the same kind of stream share one.
+    int decodersOpened() const { return decodersOpened_; }
+
     // The last frame handed out, if any.
     const std::optional<DecodedFrame>& lastFrame() const { return last_; }
 
@@ -75,6 +78,7 @@ private:
     MediaTime position_ = MediaTime::zero(); // where the next frame starts on the timeline
     MediaTime seekTarget_;                   // frames ending before it are dropped
     bool keyframesOnly_ = false;
+    int decodersOpened_ = 0;
     std::optional<DecodedFrame> last_;
     FramePtr pending_;          // decoded one ahead, to know how long the frame before it lasts
     bool segmentFresh_ = false; // nothing handed out since entering the segment at its start

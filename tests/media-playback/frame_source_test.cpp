@@ -91,6 +91,22 @@ TEST(FrameSource, FindsKeyframesAndEarlierFrameTimes) {
     EXPECT_EQ(source.frameTimesBefore(seconds(0.01), 2).size(), 0u);
 }
 
+TEST(FrameSource, NeighbouringFilesOfTheSameKindShareOneDecoder) {
+    const std::string copy = mainFile().path + ".copy.mp4";
+    QFile::copy(QString::fromStdString(mainFile().path), QString::fromStdString(copy));
+    Composition composition;
+    CompositionTrack& track = *composition.addMutableTrack();
+    ASSERT_TRUE(appendFile(track, mainFile().path, MediaTime::zero()));
+    ASSERT_TRUE(appendFile(track, copy, track.timeRange().end()));
+    FrameSource source(track);
+    int frames = 0;
+    while (std::optional<DecodedFrame> frame = source.next()) {
+        frames += frame->hasPicture() ? 1 : 0;
+    }
+    EXPECT_EQ(frames, 2 * footage::frameCountOf(mainFile().spec));
+    EXPECT_EQ(source.decodersOpened(), 1);
+}
+
 TEST(FrameSource, UnreadableSourcesShowNothingWithoutFailing) {
     // A segment whose file vanished after the composition was built, next to a good one.
     const std::string vanishing = mainFile().path + ".vanishing.mp4";
