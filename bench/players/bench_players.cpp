@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -51,9 +50,6 @@ Phase run(std::array<std::unique_ptr<media::Player>, 4>& players, media::Playbac
                 return;
             }
             phase.largestLag[i] = std::max(phase.largestLag[i], now - frame.end().seconds());
-            if (std::getenv("BENCH_TRACE") && i == 0) {
-                std::fprintf(stderr, "trace %.3f %.3f\n", now, frame.time.seconds());
-            }
             earliest = std::min(earliest, frame.time.seconds());
             latest = std::max(latest, frame.time.seconds());
         }
