@@ -284,7 +284,9 @@ void AssetWriter::cancelWriting() {
         if (status_ == AssetWriterStatus::completed || status_ == AssetWriterStatus::cancelled) {
             return;
         }
-        status_ = AssetWriterStatus::cancelled;
+        if (status_ != AssetWriterStatus::failed) { // a failure stays the reason
+            status_ = AssetWriterStatus::cancelled;
+        }
         queue_.clear();
     }
     changed_.notify_all();

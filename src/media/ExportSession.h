@@ -27,7 +27,9 @@ enum class ExportSessionStatus {
 class ExportSession {
 public:
     ExportSession(Composition asset, std::string presetName);
-    ~ExportSession(); // cancels a running export and waits for its worker
+    // Cancels a running export and waits for its worker, so never destroy a session on a thread its
+    // completion is waiting for.
+    ~ExportSession();
     ExportSession(const ExportSession&) = delete;
     ExportSession& operator=(const ExportSession&) = delete;
 
