@@ -18,8 +18,8 @@ PlayerRig::PlayerRig(QSize areaSize, int scrubberWidth) {
     scrubber = new ScrubberView(&window);
     scrubber->setGeometry(0, areaSize.height(), scrubberWidth, 100);
     alwaysVisible = new QCheckBox(&window);
-    area = std::make_unique<PlayerArea>(session,
-                                        PlayerAreaViews{enclosing, backing, views, controls, scrubber, alwaysVisible});
+    area = std::make_unique<PlayerArea>(
+        session, PlayerAreaViews{enclosing, backing, views, controls, scrubber, alwaysVisible});
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
 }

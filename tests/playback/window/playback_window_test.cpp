@@ -1,0 +1,165 @@
+// The real window on generated footage: selecting a video plays its four cameras in the player
+// area, and the window's keys, menus and rate slider reach the players.
+#include "make-footage/FrameCode.h"
+#include "make-footage/TeslaCamTree.h"
+#include "platform/PreferenceManager.h"
+#include "playback/PlayerControls.h"
+#include "playback/RVPlayerView.h"
+#include "playback/ScrubberView.h"
+#include "shell/AppDelegate.h"
+#include "shell/RVTableView.h"
+#include "shell/RVWindow.h"
+#include "shell/VideoTableModel.h"
+#include "shell/WindowPlaybackSession.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace camdeck {
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+const footage::TreeResult& footageFolder() {
+    static QTemporaryDir dir;
+    static const footage::TreeResult tree = [] {
+        footage::TreeSpec spec;
+        spec.root = dir.path();
+        spec.width = 160;
+        spec.height = 120;
+        footage::EventSpec event;
+        event.recording.start = QDateTime(QDate(2021, 5, 1), QTime(10, 15, 30));
+        event.recording.lastMinuteSeconds = 3;
+        footage::EventJson json;
+        json.timestamp = QStringLiteral("2021-05-01T10:15:29");
+        json.city = QStringLiteral("Berlin");
+        json.reason = QStringLiteral("user_interaction_dashcam");
+        event.json = json;
+        spec.events.push_back(event);
+        return footage::buildTeslaCamTree(spec);
+    }();
+    return tree;
+}
+
+class PlaybackWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(footageFolder().ok) << footageFolder().error.toStdString();
+        platform::PreferenceManager::setStorePath(settings_.filePath("camdeck.conf"));
+        AppServices services;
+        services.openUrl = [](const QUrl&) {};
+        services.mountInfoPath = settings_.filePath("no-mountinfo");
+        services.sysClassBlock = settings_.filePath("no-sys");
+        app_ = std::make_unique<AppDelegate>(services);
+        app_->window()->resize(1280, 820);
+        app_->window()->show();
+        app_->applicationDidFinishLaunching();
+        app_->loadFolder(footageFolder().teslaCam);
+        ASSERT_EQ(app_->tableModel()->rowCount(), 1);
+        app_->tableView()->selectRow(0);
+    }
+    void TearDown() override {
+        app_.reset();
+        platform::PreferenceManager::setStorePath({});
+    }
+
+    MultiCameraSession& session() {
+        return static_cast<WindowPlaybackSession&>(app_->playbackSession()).session();
+    }
+    const PlayerAreaViews& views() {
+        return static_cast<WindowPlaybackSession&>(app_->playbackSession()).playbackWindow()->views();
+    }
+    QAction* menuItem(int tag) {
+        for (QAction* item : app_->window()->findChildren<QAction*>())
+            if (item->property("tag").toInt() == tag)
+                return item;
+        return nullptr;
+    }
+    std::int64_t shownIndex(Camera camera) {
+        return footage::decodeFrameIndex(views().playerViews.at(camera)->player()->currentFrame().image);
+    }
+
+    QTemporaryDir settings_;
+    std::unique_ptr<AppDelegate> app_;
+};
+
+TEST_F(PlaybackWindowTest, SelectingTheVideoPlaysItsFourCamerasInThePlayerArea) {
+    ASSERT_TRUE(session().videoLoaded());
+    EXPECT_FALSE(session().paused());
+    EXPECT_EQ(app_->playerViews().size(), 4u);
+    for (const auto& [camera, view] : app_->playerViews())
+        EXPECT_NE(qobject_cast<RVPlayerView*>(view), nullptr) << rawValue(camera);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Camera camera : realCameras)
+            if (shownIndex(camera) < 0)
+                return false;
+        return true;
+    }));
+    const QImage screen = app_->window()->grab().toImage();
+    EXPECT_FALSE(screen.isNull());
+    // The event's moment is known once the controls have drawn: the jump menu item comes alive.
+    views().playerControls->grab();
+    EXPECT_NEAR(*views().playerControls->sentryTime(), session().totalSeconds().value() - 1, 1e-6);
+}
+
+TEST_F(PlaybackWindowTest, KeysPauseAndStepTheCamerasTogether) {
+    QTest::keyClick(app_->window(), Qt::Key_Space);
+    EXPECT_TRUE(session().paused());
+    session().seekAllPlayers(1.0);
+    ASSERT_TRUE(waitUntil([&] { return shownIndex(Camera::front) == 36 && shownIndex(Camera::back) == 36; }));
+    QTest::keyClick(app_->window(), Qt::Key_Period);
+    ASSERT_TRUE(waitUntil([&] { return shownIndex(Camera::front) == 37 && shownIndex(Camera::back) == 37; }));
+    QTest::keyClick(app_->window(), Qt::Key_Comma);
+    ASSERT_TRUE(waitUntil([&] { return shownIndex(Camera::front) == 36 && shownIndex(Camera::left) == 36; }));
+    EXPECT_TRUE(session().paused());
+    QTest::keyClick(app_->window(), Qt::Key_Space);
+    EXPECT_FALSE(session().paused());
+    EXPECT_FALSE(app_->playbackSession().paused());
+}
+
+TEST_F(PlaybackWindowTest, TheRateMenuAndSliderSetTheRateAndItsLabel) {
+    auto* slider = app_->window()->findChild<QSlider*>("playbackRate");
+    auto* label = app_->window()->findChild<QLabel*>("rateLabel");
+    menuItem(2007)->trigger();
+    EXPECT_EQ(label->text(), "7.0");
+    EXPECT_EQ(slider->value(), 7);
+    EXPECT_TRUE(waitUntil([&] { return session().clock()->rate() == 7.0; }));
+    slider->setValue(3);
+    EXPECT_EQ(label->text(), "3.0");
+    EXPECT_FLOAT_EQ(platform::PreferenceManager().defaultRate(), 3.0f);
+    menuItem(2000)->trigger();
+    EXPECT_TRUE(session().paused());
+    EXPECT_TRUE(app_->playbackSession().paused());
+}
+
+TEST_F(PlaybackWindowTest, TheEndOfTheVideoPausesAllAndDeselectingEmptiesThePlayer) {
+    session().seekAllPlayers(session().totalSeconds().value() - 0.3);
+    ASSERT_TRUE(waitUntil([&] { return session().paused(); }));
+    EXPECT_TRUE(app_->playbackSession().paused()); // the menus read the same state
+
+    views().scrubberView->markSelectionPoint(false, 0.5);
+    views().scrubberView->markSelectionPoint(false, 1.5);
+    app_->tableView()->clearSelection();
+    EXPECT_FALSE(session().videoLoaded());
+    EXPECT_TRUE(views().scrubberView->blackCanvas());
+    EXPECT_TRUE(views().scrubberView->selectedRanges().empty());
+    EXPECT_EQ(views().playerViews.at(Camera::front)->player()->currentItem(), nullptr);
+}
+
+} // namespace
+} // namespace camdeck
