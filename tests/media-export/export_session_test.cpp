@@ -1,8 +1,12 @@
 #include "Fixtures.h"
 #include "Probe.h"
+#include "make-footage/CameraFile.h"
+#include "make-footage/FrameCode.h"
 #include "media/AssetReader.h"
 #include "media/ExportSession.h"
 
+#include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
@@ -53,13 +57,22 @@ protected:
         return {{2560, 1920}, MediaTime(1, 30), {instruction}};
     }
 
+    // Car-like camera files (make-footage): each camera on its own grey, its frame codes starting at
+    // 1000 x its place in `cameras`, so a tile tells which camera it shows.
     Composition fourCameras(double seconds) {
         Composition composition;
         int id = 1;
         for (const Camera& camera : cameras) {
             composition.addMutableTrack(id);
+            footage::CameraFileSpec spec;
+            spec.width = 320;
+            spec.height = 240;
+            spec.durationSeconds = seconds;
+            spec.cameraName = camera.name;
+            spec.background = QColor(camera.luma, camera.luma, camera.luma);
+            spec.firstFrameIndex = 1000 * (id - 1);
             const QString path = dir.filePath(QString(camera.name) + ".mp4");
-            EXPECT_TRUE(makeCameraFile(path, 320, 240, seconds, camera.luma));
+            EXPECT_TRUE(footage::writeCameraFile(path, spec).ok);
             insert(composition, id++, path.toStdString());
         }
         return composition;
@@ -77,22 +90,31 @@ protected:
     QTemporaryDir dir;
 };
 
-// Mean luma of an 8 x 8 block of the output's picture on screen at `seconds`.
-int lumaAt(const std::string& path, double seconds, int x, int y) {
+// The output's picture on screen at `seconds`.
+SharedFrame pictureAt(const std::string& path, double seconds) {
     const Asset asset = Asset::open(path);
+    if (asset.videoTracks().empty()) {
+        return nullptr;
+    }
     AssetReader reader(asset, asset.videoTracks().front().trackID);
     reader.setTimeRange({MediaTime::fromSeconds(seconds, 600), MediaTime(1, 30)});
     if (!reader.startReading()) {
-        return -1;
+        return nullptr;
     }
     const std::optional<DecodedFrame> frame = reader.copyNextFrame();
-    if (!frame) {
+    return frame ? frame->picture : nullptr;
+}
+
+// Mean luma of an 8 x 8 block of the output's picture on screen at `seconds`.
+int lumaAt(const std::string& path, double seconds, int x, int y) {
+    const SharedFrame picture = pictureAt(path, seconds);
+    if (!picture) {
         return -1;
     }
     int sum = 0;
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
-            sum += frame->picture->data[0][(y + row) * frame->picture->linesize[0] + x + column];
+            sum += picture->data[0][(y + row) * picture->linesize[0] + x + column];
         }
     }
     return sum / 64;
@@ -114,11 +136,19 @@ TEST_F(ExportSessionTest, TilesFourCamerasIntoAScaledMovie) {
     EXPECT_NEAR(probed.duration, 2.0, 0.05);
     EXPECT_EQ(probed.colorRange, "pc");
     EXPECT_TRUE(probed.indexFirst);
-    // Each camera's grey in the middle of its tile, at half the canvas scale; full range kept.
-    for (const Camera& camera : cameras) {
-        const int x = static_cast<int>(camera.x / 2) + 316;
-        const int y = static_cast<int>(camera.y / 2) + 236;
-        EXPECT_NEAR(lumaAt(output, 1.0, x, y), camera.luma, 4) << camera.name;
+    // Each tile, at half the canvas scale, shows its own camera (by frame code) on its own grey: full
+    // range kept end to end.
+    const SharedFrame picture = pictureAt(output, 1.0);
+    ASSERT_TRUE(picture);
+    for (int k = 0; k < 4; ++k) {
+        const Camera& camera = cameras[k];
+        const int x = static_cast<int>(camera.x / 2);
+        const int y = static_cast<int>(camera.y / 2);
+        const std::uint8_t* tile = picture->data[0] + y * picture->linesize[0] + x;
+        const std::int64_t code = footage::decodeFrameIndex(tile, 640, 480, picture->linesize[0]);
+        EXPECT_GE(code, 0) << camera.name;
+        EXPECT_EQ(code / 1000, k) << camera.name;
+        EXPECT_NEAR(lumaAt(output, 1.0, x + 8, y + 4), camera.luma, 4) << camera.name;
     }
 }
 
@@ -156,9 +186,13 @@ TEST_F(ExportSessionTest, GapShowsBackgroundUntilTheFootageStarts) {
 
 TEST_F(ExportSessionTest, DamagedInputsAreSkippedWithoutACrash) {
     QFile(dir.filePath("empty.mp4")).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(makeCameraFile(dir.filePath("cut.mp4"), 320, 240, 1.0, 60, {.noisy = true}));
-    ASSERT_TRUE(testing::cutOff(dir.filePath("cut.mp4"), 0.5)); // index written last: lost
-    ASSERT_TRUE(makeCameraFile(dir.filePath("good.mp4"), 320, 240, 1.0, 140));
+    footage::CameraFileSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    spec.durationSeconds = 1.0;
+    ASSERT_TRUE(footage::writeCameraFile(dir.filePath("cut.mp4"), spec).ok);
+    ASSERT_TRUE(footage::cutOffFile(dir.filePath("cut.mp4"))); // the index goes last: lost
+    ASSERT_TRUE(footage::writeCameraFile(dir.filePath("good.mp4"), spec).ok);
     Composition composition;
     for (int id = 1; id <= 3; ++id) {
         composition.addMutableTrack(id);
