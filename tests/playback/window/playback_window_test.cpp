@@ -1,5 +1,6 @@
 // The real window on generated footage: selecting a video plays its four cameras in the player
 // area, and the window's keys, menus and rate slider reach the players.
+#include "../SessionFootage.h"
 #include "make-footage/FrameCode.h"
 #include "make-footage/TeslaCamTree.h"
 #include "platform/PreferenceManager.h"
@@ -24,16 +25,7 @@
 namespace camdeck {
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 const footage::TreeResult& footageFolder() {
     static QTemporaryDir dir;
