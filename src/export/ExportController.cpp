@@ -100,8 +100,10 @@ bool ExportController::startExport() {
         }
         return false;
     }
-    auto session =
-        std::make_shared<media::ExportSession>(std::move(*movie->composition), presetName_.toStdString());
+    std::shared_ptr<media::ExportSession> session =
+        sessionFactory_ ? sessionFactory_(std::move(*movie->composition), presetName_.toStdString())
+                        : std::make_shared<media::ExportSession>(std::move(*movie->composition),
+                                                                 presetName_.toStdString());
     session->setVideoComposition(std::move(movie->videoComposition));
     session->setOutputPath(exportingTo_->toStdString());
     exporter_ = session;

@@ -1,0 +1,158 @@
+#include "FootageFixture.h"
+#include "export/ExportController.h"
+#include "library/Diagnostics.h"
+#include "media/ExportPreset.h"
+#include "media/ExportSession.h"
+#include "transcoding/TranscodeController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace camdeck {
+namespace {
+
+const QString defaultPreset = QString::fromLatin1(
+    media::defaultExportPresetName.data(), static_cast<qsizetype>(media::defaultExportPresetName.size()));
+
+class ExportControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = setDiagnosticWriter([this](const QString& line) { lines_ << line; });
+        folder_ = testing::makeEvent(dir_.path(), "2021-05-01_12-34-56", 2, {"front", "left_repeater"}, 0.5);
+        state_.currentRow = std::make_shared<TableRow>(false, folder_, QString(), QDateTime(), false,
+                                                       QString(), QString("Saved Clips"), nullptr);
+        ExportCallbacks callbacks;
+        callbacks.showProgressSheet = [this](const QString& status) { statuses_ << status; };
+        callbacks.endProgressSheet = [this] { ++sheetsEnded_; };
+        callbacks.setProgress = [this](double percent) { lastPercent_ = percent; };
+        callbacks.transcodeForExport = [this](const std::vector<QString>& sources) {
+            transcodeRequests_.push_back(sources);
+            transcoder_.transcodeForExport(sources);
+        };
+        callbacks.exportEnded = [this](ExportOutcome outcome, const QString&) {
+            outcomes_.push_back(outcome);
+        };
+        exporter_.setCallbacks(callbacks);
+        TranscodeCallbacks transcodeCallbacks;
+        transcodeCallbacks.startExport = [this] { exporter_.exportTranscoded(); };
+        transcoder_.setCallbacks(transcodeCallbacks);
+    }
+    void TearDown() override { setDiagnosticWriter(previous_); }
+
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return done();
+    }
+    // Sessions whose first `failures` exports fail (as with a preset nobody can encode), then real ones.
+    void failFirstExports(int failures) {
+        exporter_.setSessionFactory([this, failures](media::Composition composition, std::string preset) {
+            exportedSources_.push_back(exportSourceFiles(composition));
+            const bool fail = sessionsMade_++ < failures;
+            return std::make_shared<media::ExportSession>(std::move(composition),
+                                                          fail ? "no such preset" : preset);
+        });
+    }
+
+    QTemporaryDir dir_;
+    QString folder_;
+    ExportVideoState state_;
+    TranscodeController transcoder_;
+    ExportController exporter_{state_};
+    QStringList statuses_;
+    QStringList lines_;
+    int sheetsEnded_ = 0;
+    double lastPercent_ = -1;
+    int sessionsMade_ = 0;
+    std::vector<std::vector<QString>> transcodeRequests_;
+    std::vector<std::vector<QString>> exportedSources_;
+    std::vector<ExportOutcome> outcomes_;
+    DiagnosticWriter previous_;
+};
+
+TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
+    const QString out = dir_.path() + "/out/trip.mp4";
+    QDir().mkpath(dir_.path() + "/out");
+    QFile(out).open(QIODevice::WriteOnly); // an old file at the destination is replaced
+    exporter_.exportCurrentVideo(out, defaultPreset);
+    EXPECT_EQ(statuses_.value(0), "Exporting trip.mp4...");
+    EXPECT_TRUE(exporter_.progressTimerActive());
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty(); }));
+
+    EXPECT_EQ(outcomes_.front(), ExportOutcome::completed);
+    EXPECT_FALSE(exporter_.progressTimerActive());
+    EXPECT_DOUBLE_EQ(lastPercent_, 100.0);
+    EXPECT_EQ(sheetsEnded_, 1);
+    EXPECT_EQ(QSettings().value(defaultExportLocationKey).toString(), dir_.path() + "/out");
+    EXPECT_TRUE(lines_.contains("------------------------------------------- export complete"));
+    const testing::ProbedVideo movie = testing::probe(out);
+    ASSERT_TRUE(movie.ok);
+    EXPECT_EQ(movie.width, 2560);
+    EXPECT_EQ(movie.height, 1920);
+    EXPECT_EQ(movie.frameRate, "30/1");
+    EXPECT_NEAR(movie.duration, 1.0, 0.05); // two minutes of 0.5 s
+}
+
+TEST_F(ExportControllerTest, AFailedExportIsReencodedExportedAgainAndTheSiblingsDeletedAfter) {
+    failFirstExports(1);
+    const auto recorded = testing::checksums(folder_);
+    const QString out = dir_.path() + "/trip.mp4";
+    exporter_.exportTo(out, defaultPreset);
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty(); }));
+
+    EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::completed});
+    ASSERT_EQ(transcodeRequests_.size(), 1u);
+    EXPECT_EQ(transcodeRequests_[0].size(), 4u); // each source file once
+    ASSERT_EQ(exportedSources_.size(), 2u);
+    for (const QString& source : exportedSources_[1]) {
+        EXPECT_TRUE(source.endsWith("-transcoded.mp4")) << source.toStdString();
+    }
+    EXPECT_EQ(testing::checksums(folder_), recorded); // siblings gone, recordings untouched
+    EXPECT_NEAR(testing::probe(out).duration, 1.0, 0.05);
+}
+
+TEST_F(ExportControllerTest, AnExportOnReencodedFilesThatFailsAgainIsReportedAsFailed) {
+    failFirstExports(2);
+    exporter_.exportTo(dir_.path() + "/trip.mp4", defaultPreset);
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::failed});
+    EXPECT_EQ(transcodeRequests_.size(), 1u); // not re-encoded a second time
+    EXPECT_EQ(sessionsMade_, 2);
+}
+
+TEST_F(ExportControllerTest, CancelWithoutASessionStillStopsTheTimer) {
+    state_.currentRow = std::make_shared<TableRow>(false, dir_.path() + "/gone", QString(), QDateTime(),
+                                                   false, QString(), QString(), nullptr);
+    bool nothing = false;
+    ExportCallbacks callbacks;
+    callbacks.nothingToExport = [&] { nothing = true; };
+    callbacks.exportEnded = [this](ExportOutcome outcome, const QString&) { outcomes_.push_back(outcome); };
+    exporter_.setCallbacks(callbacks);
+    exporter_.exportTo(dir_.path() + "/trip.mp4", defaultPreset);
+    EXPECT_TRUE(nothing);
+    EXPECT_FALSE(exporter_.exporter());
+    EXPECT_TRUE(exporter_.progressTimerActive()); // the sheet stays until Cancel
+    exporter_.cancelExport();
+    EXPECT_FALSE(exporter_.progressTimerActive());
+    EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::cancelled});
+}
+
+TEST_F(ExportControllerTest, CancelDuringAnExportCancelsTheSession) {
+    exporter_.exportTo(dir_.path() + "/trip.mp4", defaultPreset);
+    exporter_.cancelExport();
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(outcomes_.front(), ExportOutcome::cancelled);
+    EXPECT_FALSE(exporter_.progressTimerActive());
+    EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/trip.mp4"));
+}
+
+} // namespace
+} // namespace camdeck
