@@ -7,9 +7,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto pollInterval = 20ms;
-// Behind the clock by more than this much wall time at a fast rate, the decoder gives up on showing
-// every frame: it jumps from keyframe to keyframe ahead of the clock, and tries every frame again
-// after a while or when the rate goes down. At normal speed it never jumps.
+// Behind the clock by more than this much wall time at a fast rate, a decoder gives up on showing
+// every frame, for every player of the clock: they jump from keyframe to keyframe ahead of the clock,
+// and try every frame again after a while or when the rate goes down. At normal speed they never do.
 constexpr double maxLagSeconds = 0.04;
 constexpr double slowestJumpingRate = 2;
 constexpr auto retryEveryFrameAfter = 3s;
@@ -20,7 +20,7 @@ constexpr double jumpLeadSeconds = 0.03;
 
 } // namespace
 
-DecodeWorker::DecodeWorker(const CompositionTrack& track, const PlaybackClock& clock,
+DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, FrameSourceOptions options)
     : clock_(clock), callbacks_(std::move(callbacks)), source_(track, options) {
     thread_ = std::thread([this] { run(); });
@@ -155,17 +155,16 @@ void DecodeWorker::decodeOne() {
         pendingSeek_.reset();
     }
     const PlaybackClock::State now = clock_.state();
-    if (jumpRate_ > 0 &&
-        (now.isPaused() || now.rate < jumpRate_ || std::chrono::steady_clock::now() >= retryAt_)) {
-        jumpRate_ = 0; // slower now, or a while later: try every frame again
-        if (lastJump_) {
-            source_.seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
-            lastJump_.reset();
-        }
-    }
-    if (jumpRate_ > 0 && queuedThisGeneration_) {
+    const double skippingRate = clock_.skippingRate();
+    const bool skipping = skippingRate > 0 && !now.isPaused() && now.rate >= skippingRate;
+    if (skipping && queuedThisGeneration_) {
         jumpToKeyframe(now);
         return;
+    }
+    if (lastJump_) {
+        // Slower now, or a while later: try every frame again, from where the clock will be.
+        source_.seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
+        lastJump_.reset();
     }
     const std::optional<DecodedFrame> frame = source_.next();
     if (!frame) {
@@ -187,8 +186,7 @@ bool DecodeWorker::shouldDropLate(const DecodedFrame& frame, const PlaybackClock
     const auto wallNow = std::chrono::steady_clock::now();
     const MediaTime lag = now.time - frame.end();
     if (now.rate >= slowestJumpingRate && lag.seconds() > maxLagSeconds * now.rate) {
-        jumpRate_ = now.rate;
-        retryAt_ = wallNow + retryEveryFrameAfter;
+        clock_.reportDecoderBehind(now.rate, retryEveryFrameAfter);
     }
     if (wallNow - lastQueuedWall_ > longestStill) {
         return false; // a decoder just behind the clock would otherwise drop every frame and show none

@@ -42,7 +42,7 @@ public:
     static constexpr std::size_t queueCapacity = 4;
     static constexpr std::size_t recentCapacity = 8;
 
-    DecodeWorker(const CompositionTrack& track, const PlaybackClock& clock, DecodeWorkerCallbacks callbacks,
+    DecodeWorker(const CompositionTrack& track, PlaybackClock& clock, DecodeWorkerCallbacks callbacks,
                  FrameSourceOptions options = {});
     ~DecodeWorker(); // stops the thread and waits for it
     DecodeWorker(const DecodeWorker&) = delete;
@@ -77,7 +77,7 @@ private:
     bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);
     void jumpToKeyframe(const PlaybackClock::State& now);
 
-    const PlaybackClock& clock_;
+    PlaybackClock& clock_;
     DecodeWorkerCallbacks callbacks_;
     FrameSource source_; // touched by the decode thread only
     ImageConverter converter_;
@@ -98,9 +98,7 @@ private:
     // Decode thread only.
     bool ended_ = false;
     bool queuedThisGeneration_ = false;
-    std::optional<MediaTime> pendingSeek_;          // where the source must go before decoding on
-    double jumpRate_ = 0;                           // the rate at which every frame proved too many; 0: none
-    std::chrono::steady_clock::time_point retryAt_; // when to try every frame again
+    std::optional<MediaTime> pendingSeek_; // where the source must go before decoding on
     std::chrono::steady_clock::time_point lastQueuedWall_;
     std::optional<MediaTime> lastJump_; // the keyframe shown by the last jump
     QSize convertSize_;

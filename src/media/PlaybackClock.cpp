@@ -1,5 +1,6 @@
 #include "media/PlaybackClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace camdeck::media {
@@ -98,6 +99,17 @@ bool PlaybackClock::completeStep(std::uint64_t step, MediaTime target) {
     stepCompleted_ = true;
     seek(target);
     return true;
+}
+
+void PlaybackClock::reportDecoderBehind(double rate, std::chrono::steady_clock::duration forHowLong) {
+    std::lock_guard lock(mutex_);
+    skippingRate_ = skippingRate_ > 0 ? std::min(skippingRate_, rate) : rate;
+    skippingUntil_ = std::chrono::steady_clock::now() + forHowLong;
+}
+
+double PlaybackClock::skippingRate() const {
+    std::lock_guard lock(mutex_);
+    return std::chrono::steady_clock::now() < skippingUntil_ ? skippingRate_ : 0;
 }
 
 void PlaybackClock::updateTicker() {

@@ -51,6 +51,13 @@ public:
     // True when this completed step `step` and moved the clock to `target`.
     bool completeStep(std::uint64_t step, MediaTime target);
 
+    // A decoder that cannot keep up at `rate` says so here; for a while every player of the clock then
+    // skips from keyframe to keyframe at that rate or faster, so the cameras skip alike and show the
+    // same moments. Thread-safe.
+    void reportDecoderBehind(double rate, std::chrono::steady_clock::duration forHowLong);
+    // The rate from which players skip now; 0 when they decode every frame.
+    double skippingRate() const;
+
     // Interval of the shared repaint tick while running: every player of the clock picks its frame on
     // the same tick, so the cameras change pictures together.
     static constexpr std::chrono::milliseconds tickInterval{8};
@@ -69,6 +76,8 @@ private:
     WallTime anchorWall_;
     double rate_ = 0;
     std::uint64_t generation_ = 0;
+    double skippingRate_ = 0;
+    std::chrono::steady_clock::time_point skippingUntil_;
 
     QTimer ticker_;
     std::set<const void*> stepJoiners_;
