@@ -82,6 +82,21 @@ TEST(FrameSource, FindsKeyframesAndEarlierFrameTimes) {
     EXPECT_GT(key->time, seconds(0.6)); // a keyframe a second
     EXPECT_EQ(codedIndex(*key->picture), expectedIndex(mainFile(), key->time.seconds()));
 
+    // Skipping ahead: the next keyframe, or the empty stretch after main.mp4's last one, then the
+    // first keyframe of second.mp4.
+    const std::optional<DecodedFrame> ahead = source.keyframeAtOrAfter(seconds(1.2));
+    ASSERT_TRUE(ahead && ahead->hasPicture());
+    EXPECT_GE(ahead->time, seconds(1.2));
+    EXPECT_LT(ahead->time, seconds(2.3));
+    const MediaTime mainEnd = Asset::open(mainFile().path).duration();
+    const std::optional<DecodedFrame> gap = source.keyframeAtOrAfter(mainEnd - seconds(0.1));
+    ASSERT_TRUE(gap);
+    EXPECT_FALSE(gap->hasPicture());
+    const std::optional<DecodedFrame> next = source.keyframeAtOrAfter(gap->end());
+    ASSERT_TRUE(next && next->hasPicture());
+    EXPECT_EQ(codedIndex(*next->picture), 1000);
+    EXPECT_FALSE(source.keyframeAtOrAfter(source.duration() - seconds(0.1)));
+
     // Three frames before the one on screen at 1.02 s: reaching back over the keyframe at 1 s.
     const std::vector<MediaTime> before = source.frameTimesBefore(seconds(1.02), 3);
     ASSERT_EQ(before.size(), 3u);
