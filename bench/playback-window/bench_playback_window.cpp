@@ -1,0 +1,198 @@
+// The real window playing a two-minute Saved Clips event of four 1280 x 960 cameras at 36 fps, under
+// Xvfb (QT_QPA_PLATFORM=xcb) or any other display:
+//   - rate 1 for 10 s: distinct frames each camera view painted per second, and the largest gap between
+//     the frame indices the four views showed at the same moment (read from the frame code);
+//   - rate 10 for 3 s: media seconds the playhead advanced per wall second;
+//   - 20 hover moves over the scrubber: time until every view shows the frame of the hovered moment.
+// Figures only; nothing is asserted.
+
+#include "BenchFootage.h"
+#include "make-footage/FrameCode.h"
+#include "platform/PreferenceManager.h"
+#include "playback/PlayerControls.h"
+#include "playback/RVPlayerView.h"
+#include "playback/ScrubberView.h"
+#include "shell/AppDelegate.h"
+#include "shell/RVTableView.h"
+#include "shell/RVWindow.h"
+#include "shell/VideoTableModel.h"
+#include "shell/WindowPlaybackSession.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+using namespace camdeck;
+
+namespace {
+
+constexpr int minutes = 2;
+const char* const suffixes[] = {"-front.mp4", "-left_repeater.mp4", "-right_repeater.mp4", "-back.mp4"};
+
+// An event folder of the cached car-size minute files, linked under the names the car gives them.
+QString makeTeslaCam(const QString& root) {
+    const QString folder = root + "/TeslaCam/SavedClips/2021-05-01_10-15-30";
+    QDir().mkpath(folder);
+    const QDateTime start(QDate(2021, 5, 1), QTime(10, 14, 30));
+    for (int minute = 0; minute < minutes; ++minute) {
+        const QString stamp = start.addSecs(60 * minute).toString("yyyy-MM-dd_HH-mm-ss");
+        for (int camera = 0; camera < 4; ++camera) {
+            const std::filesystem::path source = bench::cameraMinuteFile(camera, minute);
+            const std::filesystem::path target = (folder + "/" + stamp + suffixes[camera]).toStdString();
+            std::error_code error;
+            std::filesystem::create_hard_link(source, target, error);
+            if (error)
+                std::filesystem::copy_file(source, target, error);
+        }
+    }
+    return root + "/TeslaCam";
+}
+
+void spin(double seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+}
+
+// Counts the pictures a camera view paints and remembers the frame code of the last one.
+class PaintProbe : public QObject {
+public:
+    PaintProbe(RVPlayerView* view) : view_(view) { view->installEventFilter(this); }
+    std::set<std::int64_t> framesPainted;
+    std::int64_t lastIndex = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && view_->player()) {
+            const media::ShownFrame& frame = view_->player()->currentFrame();
+            if (frame.isValid() && frame.time.timeScale > 0) {
+                lastIndex = footage::decodeFrameIndex(frame.image);
+                framesPainted.insert(lastIndex);
+            }
+        }
+        return false;
+    }
+
+private:
+    RVPlayerView* view_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures in order with the diagnostic lines
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    platform::PreferenceManager::setStorePath(home.filePath("camdeck.conf"));
+    std::printf("platform %s, footage %s\n", qPrintable(QApplication::platformName()),
+                qPrintable(bench::footageFolder()));
+    const QString teslaCam = makeTeslaCam(home.path());
+
+    AppServices services;
+    services.openUrl = [](const QUrl&) {};
+    services.mountInfoPath = home.filePath("none");
+    services.sysClassBlock = home.filePath("none");
+    AppDelegate delegate(services);
+    delegate.window()->resize(1600, 1000);
+    delegate.window()->show();
+    delegate.applicationDidFinishLaunching();
+    delegate.loadFolder(teslaCam);
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    delegate.tableView()->selectRow(0);
+    std::printf("load: %.0f ms to build the four compositions and start\n", double(loadTimer.elapsed()));
+
+    auto& playback = static_cast<WindowPlaybackSession&>(delegate.playbackSession());
+    MultiCameraSession& session = playback.session();
+    const PlayerAreaViews& views = playback.playbackWindow()->views();
+    std::map<Camera, std::unique_ptr<PaintProbe>> probes;
+    for (const auto& [camera, view] : views.playerViews)
+        probes[camera] = std::make_unique<PaintProbe>(view);
+    const QSize tile = views.playerViews.at(Camera::front)->size();
+    std::printf("views: %d x %d each\n", tile.width(), tile.height());
+
+    // Rate 1: distinct frames painted per view, and the spread of the four shown indices sampled on
+    // every clock tick.
+    spin(1.0);
+    for (auto& [camera, probe] : probes)
+        probe->framesPainted.clear();
+    std::int64_t largestSpread = 0, samples = 0;
+    const auto sampler = QObject::connect(session.clock().get(), &media::PlaybackClock::tick, [&] {
+        std::int64_t low = INT64_MAX, high = INT64_MIN;
+        for (const auto& [camera, view] : views.playerViews) {
+            const std::int64_t index = footage::decodeFrameIndex(view->player()->currentFrame().image);
+            if (index < 0)
+                return;
+            low = std::min(low, index);
+            high = std::max(high, index);
+        }
+        largestSpread = std::max(largestSpread, high - low);
+        ++samples;
+    });
+    const double rateOneSeconds = 10;
+    spin(rateOneSeconds);
+    QObject::disconnect(sampler);
+    for (const auto& [camera, probe] : probes)
+        std::printf("rate 1: %-5s view painted %.1f distinct frames/s\n", qPrintable(cameraName(camera)),
+                    probe->framesPainted.size() / rateOneSeconds);
+    std::printf("rate 1: largest gap between the four shown frame indices: %lld frames (%lld samples)\n",
+                static_cast<long long>(largestSpread), static_cast<long long>(samples));
+
+    // Rate 10: the playhead's speed, as the controls get it from the periodic time report.
+    session.seekAllPlayers(5);
+    session.applyPlaybackRate(10);
+    spin(0.5); // past the 0.2 s start at normal speed
+    const double startPosition = session.currentPosition();
+    QElapsedTimer fast;
+    fast.start();
+    spin(3);
+    const double advanced = session.currentPosition() - startPosition;
+    std::printf("rate 10: playhead advanced %.2f media s per wall s\n", advanced / (fast.elapsed() / 1000.0));
+    for (auto& [camera, probe] : probes)
+        probe->framesPainted.clear();
+    spin(1);
+    for (const auto& [camera, probe] : probes)
+        std::printf("rate 10: %-5s view painted %zu distinct frames in 1 s\n", qPrintable(cameraName(camera)),
+                    probe->framesPainted.size());
+    session.applyPlaybackRate(1);
+
+    // Hover seeks: a mouse move over the scrubber until every view has painted the target frame.
+    ScrubberView* scrubber = views.scrubberView;
+    const double total = session.totalSeconds().value_or(0);
+    std::vector<double> latencies;
+    for (int i = 0; i < 20; ++i) {
+        const double fraction = 0.05 + 0.9 * ((i * 7) % 20) / 20.0;
+        const QPointF point(fraction * scrubber->width(), scrubber->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, point, scrubber->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QElapsedTimer timer;
+        timer.start();
+        QApplication::sendEvent(scrubber, &move);
+        // The cached minutes number their frames from minute × 2200.
+        const double seconds = fraction * total;
+        const int minute = std::min(int(seconds / 60), minutes - 1);
+        const std::int64_t target = minute * 2200 + static_cast<std::int64_t>((seconds - 60 * minute) * 36.0);
+        bool reached = false;
+        while (!reached && timer.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            reached = std::all_of(probes.begin(), probes.end(), [&](const auto& entry) {
+                return std::llabs(entry.second->lastIndex - target) <= 1;
+            });
+        }
+        latencies.push_back(reached ? double(timer.elapsed()) : 3000.0);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("hover seek: all four views show the new frame after median %.0f ms, max %.0f ms (%zu seeks, "
+                "25 ms of it the hover throttle)\n",
+                latencies[latencies.size() / 2], latencies.back(), latencies.size());
+    return 0;
+}
