@@ -3,6 +3,9 @@
 #include "playback/PlayerControls.h"
 #include "playback/ScrubberView.h"
 
+#include <QAction>
+#include <QWidget>
+
 namespace camdeck {
 
 WindowPlaybackSession::WindowPlaybackSession(QObject* parent) : PlaybackSession(parent) {
@@ -28,6 +31,16 @@ WindowPlaybackSession::~WindowPlaybackSession() = default;
 
 void WindowPlaybackSession::attach(const PlaybackPlaceholders& placeholders) {
     window_ = std::make_unique<PlaybackWindow>(session_, placeholders);
+    if (QWidget* window =
+            placeholders.playerEnclosingView ? placeholders.playerEnclosingView->window() : nullptr)
+        if (auto* jump = window->findChild<QAction*>(QStringLiteral("actionJumpToSentryEvent")))
+            connect(jump, &QAction::triggered, this, &WindowPlaybackSession::jumpToSentryEventWithSender);
+}
+
+void WindowPlaybackSession::jumpToSentryEventWithSender() {
+    const PlayerControls* controls = window_ ? window_->views().playerControls : nullptr;
+    if (controls && session_.videoLoaded())
+        session_.jumpToSentryEvent(controls->sentryTime());
 }
 
 void WindowPlaybackSession::changePlayingVideo(Camera, bool fromStart) {

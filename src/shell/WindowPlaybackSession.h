@@ -17,7 +17,8 @@ public:
     explicit WindowPlaybackSession(QObject* parent = nullptr);
     ~WindowPlaybackSession() override;
 
-    // Puts the playback widgets in place of the placeholders; once, before the views are mapped.
+    // Puts the playback widgets in place of the placeholders; once, before the views are mapped. The
+    // window's "actionJumpToSentryEvent" menu item, when there is one, jumps to the event.
     void attach(const PlaybackPlaceholders& placeholders);
 
     void changePlayingVideo(Camera camera, bool fromStart) override;
@@ -25,6 +26,8 @@ public:
     void stepAllPlayers(int frames) override;
     void applyPlaybackRate(float rate) override;
     bool hasSentryEventTime() const override;
+    // Seeks every camera to the event's moment, once the controls know it.
+    void jumpToSentryEventWithSender();
 
     MultiCameraSession& session() { return session_; }
     PlaybackWindow* playbackWindow() const { return window_.get(); }

@@ -104,9 +104,13 @@ TEST_F(PlaybackWindowTest, SelectingTheVideoPlaysItsFourCamerasInThePlayerArea) 
     }));
     const QImage screen = app_->window()->grab().toImage();
     EXPECT_FALSE(screen.isNull());
-    // The event's moment is known once the controls have drawn: the jump menu item comes alive.
+    // The event's moment is known once the controls have drawn; the menu item jumps to it.
     views().playerControls->grab();
-    EXPECT_NEAR(*views().playerControls->sentryTime(), session().totalSeconds().value() - 1, 1e-6);
+    const double sentryTime = *views().playerControls->sentryTime();
+    EXPECT_NEAR(sentryTime, session().totalSeconds().value() - 1, 1e-6);
+    session().setPaused(true);
+    app_->window()->findChild<QAction*>("actionJumpToSentryEvent")->trigger();
+    EXPECT_NEAR(session().clock()->time().seconds(), sentryTime, 0.001);
 }
 
 TEST_F(PlaybackWindowTest, KeysPauseAndStepTheCamerasTogether) {
