@@ -19,7 +19,7 @@ struct MinuteFiles {
 };
 
 // Opening a file reads its index; the camera files of a few minutes at a time are opened at once.
-constexpr std::size_t minutesOpenedTogether = 4;
+constexpr std::size_t minutesOpenedTogether = 8;
 
 std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList& list, bool& hasBackVideo) {
     const FileNameFormatters formatters;

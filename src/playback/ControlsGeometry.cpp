@@ -1,5 +1,6 @@
 #include "playback/ControlsGeometry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -23,6 +24,13 @@ ControlsGeometry controlsGeometry(const ControlsInput& input) {
             g.sentryMarkerX = g.sliderStartX + *input.sentryTime / *input.total * span;
     }
     return g;
+}
+
+QRectF controlsFrameInArea(QSizeF area) {
+    constexpr double inset = 20, bottomMargin = 12, minimumWidth = 240;
+    const double width = std::max(minimumWidth, area.width() - 2 * inset);
+    const double x = std::max(0.0, (area.width() - width) / 2);
+    return {x, std::max(0.0, area.height() - controlsHeight - bottomMargin), width, controlsHeight};
 }
 
 double sentryTimeOf(double total, double rowDateSeconds, double eventTimestampSeconds) {

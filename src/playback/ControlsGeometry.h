@@ -37,6 +37,11 @@ inline constexpr double sliderY = 18;
 
 ControlsGeometry controlsGeometry(const ControlsInput& input);
 
+inline constexpr double controlsHeight = 40;
+// Where the controls lie over a player area of `area` size, in widget coordinates: along the bottom,
+// inset from the sides, never narrower than the buttons and labels need.
+QRectF controlsFrameInArea(QSizeF area);
+
 // Seconds into the video at which the event was saved: it lies (row date − event time) before the end.
 double sentryTimeOf(double total, double rowDateSeconds, double eventTimestampSeconds);
 

@@ -43,7 +43,10 @@ PlaybackWindow::PlaybackWindow(MultiCameraSession& session, const PlaybackPlaceh
 
     auto* strip = fill(placeholders.scrubberView, new ScrubberBackgroundView);
     views.scrubberView = fill(strip, new ScrubberView);
-    views.playerControls = fill(placeholders.playerControls, new PlayerControls);
+    // The controls lie over the player area; their strip in the interface file is not needed.
+    views.playerControls = new PlayerControls(views.playerEnclosingView);
+    if (placeholders.playerControls)
+        placeholders.playerControls->hide();
     views.playerControlsAlwaysVisibleButton = placeholders.playerControlsAlwaysVisibleButton;
     if (auto* button = views.playerControlsAlwaysVisibleButton)
         button->setChecked(platform::PreferenceManager().playerControlsAlwaysVisible());

@@ -2,6 +2,7 @@
 
 #include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
+#include "playback/ControlsGeometry.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/PlayerControls.h"
 #include "playback/RVPlayerBackgroundView.h"
@@ -55,6 +56,7 @@ PlayerArea::PlayerArea(MultiCameraSession& session, PlayerAreaViews views, QObje
                 views_.backingView->setGeometry(area->rect());
                 views_.backingView->lower();
             }
+            placeControls();
             windowDidResize();
             resizeSettledTimer_.start();
         };
@@ -170,6 +172,14 @@ void PlayerArea::makeScrubberThumbnails() {
     const media::MediaTime duration =
         session_.maxDurationCamera() ? session_.maxDurationCamera()->second : composition->second.duration();
     scrubber->makeThumbnails(scrubber->size(), composition->second, duration);
+}
+
+void PlayerArea::placeControls() {
+    auto* controls = views_.playerControls;
+    if (controls && views_.playerEnclosingView && controls->parentWidget() == views_.playerEnclosingView) {
+        controls->setGeometry(controlsFrameInArea(views_.playerEnclosingView->size()).toRect());
+        controls->raise();
+    }
 }
 
 bool PlayerArea::alwaysVisible() const {

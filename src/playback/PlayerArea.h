@@ -25,7 +25,7 @@ struct PlayerAreaViews {
     RVPlayerBackgroundView* playerEnclosingView = nullptr;
     VideoBackingView* backingView = nullptr; // under the camera views, over the whole area
     std::map<Camera, RVPlayerView*> playerViews;
-    PlayerControls* playerControls = nullptr;
+    PlayerControls* playerControls = nullptr; // a child of the enclosing view lies over the cameras
     ScrubberView* scrubberView = nullptr;
     QAbstractButton* playerControlsAlwaysVisibleButton = nullptr; // may be null: never always visible
 };
@@ -59,6 +59,8 @@ public:
 
 private:
     bool alwaysVisible() const;
+    // Controls inside the player area lie over the bottom of the camera views.
+    void placeControls();
     void connectSession();
 
     MultiCameraSession& session_;

@@ -85,6 +85,12 @@ TEST(ControlsGeometry, NoKnownTotalPlacesNoPlayheadOrMarker) {
     }
 }
 
+TEST(ControlsGeometry, ControlsLieAlongTheBottomOfThePlayerArea) {
+    EXPECT_EQ(controlsFrameInArea({1600, 900}), QRectF(20, 848, 1560, 40));
+    // A narrow area still leaves room for the buttons and labels, centred.
+    EXPECT_EQ(controlsFrameInArea({200, 100}), QRectF(0, 48, 240, 40));
+}
+
 TEST(PlayerTimeText, MinutesAreNotWrappedAndSecondsArePadded) {
     EXPECT_EQ(formatPlayerTime(0), "00:00");
     EXPECT_EQ(formatPlayerTime(65), "01:05");

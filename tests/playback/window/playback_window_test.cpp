@@ -5,6 +5,7 @@
 #include "make-footage/TeslaCamTree.h"
 #include "platform/PreferenceManager.h"
 #include "playback/PlayerControls.h"
+#include "playback/RVPlayerBackgroundView.h"
 #include "playback/RVPlayerView.h"
 #include "playback/ScrubberView.h"
 #include "shell/AppDelegate.h"
@@ -102,8 +103,10 @@ TEST_F(PlaybackWindowTest, SelectingTheVideoPlaysItsFourCamerasInThePlayerArea) 
                 return false;
         return true;
     }));
-    const QImage screen = app_->window()->grab().toImage();
-    EXPECT_FALSE(screen.isNull());
+    // The controls lie over the bottom of the player area.
+    const QWidget* area = views().playerEnclosingView;
+    EXPECT_EQ(views().playerControls->parentWidget(), area);
+    EXPECT_EQ(views().playerControls->geometry().bottom(), area->height() - 12 - 1);
     // The event's moment is known once the controls have drawn; the menu item jumps to it.
     views().playerControls->grab();
     const double sentryTime = *views().playerControls->sentryTime();
