@@ -1,8 +1,11 @@
 #include "shell/ListArrangement.h"
 
+#include "calendar/CalendarMonthlyView.h"
+#include "calendar/CalendarView.h"
+#include "calendar/UserCalendar.h"
 #include "library/Diagnostics.h"
 #include "library/VideoListController.h"
-#include "shell/DaySelection.h"
+#include "shell/DayCounts.h"
 #include "shell/ListChoices.h"
 #include "shell/PlaybackSession.h"
 #include "shell/SegmentedControl.h"
@@ -15,18 +18,23 @@
 
 namespace camdeck {
 
-ListArrangement::ListArrangement(VideoListController& list, ListControls controls, DaySelection& days,
-                                 PlaybackSession& playback, QObject* parent)
-    : QObject(parent), list_(list), controls_(controls), days_(days), playback_(playback) {}
+ListArrangement::ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
+                                 QObject* parent)
+    : QObject(parent), list_(list), controls_(controls), playback_(playback) {
+    Q_ASSERT(controls_.calendarView);
+}
+
+CalendarMonthlyView& ListArrangement::monthView() const {
+    return *controls_.calendarView->monthView();
+}
 
 void ListArrangement::showSelectedDay() {
-    const QDateTime selected = days_.currentlySelectedDate();
+    const QDateTime selected = monthView().currentlySelectedDate();
     printDiagnostic(QStringLiteral("selected date = ") + selected.toString(Qt::ISODate));
-    // The day as the user's calendar has it: its first instant and the next day's, so days of a
-    // daylight-saving change are 23 or 25 hours long.
-    const QDate day = selected.toLocalTime().date();
-    list_.setFilterPredicate(
-        dayPredicate(day.startOfDay(), day.addDays(1).startOfDay(), settings::filterBy()));
+    // The day as the user's calendar has it, the same day the grid's cell shows: its first instant
+    // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
+    const DayInterval day = UserCalendar().dayInterval(selected);
+    list_.setFilterPredicate(dayPredicate(day.start, day.end, settings::filterBy()));
     list_.setSortDescriptors({sortDescriptor()});
     updateSortMenu();
 }
@@ -74,15 +82,13 @@ void ListArrangement::applyFilterSegments() {
 // The list area keeps its sizes in its layout: the calendar's place (218 high) is shown or hidden, so
 // the list is that much shorter in day mode, as the two modes' constants (236 and 18) differ.
 void ListArrangement::showCalendarPane() {
-    if (controls_.calendarView)
-        controls_.calendarView->show();
-    days_.reloadMonth();
+    controls_.calendarView->show();
+    monthView().reloadMonth();
     showSelectedDay();
 }
 
 void ListArrangement::showListPane() {
-    if (controls_.calendarView)
-        controls_.calendarView->hide();
+    controls_.calendarView->hide();
     showAllVideos();
 }
 
@@ -93,8 +99,26 @@ void ListArrangement::selectLatestDay() {
         arranged, {}, [](const TableRowPtr& row) { return row->date.toMSecsSinceEpoch(); });
     if (newest != arranged.end())
         latest = (*newest)->date;
-    days_.setStartDate(latest);
-    days_.setCurrentlySelectedDate(latest);
+    monthView().setStartDate(latest);
+    monthView().setCurrentlySelectedDate(latest);
+}
+
+void ListArrangement::computeDayCounts() {
+    const QDateTime startDate = controls_.calendarView->startDate();
+    if (!startDate.isValid())
+        return;
+    const UserCalendar calendar;
+    const DayInterval span = dayCountInterval(calendar, startDate);
+    // Every row counts, not only the shown day's: the type filter applies, the day filter does not.
+    const ListPredicate inSpan = dayPredicate(span.start, span.end, settings::filterBy());
+    std::vector<TableRowPtr> counted;
+    for (const TableRowPtr& row : list_.content())
+        if (inSpan.evaluate(*row))
+            counted.push_back(row);
+    printDiagnostic(QStringLiteral("filtered objects = "));
+    for (const TableRowPtr& row : counted)
+        printDiagnostic(QStringLiteral("date = ") + row->date.toString(Qt::ISODate));
+    monthView().setDateCountData(countVideosByDay(calendar, counted));
 }
 
 void ListArrangement::reloadCurrentRow() {
@@ -113,8 +137,7 @@ void ListArrangement::changeShowSelection() {
         } else {
             if (setListDelegateAttached)
                 setListDelegateAttached(false);
-            days_.setStartDate(playback_.currentRow->date);
-            days_.setCurrentlySelectedDate(playback_.currentRow->date);
+            monthView().goToDate(playback_.currentRow->date);
             reloadCurrentRow();
         }
         showCalendarPane();
@@ -138,9 +161,8 @@ void ListArrangement::changeDisplayedVideos() {
         control->isSelectedForSegment(0), control->isSelectedForSegment(1), control->isSelectedForSegment(2));
     settings::setValue(QStringLiteral("FilterBy"), filterBy);
     if (settings::showVideos() == showCalendarDay) {
-        if (computeDayCounts)
-            computeDayCounts();
-        days_.reloadMonth();
+        computeDayCounts();
+        monthView().reloadMonth();
         showSelectedDay();
     } else {
         showAllVideos();

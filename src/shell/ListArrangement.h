@@ -10,11 +10,11 @@
 
 class QMenu;
 class QToolButton;
-class QWidget;
 
 namespace camdeck {
 
-class DaySelection;
+class CalendarMonthlyView;
+class CalendarView;
 class PlaybackSession;
 class SegmentedControl;
 class VideoListController;
@@ -23,18 +23,16 @@ struct ListControls {
     SegmentedControl* showSegmentedControl = nullptr;
     SegmentedControl* filterSegmentedControl = nullptr;
     QToolButton* sortByPopUpButton = nullptr;
-    QMenu* sortMenu = nullptr; // the pop-up button's items, tagged 3000-3011
-    QWidget* calendarView = nullptr;
+    QMenu* sortMenu = nullptr;            // the pop-up button's items, tagged 3000-3011
+    CalendarView* calendarView = nullptr; // required: its month view holds the shown month and day
 };
 
 class ListArrangement : public QObject {
     Q_OBJECT
 public:
-    ListArrangement(VideoListController& list, ListControls controls, DaySelection& days,
-                    PlaybackSession& playback, QObject* parent = nullptr);
+    ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
+                    QObject* parent = nullptr);
 
-    // The per-day counts of the calendar; the calendar's own work fills them in.
-    std::function<void()> computeDayCounts;
     // Attaches or detaches the list's selection handling, and reads the list's first selected row.
     std::function<void(bool attached)> setListDelegateAttached;
 
@@ -46,6 +44,8 @@ public:
     void showCalendarPane();
     void showListPane();
     void selectLatestDay();
+    // Fills the month view's dateCountData for the days its grid shows, under the type filter.
+    void computeDayCounts();
 
     // Actions of the controls.
     void changeShowSelection();
@@ -54,10 +54,10 @@ public:
 
 private:
     void reloadCurrentRow();
+    CalendarMonthlyView& monthView() const;
 
     VideoListController& list_;
     ListControls controls_;
-    DaySelection& days_;
     PlaybackSession& playback_;
 };
 
