@@ -27,7 +27,9 @@ QString rectText(const QRectF& r) {
 } // namespace
 
 PlayerArea::PlayerArea(MultiCameraSession& session, PlayerAreaViews views, QObject* parent)
-    : QObject(parent), session_(session), views_(std::move(views)) {
+    : QObject(parent), session_(session), views_(std::move(views)),
+      enclosingGuard_(views_.playerEnclosingView), controlsGuard_(views_.playerControls),
+      scrubberGuard_(views_.scrubberView) {
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(hideControlsMs);
     connect(&hideTimer_, &QTimer::timeout, this, [this] {
@@ -77,6 +79,21 @@ PlayerArea::PlayerArea(MultiCameraSession& session, PlayerAreaViews views, QObje
         connect(scrubber, &ScrubberView::videoScrubbed, &session_, &MultiCameraSession::videoScrubbed);
     }
     connectSession();
+}
+
+PlayerArea::~PlayerArea() {
+    if (enclosingGuard_) {
+        enclosingGuard_->showPlayerControls = nullptr;
+        enclosingGuard_->pointerLeft = nullptr;
+        enclosingGuard_->resized = nullptr;
+    }
+    if (controlsGuard_)
+        controlsGuard_->delegate = nullptr;
+    if (scrubberGuard_) {
+        scrubberGuard_->delegate = nullptr;
+        scrubberGuard_->showPlayerControls = nullptr;
+        scrubberGuard_->scheduleHidePlayerControls = nullptr;
+    }
 }
 
 void PlayerArea::connectSession() {

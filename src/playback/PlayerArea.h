@@ -7,6 +7,7 @@
 #include "library/Camera.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 
@@ -34,6 +35,8 @@ class PlayerArea : public QObject {
     Q_OBJECT
 public:
     PlayerArea(MultiCameraSession& session, PlayerAreaViews views, QObject* parent = nullptr);
+    // The widgets may outlive the area and the session: they are left without callbacks or delegate.
+    ~PlayerArea() override;
 
     // Shows and places the camera views for `camera` (`all`: the 2 x 2 tiles). Players are untouched.
     void layoutPlayerViews(Camera camera);
@@ -65,6 +68,9 @@ private:
 
     MultiCameraSession& session_;
     PlayerAreaViews views_;
+    QPointer<RVPlayerBackgroundView> enclosingGuard_;
+    QPointer<PlayerControls> controlsGuard_;
+    QPointer<ScrubberView> scrubberGuard_;
     QTimer hideTimer_;
     QTimer resizeSettledTimer_;
 };

@@ -33,10 +33,13 @@ void RVPlayerBackgroundView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RVPlayerBackgroundView::leaveEvent(QEvent* event) {
-    // Moving onto a child (a camera view, the controls laid over the area) is not leaving the area.
-    if (!visibleRegion().contains(mapFromGlobal(QCursor::pos())) && pointerLeft)
-        pointerLeft();
+    pointerExited(mapFromGlobal(QCursor::pos()));
     QWidget::leaveEvent(event);
+}
+
+void RVPlayerBackgroundView::pointerExited(QPoint localPoint) {
+    if (!visibleRegion().contains(localPoint) && pointerLeft)
+        pointerLeft();
 }
 
 void RVPlayerBackgroundView::mousePressEvent(QMouseEvent* event) {

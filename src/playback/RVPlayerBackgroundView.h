@@ -18,6 +18,10 @@ public:
     std::function<void()> pointerLeft; // the pointer left the area for good
     std::function<void()> resized;
 
+    // The pointer left at `localPoint`: only a point outside the visible area counts as leaving (the
+    // pointer may have moved onto a child laid over the area).
+    void pointerExited(QPoint localPoint);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

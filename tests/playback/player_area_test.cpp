@@ -122,6 +122,26 @@ TEST(PlayerArea, ControlsShowOverTheAreaAndHideAfterThePointerLeaves) {
     EXPECT_TRUE(rig.area->hidePending());
 }
 
+TEST(PlayerArea, LeavingOntoAChildLaidOverTheAreaIsNotLeaving) {
+    PlayerRig rig;
+    rig.session.currentRow = fourCameraRow();
+    rig.session.changePlayingVideo(true);
+    rig.area->showPlayerControls();
+    rig.enclosing->pointerExited(QPoint(800, 450));
+    EXPECT_FALSE(rig.area->hidePending());
+    rig.enclosing->pointerExited(QPoint(800, 950));
+    EXPECT_TRUE(rig.area->hidePending());
+}
+
+TEST(PlayerArea, WidgetsOutlivingTheAreaAndSessionKeepNoDanglingDelegate) {
+    PlayerRig rig;
+    rig.area.reset();
+    EXPECT_EQ(rig.controls->delegate, nullptr);
+    EXPECT_EQ(rig.scrubber->delegate, nullptr);
+    rig.enclosing->resize(1000, 700); // no callback left to run
+    QTest::mouseMove(rig.scrubber, QPoint(10, 10));
+}
+
 TEST(PlayerArea, ControlsNeverShowWithoutAVideo) {
     PlayerRig rig;
     rig.area->showPlayerControls();
