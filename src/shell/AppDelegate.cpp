@@ -1,10 +1,9 @@
 #include "shell/AppDelegate.h"
 
-#include "calendar/CalendarMonthlyView.h"
-#include "calendar/CalendarView.h"
 #include "library/Diagnostics.h"
 #include "platform/Volumes.h"
 #include "shell/BuildSettings.h"
+#include "shell/ExportCommands.h"
 #include "shell/FileCommands.h"
 #include "shell/FlagValueTransformer.h"
 #include "shell/FolderSelection.h"
@@ -111,21 +110,26 @@ void AppDelegate::buildInterface() {
     ui_->tableView->setContextMenu(contextMenu_);
 
     ui_->sortByPopUpButton->setMenu(ui_->menuSort);
-    arrangement_ =
-        new ListArrangement(tableArrayController_,
-                            {ui_->showSegmentedControl, ui_->filterSegmentedControl, ui_->sortByPopUpButton,
-                             ui_->menuSort, required(ui_->calendarView, "calendarView")},
-                            *playback_, this);
+    arrangement_ = new ListArrangement(tableArrayController_,
+                                       {ui_->showSegmentedControl, ui_->filterSegmentedControl,
+                                        ui_->sortByPopUpButton, ui_->menuSort, ui_->calendarView},
+                                       days_, *playback_, this);
     arrangement_->setListDelegateAttached = [this](bool attached) { listDelegateAttached_ = attached; };
     scan_.clearListViewDelegate = [this] { listDelegateAttached_ = false; };
 
     fileCommands_ = new FileCommands(tableArrayController_, window_.get(), this);
     fileCommands_->refreshCounts = [this] {
-        arrangement_->computeDayCounts();
-        daySelection().reloadMonth();
+        if (arrangement_->computeDayCounts)
+            arrangement_->computeDayCounts();
+        days_.reloadMonth();
     };
     fileCommands_->selectionDidChange = [this] { tableViewSelectionDidChange(); };
     fileCommands_->openFolder = services_.openUrl;
+
+    exportCommands_ = new ExportCommands(
+        window_.get(), static_cast<WindowPlaybackSession&>(*playback_), ui_->actionExport,
+        ui_->actionTranscode, [this] { tableViewSelectionDidChange(); }, this);
+    connect(exportCommands_, &ExportCommands::commandsChanged, this, &AppDelegate::validateMenus);
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
@@ -162,13 +166,7 @@ void AppDelegate::connectActions() {
     for (QMenu* menu : window_->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
     connect(playback_.get(), &PlaybackSession::pausedChanged, this, &AppDelegate::validateMenus);
-    // Both direct: the month view builds its cells right after announcing a week count, from the
-    // counts recomputed here.
-    CalendarMonthlyView* monthView = ui.calendarView->monthView();
-    connect(monthView, &CalendarMonthlyView::currentlySelectedDateChanged, this,
-            &AppDelegate::selectedDateChanged, Qt::DirectConnection);
-    connect(monthView, &CalendarMonthlyView::weeksInMonthChanged, this, &AppDelegate::weeksInMonthChanged,
-            Qt::DirectConnection);
+    connect(&days_, &DaySelection::currentlySelectedDateChanged, this, &AppDelegate::selectedDateChanged);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             printDiagnostic(QStringLiteral("application did become active"));
@@ -183,12 +181,6 @@ QFileDialog* AppDelegate::folderChooser() const {
 }
 RVTableView* AppDelegate::tableView() const {
     return ui_->tableView;
-}
-CalendarView* AppDelegate::calendarView() const {
-    return ui_->calendarView;
-}
-CalendarMonthlyView& AppDelegate::daySelection() const {
-    return *ui_->calendarView->monthView();
 }
 
 // ---- Launch ----
@@ -278,8 +270,9 @@ void AppDelegate::loadFolder(const QString& path) {
     if (ui_->showSegmentedControl->isSelectedForSegment(0)) {
         arrangement_->selectLatestDay();
         arrangement_->showSelectedDay();
-        arrangement_->computeDayCounts();
-        daySelection().reloadMonth();
+        if (arrangement_->computeDayCounts)
+            arrangement_->computeDayCounts();
+        days_.reloadMonth();
     } else {
         arrangement_->showAllVideos();
     }
@@ -310,20 +303,11 @@ void AppDelegate::selectedDateChanged() {
     printDiagnostic(
         QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.currentlySelectedDate "
                        "ofObject: AppDelegate change: new = ") +
-        daySelection().currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
+        days_.currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
     printDiagnostic(QStringLiteral("currentlySelectedDate"));
     ui_->calendarView->setFocus();
     arrangement_->showSelectedDay();
-    ui_->calendarView->refreshTitle();
-    // Also resets the scrubber's marked ranges.
     playback_->unloadVideo();
-}
-
-void AppDelegate::weeksInMonthChanged() {
-    printDiagnostic(QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.weeksInMonth "
-                                   "ofObject: AppDelegate change: new = ") +
-                    QString::number(daySelection().weeksInMonth()) + QStringLiteral(" context: none"));
-    arrangement_->computeDayCounts();
 }
 
 void AppDelegate::tableViewSelectionDidChange() {
@@ -419,6 +403,7 @@ void AppDelegate::validateMenus() {
         if (validation.title)
             item->setText(*validation.title);
     }
+    exportCommands_->restrictToLoadedVideo();
 }
 
 bool AppDelegate::windowKeyDown(int keyCode) {

@@ -1,0 +1,49 @@
+#pragma once
+// The export and re-encode commands of the window: their menu items, the sheets behind them, and the
+// hand-over between the two when an export fails and is tried again on re-encoded footage. Both
+// commands work on the video loaded in the player and are disabled while none is loaded.
+
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace camdeck {
+
+class ExportSheets;
+class TranscodeSheets;
+class WindowPlaybackSession;
+struct ExportVideoState;
+
+class ExportCommands : public QObject {
+    Q_OBJECT
+public:
+    // `selectionHandling` is the list's: it loads the selected video again from its start.
+    ExportCommands(QWidget* window, WindowPlaybackSession& playback, QAction* exportItem,
+                   QAction* transcodeItem, std::function<void()> selectionHandling,
+                   QObject* parent = nullptr);
+    ~ExportCommands() override;
+
+    // After the menus' own validation: the two items stay off while no video is loaded.
+    void restrictToLoadedVideo();
+    bool videoLoaded() const;
+
+    ExportSheets& exportSheets() const { return *exportSheets_; }
+    TranscodeSheets& transcodeSheets() const { return *transcodeSheets_; }
+
+signals:
+    // Whether a video is loaded changed; the menus should be validated again.
+    void commandsChanged();
+
+private:
+    void readCurrentVideo(ExportVideoState& state) const;
+
+    WindowPlaybackSession& playback_;
+    QAction* exportItem_;
+    QAction* transcodeItem_;
+    ExportSheets* exportSheets_ = nullptr;
+    TranscodeSheets* transcodeSheets_ = nullptr;
+};
+
+} // namespace camdeck

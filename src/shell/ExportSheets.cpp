@@ -1,0 +1,171 @@
+#include "shell/ExportSheets.h"
+
+#include "media/ExportPreset.h"
+#include "platform/PreferenceManager.h"
+#include "shell/ProgressSheet.h"
+#include "ui_ExportOptionsView.h"
+#include "ui_ExportProgressSheet.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <cmath>
+
+namespace camdeck {
+
+namespace {
+
+QString presetTitle(const media::ExportPreset& preset) {
+    const QString codec =
+        preset.codec == media::VideoCodec::hevc ? QStringLiteral("HEVC") : QStringLiteral("H.264");
+    return QStringLiteral("%1 × %2 (%3)").arg(preset.width).arg(preset.height).arg(codec);
+}
+
+} // namespace
+
+ExportSheets::ExportSheets(QWidget* window, QObject* parent)
+    : QObject(parent), window_(window), controller_(state_),
+      optionsUi_(std::make_unique<Ui::ExportOptionsView>()),
+      sheetUi_(std::make_unique<Ui::ExportProgressSheet>()) {
+    buildSavePanel();
+
+    sheetDialog_ = new QDialog(window_);
+    sheetUi_->setupUi(sheetDialog_);
+    progressSheet_ = new ProgressSheet(
+        sheetDialog_, sheetUi_->cancelExportButton, [this] { cancelExport(); }, this);
+    wireController();
+}
+
+ExportSheets::~ExportSheets() = default;
+
+void ExportSheets::buildSavePanel() {
+    // Qt's own dialog: a desktop's native one cannot carry the size pop-up.
+    savePanel_ = new QFileDialog(window_, QStringLiteral("Export Video"));
+    savePanel_->setOption(QFileDialog::DontUseNativeDialog);
+    savePanel_->setAcceptMode(QFileDialog::AcceptSave);
+    savePanel_->setFileMode(QFileDialog::AnyFile);
+    savePanel_->setNameFilter(QStringLiteral("MPEG-4 movie (*.mp4)"));
+    savePanel_->setDefaultSuffix(QStringLiteral("mp4"));
+    savePanel_->setWindowModality(Qt::WindowModal);
+
+    auto* accessory = new QWidget(savePanel_);
+    optionsUi_->setupUi(accessory);
+    fillSizePopUp();
+    if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
+        grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
+
+    connect(savePanel_, &QFileDialog::finished, this, [this](int result) {
+        const QStringList chosen = savePanel_->selectedFiles();
+        savePanelDidEnd(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.front() : QString());
+    });
+}
+
+void ExportSheets::fillSizePopUp() {
+    QComboBox* popUp = optionsUi_->exportSizePopUp;
+    for (const std::string& name : media::exportPresetNames()) {
+        const auto preset = media::exportPresetNamed(name);
+        popUp->addItem(presetTitle(*preset), QString::fromStdString(name));
+    }
+    const int defaultIndex = popUp->findData(QString::fromLatin1(
+        media::defaultExportPresetName.data(), qsizetype(media::defaultExportPresetName.size())));
+    popUp->setCurrentIndex(std::max(defaultIndex, 0));
+}
+
+void ExportSheets::wireController() {
+    ExportCallbacks callbacks;
+    callbacks.pausePlayback = [this] {
+        if (hooks_.pausePlayback)
+            hooks_.pausePlayback();
+    };
+    callbacks.showProgressSheet = [this](const QString& status) {
+        sheetUi_->exportStatusLabel->setText(status);
+        sheetUi_->exportProgressBar->setValue(0);
+        progressSheet_->begin();
+    };
+    callbacks.setProgress = [this](double percent) {
+        sheetUi_->exportProgressBar->setValue(int(std::lround(std::clamp(percent, 0.0, 100.0))));
+    };
+    callbacks.endProgressSheet = [this] { progressSheet_->end(); };
+    callbacks.transcodeForExport = [this](const std::vector<QString>& sources) {
+        if (hooks_.transcodeForExport)
+            hooks_.transcodeForExport(sources);
+    };
+    callbacks.exportEnded = [this](ExportOutcome outcome, const QString& error) {
+        if (outcome == ExportOutcome::failed) {
+            // Re-encoding did not help (or was not possible): say so rather than end silently.
+            auto* box =
+                new QMessageBox(QMessageBox::Warning, QStringLiteral("Export Failed"),
+                                QStringLiteral("The video could not be exported."), QMessageBox::Ok, window_);
+            box->setTextFormat(Qt::PlainText);
+            box->setInformativeText(error);
+            box->setWindowModality(Qt::WindowModal);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        }
+        emit exportEnded(outcome, error);
+    };
+    controller_.setCallbacks(std::move(callbacks));
+}
+
+QString ExportSheets::exportPathForChoice(const QString& chosenPath) {
+    if (QFileInfo(chosenPath).suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0)
+        return chosenPath;
+    return chosenPath + QStringLiteral(".mp4");
+}
+
+QString ExportSheets::selectedPresetName() const {
+    return optionsUi_->exportSizePopUp->currentData().toString();
+}
+
+void ExportSheets::exportCurrentVideo() {
+    if (const auto folder = platform::PreferenceManager().defaultExportLocation();
+        folder && QFileInfo(*folder).isDir())
+        savePanel_->setDirectory(*folder);
+    state_.transcodingForExport = false;
+    savePanel_->selectFile(QString());
+    savePanel_->open();
+}
+
+void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
+    if (chosenPath.isEmpty())
+        return;
+    const QString destination = exportPathForChoice(chosenPath);
+    // The folder of the file, not the file, is what the next panel opens in.
+    platform::PreferenceManager().setString(QString::fromLatin1(defaultExportLocationKey),
+                                            QFileInfo(destination).absolutePath());
+    if (hooks_.readCurrentVideo)
+        hooks_.readCurrentVideo(state_);
+    controller_.exportTo(destination, selectedPresetName());
+}
+
+void ExportSheets::cancelExport() {
+    controller_.cancelExport();
+}
+
+void ExportSheets::exportTranscoded() {
+    controller_.exportTranscoded();
+}
+
+QWidget* ExportSheets::exportOptionsView() const {
+    return optionsUi_->exportSizePopUp->parentWidget();
+}
+QComboBox* ExportSheets::exportSizePopUp() const {
+    return optionsUi_->exportSizePopUp;
+}
+QDialog* ExportSheets::exportProgressSheet() const {
+    return sheetDialog_;
+}
+QLabel* ExportSheets::exportStatusLabel() const {
+    return sheetUi_->exportStatusLabel;
+}
+QProgressBar* ExportSheets::exportProgressBar() const {
+    return sheetUi_->exportProgressBar;
+}
+
+} // namespace camdeck

@@ -1,0 +1,87 @@
+#pragma once
+// The window's side of an export: the save panel with its size pop-up, and the progress sheet with
+// its bar and Cancel button. The export itself is the export controller's, the same one the command
+// line drives; this class only asks, shows and forwards.
+
+#include "export/ExportController.h"
+#include "export/ExportVideoState.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QDialog;
+class QFileDialog;
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace Ui {
+class ExportOptionsView;
+class ExportProgressSheet;
+} // namespace Ui
+
+namespace camdeck {
+
+class ProgressSheet;
+
+// What the export needs from the rest of the window; any may be empty.
+struct ExportSheetsHooks {
+    std::function<void(ExportVideoState&)> readCurrentVideo; // the loaded video, zoom and ranges
+    std::function<void()> pausePlayback;
+    std::function<void(const std::vector<QString>& sources)> transcodeForExport;
+};
+
+class ExportSheets : public QObject {
+    Q_OBJECT
+public:
+    explicit ExportSheets(QWidget* window, QObject* parent = nullptr);
+    ~ExportSheets() override;
+
+    void setHooks(ExportSheetsHooks hooks) { hooks_ = std::move(hooks); }
+
+    // Actions.
+    void exportCurrentVideo(); // opens the save panel
+    void cancelExport();
+    // After a re-encoding batch for this export: the same destination and size, on the new files.
+    void exportTranscoded();
+
+    // The save panel's outcome: a chosen file (empty when the panel was cancelled).
+    void savePanelDidEnd(const QString& chosenPath);
+
+    // The file the panel's choice stands for: "mp4" is the only file type, added when missing.
+    static QString exportPathForChoice(const QString& chosenPath);
+    // The identifier of the size pop-up's selected item: the export preset's name.
+    QString selectedPresetName() const;
+
+    ExportController& controller() { return controller_; }
+    QFileDialog* savePanel() const { return savePanel_; }
+    QWidget* exportOptionsView() const;
+    QComboBox* exportSizePopUp() const;
+    QDialog* exportProgressSheet() const;
+    QLabel* exportStatusLabel() const;
+    QProgressBar* exportProgressBar() const;
+
+signals:
+    void exportEnded(camdeck::ExportOutcome outcome, const QString& error);
+
+private:
+    void buildSavePanel();
+    void fillSizePopUp();
+    void wireController();
+
+    QWidget* window_;
+    ExportSheetsHooks hooks_;
+    ExportVideoState state_;
+    ExportController controller_;
+    std::unique_ptr<Ui::ExportOptionsView> optionsUi_;
+    std::unique_ptr<Ui::ExportProgressSheet> sheetUi_;
+    QFileDialog* savePanel_ = nullptr;
+    QDialog* sheetDialog_ = nullptr;
+    ProgressSheet* progressSheet_ = nullptr;
+};
+
+} // namespace camdeck

@@ -1,0 +1,35 @@
+#include "shell/ProgressSheet.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+
+namespace camdeck {
+
+ProgressSheet::ProgressSheet(QDialog* sheet, QAbstractButton* cancelButton, std::function<void()> onCancel,
+                             QObject* parent)
+    : QObject(parent), sheet_(sheet), onCancel_(std::move(onCancel)) {
+    sheet_->setWindowModality(Qt::WindowModal);
+    // Escape and the Cancel button both reject the dialog; only a user's reject cancels the work.
+    connect(cancelButton, &QAbstractButton::clicked, sheet_, &QDialog::reject);
+    connect(sheet_, &QDialog::rejected, this, [this] {
+        if (!ending_ && onCancel_)
+            onCancel_();
+    });
+}
+
+void ProgressSheet::begin() {
+    if (!sheet_->isVisible())
+        sheet_->open();
+}
+
+void ProgressSheet::end() {
+    ending_ = true;
+    sheet_->done(QDialog::Rejected);
+    ending_ = false;
+}
+
+bool ProgressSheet::isShown() const {
+    return sheet_->isVisible();
+}
+
+} // namespace camdeck

@@ -1,0 +1,247 @@
+// The export and re-encode commands of the real window on the offscreen platform: their menu items,
+// the save panel and its size pop-up, the progress sheets, and exports and in-place re-encodings run
+// from the window on generated footage, checked by ffprobe.
+#include "../shell/WindowFixture.h"
+#include "../transcoding/FootageFixture.h"
+#include "media/ExportPreset.h"
+#include "shell/ExportCommands.h"
+#include "shell/ExportSheets.h"
+#include "shell/TranscodeSheets.h"
+#include "ui_RVWindow.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSlider>
+
+namespace camdeck {
+namespace {
+
+using testing::WindowTest;
+
+class ExportWindowTest : public WindowTest {
+protected:
+    // The window on `folder`, every video listed.
+    AppDelegate& launchOn(const QString& folder) {
+        setSetting("ShowVideos", 2);
+        AppDelegate& app = launch();
+        app.loadFolder(folder);
+        return app;
+    }
+    // Selects the first listed video of `type` and waits until the player holds it.
+    void playFirst(const QString& type) {
+        const auto& rows = list().arrangedObjects();
+        for (int row = 0; row < int(rows.size()); ++row) {
+            if (rows[std::size_t(row)]->type == type) {
+                selectRows({row});
+                ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
+                return;
+            }
+        }
+        FAIL() << "no " << type.toStdString();
+    }
+    ExportCommands& commands() { return delegate().exportCommands(); }
+    ExportSheets& exportSheets() { return commands().exportSheets(); }
+    TranscodeSheets& transcodeSheets() { return commands().transcodeSheets(); }
+
+    // Opens the save panel from the menu item and saves at `path` with the size `preset`.
+    void exportFromMenu(const QString& path, const QString& preset) {
+        delegate().ui().actionExport->trigger();
+        QFileDialog* panel = exportSheets().savePanel();
+        ASSERT_TRUE(panel->isVisible());
+        QComboBox* sizes = exportSheets().exportSizePopUp();
+        sizes->setCurrentIndex(sizes->findData(preset));
+        panel->selectFile(path);
+        static_cast<QDialog*>(panel)->accept(); // what the Save button does
+    }
+
+    QTemporaryDir outDir_;
+};
+
+TEST_F(ExportWindowTest, ExportAndReEncodeAreDisabledWhileNoVideoIsLoaded) {
+    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    QAction* exportItem = app.ui().actionExport;
+    QAction* transcodeItem = app.ui().actionTranscode;
+    EXPECT_FALSE(exportItem->isEnabled());
+    EXPECT_FALSE(transcodeItem->isEnabled());
+
+    playFirst("Saved Clips");
+    EXPECT_TRUE(exportItem->isEnabled());
+    EXPECT_TRUE(transcodeItem->isEnabled());
+
+    // Two selected videos unload the player: neither command has a video to work on.
+    selectRows({0, 1});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !commands().videoLoaded(); }, 5000));
+    EXPECT_FALSE(exportItem->isEnabled());
+    EXPECT_FALSE(transcodeItem->isEnabled());
+    // A disabled item triggered anyway (a stale shortcut) opens nothing.
+    exportItem->trigger();
+    EXPECT_FALSE(exportSheets().savePanel()->isVisible());
+}
+
+TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelected) {
+    setSetting("DefaultExportLocation", outDir_.path());
+    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    app.ui().actionExport->trigger();
+
+    QFileDialog* panel = exportSheets().savePanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->windowTitle(), "Export Video");
+    EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(panel->nameFilters(), QStringList{"MPEG-4 movie (*.mp4)"});
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(outDir_.path()).canonicalPath());
+
+    QComboBox* sizes = exportSheets().exportSizePopUp();
+    EXPECT_TRUE(panel->isAncestorOf(sizes));
+    EXPECT_TRUE(sizes->isVisible());
+    std::vector<std::string> offered;
+    for (int i = 0; i < sizes->count(); ++i)
+        offered.push_back(sizes->itemData(i).toString().toStdString());
+    EXPECT_EQ(offered, media::exportPresetNames());
+    EXPECT_EQ(exportSheets().selectedPresetName().toStdString(), media::defaultExportPresetName);
+
+    panel->reject(); // nothing else happens
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    EXPECT_FALSE(exportSheets().controller().exportingTo().has_value());
+}
+
+TEST_F(ExportWindowTest, ChosenNamesAlwaysEndInMp4) {
+    EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.mp4"), "/out/trip.mp4");
+    EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.MP4"), "/out/trip.MP4");
+    EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.mov"), "/out/trip.mov.mp4");
+    EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip"), "/out/trip.mp4");
+}
+
+TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    const QString path = outDir_.filePath("trip.mp4");
+    exportFromMenu(path, "1280x960");
+
+    QDialog* sheet = exportSheets().exportProgressSheet();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(exportSheets().exportStatusLabel()->text(), "Exporting trip.mp4...");
+    EXPECT_TRUE(delegate().playbackSession().paused());
+
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(exportSheets().exportProgressBar()->value(), 100);
+    EXPECT_FALSE(exportSheets().controller().progressTimerActive());
+    // The folder, not the file, is remembered for the next panel.
+    EXPECT_EQ(platform::PreferenceManager().defaultExportLocation(), QFileInfo(path).absolutePath());
+
+    const testing::ProbedVideo movie = testing::probe(path);
+    ASSERT_TRUE(movie.ok);
+    EXPECT_EQ(movie.width, 1280);
+    EXPECT_EQ(movie.height, 960);
+    EXPECT_EQ(movie.frameRate, "30/1");
+}
+
+TEST_F(ExportWindowTest, CancelClosesTheSheetAndLeavesNoFile) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Recent Clips"); // a minute and a second: long enough to be stopped midway
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    const QString path = outDir_.filePath("stopped.mp4");
+    exportFromMenu(path, "2560x1920");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return exportSheets().exportProgressBar()->value() > 0; }, 30000));
+    ASSERT_TRUE(ended.isEmpty());
+
+    QTest::mouseClick(exportSheets().exportProgressSheet()->findChild<QAbstractButton*>("cancelExportButton"),
+                      Qt::LeftButton);
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::cancelled);
+    EXPECT_FALSE(exportSheets().controller().progressTimerActive());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(outDir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ExportWindowTest, TheTranscodeWindowsSliderToggleAndCancel) {
+    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    app.ui().actionTranscode->trigger();
+
+    TranscodeSheets& sheets = transcodeSheets();
+    QDialog* window = sheets.transcodeWindow();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowModality(), Qt::WindowModal);
+    QSlider* slider = sheets.transcodeQualitySlider();
+    QCheckBox* useDefault = sheets.transcodeDefaultToggle();
+    // The default at first: 5.0 Mbit/s, slider locked.
+    EXPECT_TRUE(useDefault->isChecked());
+    EXPECT_FALSE(slider->isEnabled());
+    EXPECT_FLOAT_EQ(sheets.transcoderQuality(), 5.0f);
+
+    useDefault->click();
+    EXPECT_TRUE(slider->isEnabled());
+    slider->setValue(8 * transcodeSliderStepsPerMbps + 5);
+    EXPECT_FLOAT_EQ(sheets.transcoderQuality(), 8.5f);
+    EXPECT_EQ(window->findChild<QLabel*>("transcodeQualityLabel")->text(), "8.5 Mbit/s");
+    useDefault->click();
+    EXPECT_FALSE(slider->isEnabled());
+    EXPECT_FLOAT_EQ(sheets.transcoderQuality(), 5.0f);
+
+    // Cancel ends the window and starts nothing.
+    QTest::mouseClick(sheets.cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(sheets.transcodeProgressSheet()->isVisible());
+    EXPECT_FALSE(sheets.controller().isRunning());
+    ASSERT_TRUE(app.playbackSession().currentRow);
+    EXPECT_FALSE(QFileInfo::exists(app.playbackSession().currentRow->url + "-original"));
+}
+
+TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFolder) {
+    QTemporaryDir root;
+    const QString stamp = "2021-05-01_12-34-56";
+    const QString event =
+        testing::makeEvent(root.filePath("TeslaCam/SavedClips"), stamp, 1, testing::fourCameras);
+    const auto recorded = testing::checksums(event);
+    ASSERT_EQ(recorded.size(), 6u); // four cameras, event.json, thumb.png
+
+    AppDelegate& app = launchOn(root.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
+    app.ui().actionTranscode->trigger();
+    transcodeSheets().transcodeDefaultToggle()->click();
+    transcodeSheets().transcodeQualitySlider()->setValue(2 * transcodeSliderStepsPerMbps);
+    QTest::mouseClick(transcodeSheets().beginButton(), Qt::LeftButton);
+
+    EXPECT_FALSE(transcodeSheets().transcodeWindow()->isVisible());
+    EXPECT_TRUE(transcodeSheets().transcodeProgressSheet()->isVisible());
+    EXPECT_EQ(transcodeSheets().transcodeProgressSheet()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(transcodeSheets().controller().totalTranscodeCount(), 4);
+    ASSERT_TRUE(ended.wait(60000));
+    const auto result = ended.front().front().value<TranscodeBatchResult>();
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.failedJobs, 0);
+    EXPECT_FALSE(transcodeSheets().transcodeProgressSheet()->isVisible());
+    EXPECT_EQ(transcodeSheets().transcodeProgressBar()->value(), 100);
+
+    // Every recorded byte is in the "-original" folder; the video's folder holds HEVC under the same names.
+    EXPECT_EQ(testing::checksums(event + "-original"), recorded);
+    for (const QString& camera : testing::fourCameras) {
+        const QString name = stamp + "-" + camera + ".mp4";
+        const testing::ProbedVideo reencoded = testing::probe(event + "/" + name);
+        ASSERT_TRUE(reencoded.ok) << name.toStdString();
+        EXPECT_EQ(reencoded.codec, "hevc");
+        EXPECT_EQ(reencoded.tag, "hvc1");
+        EXPECT_EQ(reencoded.width, 160);
+    }
+    EXPECT_TRUE(QFileInfo::exists(event + "/event.json"));
+    // The re-encoded footage is loaded again.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
+    EXPECT_EQ(app.playbackSession().currentRow->url, event);
+}
+
+} // namespace
+} // namespace camdeck
