@@ -1,5 +1,7 @@
 #include "shell/AppDelegate.h"
 
+#include "calendar/CalendarMonthlyView.h"
+#include "calendar/CalendarView.h"
 #include "library/Diagnostics.h"
 #include "platform/Volumes.h"
 #include "shell/BuildSettings.h"
@@ -110,18 +112,18 @@ void AppDelegate::buildInterface() {
     ui_->tableView->setContextMenu(contextMenu_);
 
     ui_->sortByPopUpButton->setMenu(ui_->menuSort);
-    arrangement_ = new ListArrangement(tableArrayController_,
-                                       {ui_->showSegmentedControl, ui_->filterSegmentedControl,
-                                        ui_->sortByPopUpButton, ui_->menuSort, ui_->calendarView},
-                                       days_, *playback_, this);
+    arrangement_ =
+        new ListArrangement(tableArrayController_,
+                            {ui_->showSegmentedControl, ui_->filterSegmentedControl, ui_->sortByPopUpButton,
+                             ui_->menuSort, required(ui_->calendarView, "calendarView")},
+                            *playback_, this);
     arrangement_->setListDelegateAttached = [this](bool attached) { listDelegateAttached_ = attached; };
     scan_.clearListViewDelegate = [this] { listDelegateAttached_ = false; };
 
     fileCommands_ = new FileCommands(tableArrayController_, window_.get(), this);
     fileCommands_->refreshCounts = [this] {
-        if (arrangement_->computeDayCounts)
-            arrangement_->computeDayCounts();
-        days_.reloadMonth();
+        arrangement_->computeDayCounts();
+        daySelection().reloadMonth();
     };
     fileCommands_->selectionDidChange = [this] { tableViewSelectionDidChange(); };
     fileCommands_->openFolder = services_.openUrl;
@@ -166,7 +168,13 @@ void AppDelegate::connectActions() {
     for (QMenu* menu : window_->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
     connect(playback_.get(), &PlaybackSession::pausedChanged, this, &AppDelegate::validateMenus);
-    connect(&days_, &DaySelection::currentlySelectedDateChanged, this, &AppDelegate::selectedDateChanged);
+    // Both direct: the month view builds its cells right after announcing a week count, from the
+    // counts recomputed here.
+    CalendarMonthlyView* monthView = ui.calendarView->monthView();
+    connect(monthView, &CalendarMonthlyView::currentlySelectedDateChanged, this,
+            &AppDelegate::selectedDateChanged, Qt::DirectConnection);
+    connect(monthView, &CalendarMonthlyView::weeksInMonthChanged, this, &AppDelegate::weeksInMonthChanged,
+            Qt::DirectConnection);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             printDiagnostic(QStringLiteral("application did become active"));
@@ -181,6 +189,12 @@ QFileDialog* AppDelegate::folderChooser() const {
 }
 RVTableView* AppDelegate::tableView() const {
     return ui_->tableView;
+}
+CalendarView* AppDelegate::calendarView() const {
+    return ui_->calendarView;
+}
+CalendarMonthlyView& AppDelegate::daySelection() const {
+    return *ui_->calendarView->monthView();
 }
 
 // ---- Launch ----
@@ -270,9 +284,8 @@ void AppDelegate::loadFolder(const QString& path) {
     if (ui_->showSegmentedControl->isSelectedForSegment(0)) {
         arrangement_->selectLatestDay();
         arrangement_->showSelectedDay();
-        if (arrangement_->computeDayCounts)
-            arrangement_->computeDayCounts();
-        days_.reloadMonth();
+        arrangement_->computeDayCounts();
+        daySelection().reloadMonth();
     } else {
         arrangement_->showAllVideos();
     }
@@ -303,11 +316,20 @@ void AppDelegate::selectedDateChanged() {
     printDiagnostic(
         QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.currentlySelectedDate "
                        "ofObject: AppDelegate change: new = ") +
-        days_.currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
+        daySelection().currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
     printDiagnostic(QStringLiteral("currentlySelectedDate"));
     ui_->calendarView->setFocus();
     arrangement_->showSelectedDay();
+    ui_->calendarView->refreshTitle();
+    // Also resets the scrubber's marked ranges.
     playback_->unloadVideo();
+}
+
+void AppDelegate::weeksInMonthChanged() {
+    printDiagnostic(QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.weeksInMonth "
+                                   "ofObject: AppDelegate change: new = ") +
+                    QString::number(daySelection().weeksInMonth()) + QStringLiteral(" context: none"));
+    arrangement_->computeDayCounts();
 }
 
 void AppDelegate::tableViewSelectionDidChange() {

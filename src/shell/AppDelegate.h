@@ -4,11 +4,11 @@
 // commands, the folder selection, the map, the playback session), wires them together at launch and
 // answers the window's menus and keys.
 
+#include "calendar/CalendarMonthlyView.h"
 #include "library/Camera.h"
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
 #include "platform/FileManager.h"
-#include "shell/DaySelection.h"
 #include "shell/MenuValidation.h"
 #include "shell/PlaybackSession.h"
 #include "shell/TileFetcher.h"
@@ -35,6 +35,7 @@ class RVWindow;
 
 namespace camdeck {
 
+class CalendarView;
 class ExportCommands;
 class FileCommands;
 class FolderSelection;
@@ -100,7 +101,9 @@ public:
     VideoListController& tableArrayController() { return tableArrayController_; }
     LibraryScan& scan() { return scan_; }
     PlaybackSession& playbackSession() { return *playback_; }
-    DaySelection& daySelection() { return days_; }
+    CalendarView* calendarView() const;
+    // The calendar's month grid: the shown month, the selected day and the per-day counts.
+    CalendarMonthlyView& daySelection() const;
     ListArrangement& listArrangement() { return *arrangement_; }
     FileCommands& fileCommands() { return *fileCommands_; }
     ExportCommands& exportCommands() { return *exportCommands_; }
@@ -115,6 +118,7 @@ private:
     void insertUpdateMenuItem();
     void restoreSettings();
     void selectedDateChanged();
+    void weeksInMonthChanged();
     void setRate(int value);
 
     AppServices services_;
@@ -124,7 +128,6 @@ private:
 
     VideoListController tableArrayController_;
     LibraryScan scan_;
-    DaySelection days_;
     std::unique_ptr<PlaybackSession> playback_;
     VideoTableModel* model_ = nullptr;
     ListArrangement* arrangement_ = nullptr;
