@@ -78,18 +78,18 @@ std::optional<MediaTime> MultiCameraSession::positionToKeep(bool fromStart) cons
     return zoomed->currentTime();
 }
 
-void MultiCameraSession::changePlayingVideo(bool fromStart) {
+bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     const std::optional<MediaTime> keep = positionToKeep(fromStart);
     removeTimeObserver();
     printDiagnostic(QStringLiteral("changePlayingVideo"));
     if (!currentRow) {
         emit nothingToShow();
-        return;
+        return false;
     }
     hasBackVideo_ = false;
     std::optional<CameraCompositions> built = buildCameraCompositions(*currentRow);
     if (!built)
-        return;
+        return false;
 
     compositions_ = std::move(built->compositions);
     durations_ = std::move(built->durations);
@@ -115,6 +115,7 @@ void MultiCameraSession::changePlayingVideo(bool fromStart) {
     emit videoLoadedChanged(true);
     installTimeObserver();
     setPaused(false);
+    return true;
 }
 
 void MultiCameraSession::removeTimeObserver() {

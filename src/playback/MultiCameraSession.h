@@ -31,8 +31,9 @@ public:
     TableRowPtr currentRow;
 
     // Loads currentRow into the four cameras and plays it: from zero, or (fromStart false) from where
-    // the zoomed camera or the controls are now. Nothing changes when the video's minutes cannot be read.
-    void changePlayingVideo(bool fromStart);
+    // the zoomed camera or the controls are now. Nothing changes when the video's minutes cannot be
+    // read; false then.
+    bool changePlayingVideo(bool fromStart);
     // Pauses and empties the players; compositions stay until the next load.
     void unloadVideo();
 

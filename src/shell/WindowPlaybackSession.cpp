@@ -48,8 +48,9 @@ void WindowPlaybackSession::changePlayingVideo(Camera, bool fromStart) {
     if (fromStart && window_ && window_->views().scrubberView && currentRow != session_.currentRow)
         window_->views().scrubberView->resetSelection();
     session_.currentRow = currentRow;
-    session_.changePlayingVideo(fromStart);
-    PlaybackSession::changePlayingVideo(Camera::all, fromStart);
+    // A video whose minutes cannot be read leaves the player as it was.
+    if (session_.changePlayingVideo(fromStart) || !currentRow)
+        PlaybackSession::changePlayingVideo(Camera::all, fromStart);
 }
 
 void WindowPlaybackSession::unloadVideo() {

@@ -223,6 +223,20 @@ TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {
         EXPECT_EQ(index, before.at(camera) + 1) << rawValue(camera);
 }
 
+TEST(MultiCameraSession, AVideoThatCannotBeReadLeavesThePlayingOneAsItWas) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    session.changePlayingVideo(true);
+    session.setPaused(true);
+    const media::PlayerItem* item = session.player(Camera::front)->currentItem();
+    session.currentRow =
+        std::make_shared<TableRow>(false, "/nonexistent/2021-05-01_10-00-00", "x",
+                                   QDateTime::currentDateTime(), false, "", "Saved Clips", nullptr);
+    EXPECT_FALSE(session.changePlayingVideo(true));
+    EXPECT_TRUE(session.paused());
+    EXPECT_EQ(session.player(Camera::front)->currentItem(), item);
+}
+
 TEST(MultiCameraSession, UnloadEmptiesThePlayersAndKeepsTheCompositions) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
@@ -243,7 +257,7 @@ TEST(MultiCameraSession, AVideoWithoutMinutesChangesNothingAndAnEmptyFolderGives
     session.currentRow =
         std::make_shared<TableRow>(false, "/nonexistent/2021-05-01_10-00-00", "x",
                                    QDateTime::currentDateTime(), false, "", "Saved Clips", nullptr);
-    session.changePlayingVideo(true);
+    EXPECT_FALSE(session.changePlayingVideo(true));
     EXPECT_FALSE(session.videoLoaded());
     EXPECT_TRUE(session.compositions().empty());
 
