@@ -186,22 +186,33 @@ void AssetWriter::requestMediaDataWhenReady(Executor executor, std::function<voi
 }
 
 void AssetWriter::feedLoop(Executor executor, std::function<void()> block) {
+    // What a posted block shares with this loop; it may run after the loop has given up on it.
+    struct Handoff {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+    };
     while (waitUntilReadyForMoreMediaData()) {
         if (!executor) {
             block();
         } else {
-            // Wait for the block to run, so calls never pile up on the caller's queue.
-            std::mutex doneMutex;
-            std::condition_variable doneChanged;
-            bool done = false;
-            executor([&] {
+            // Wait for the block to run, so calls never pile up on the caller's queue; stop waiting when
+            // writing ends, in case the queue never runs it.
+            auto handoff = std::make_shared<Handoff>();
+            executor([handoff, block] {
                 block();
-                std::lock_guard lock(doneMutex);
-                done = true;
-                doneChanged.notify_all();
+                std::lock_guard lock(handoff->mutex);
+                handoff->done = true;
+                handoff->changed.notify_all();
             });
-            std::unique_lock lock(doneMutex);
-            doneChanged.wait(lock, [&] { return done; });
+            std::unique_lock lock(handoff->mutex);
+            while (!handoff->changed.wait_for(lock, std::chrono::milliseconds(20),
+                                              [&] { return handoff->done; })) {
+                std::lock_guard writerLock(mutex_);
+                if (status_ != AssetWriterStatus::writing || inputFinished_) {
+                    return;
+                }
+            }
         }
         // A block that returned with room left has nothing to give yet; do not spin on it.
         std::unique_lock lock(mutex_);

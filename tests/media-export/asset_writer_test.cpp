@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace camdeck::media {
 namespace {
@@ -173,6 +174,45 @@ TEST(AssetWriter, KeepsTheCleanApertureOfTheSource) {
     EXPECT_EQ(facts[0].cleanAperture, (CleanAperture{150, 110, 0.5, -2}));
     EXPECT_EQ(facts[0].pixelAspectRatio, (PixelAspectRatio{1, 1}));
     EXPECT_EQ(testing::probeVideo(QString::fromStdString(path)).frames, 5); // still a sound file
+}
+
+} // namespace
+} // namespace camdeck::media
+
+namespace camdeck::media {
+namespace {
+
+// A queue that is shut down never runs what it was handed; the writer must still end.
+TEST(AssetWriter, EndsEvenWhenTheFeedingQueueNeverRunsTheBlock) {
+    QTemporaryDir dir;
+    VideoOutputSettings settings;
+    settings.width = 128;
+    settings.height = 96;
+    std::vector<std::function<void()>> dropped;
+    std::mutex droppedMutex;
+    {
+        AssetWriter writer(dir.filePath("dropped.mp4").toStdString(), settings);
+        ASSERT_TRUE(writer.startWriting());
+        writer.requestMediaDataWhenReady(
+            [&](std::function<void()> block) {
+                std::lock_guard lock(droppedMutex);
+                dropped.push_back(std::move(block));
+            },
+            [] {});
+        const auto posted = [&] {
+            std::lock_guard lock(droppedMutex);
+            return !dropped.empty();
+        };
+        for (int i = 0; i < 500 && !posted(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        writer.cancelWriting();
+    } // joins the feeding thread
+    std::lock_guard lock(droppedMutex);
+    EXPECT_EQ(dropped.size(), 1u);
+    for (auto& block : dropped) {
+        block(); // a late run touches nothing of the writer
+    }
 }
 
 } // namespace
