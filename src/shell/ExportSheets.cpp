@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <cmath>
 
@@ -99,14 +98,8 @@ void ExportSheets::wireController() {
     callbacks.exportEnded = [this](ExportOutcome outcome, const QString& error) {
         if (outcome == ExportOutcome::failed) {
             // Re-encoding did not help (or was not possible): say so rather than end silently.
-            auto* box =
-                new QMessageBox(QMessageBox::Warning, QStringLiteral("Export Failed"),
-                                QStringLiteral("The video could not be exported."), QMessageBox::Ok, window_);
-            box->setTextFormat(Qt::PlainText);
-            box->setInformativeText(error);
-            box->setWindowModality(Qt::WindowModal);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
+            showSheetMessage(window_, QStringLiteral("Export Failed"),
+                             QStringLiteral("The video could not be exported."), error);
         }
         emit exportEnded(outcome, error);
     };
@@ -128,7 +121,12 @@ void ExportSheets::exportCurrentVideo() {
         folder && QFileInfo(*folder).isDir())
         savePanel_->setDirectory(*folder);
     state_.transcodingForExport = false;
-    savePanel_->selectFile(QString());
+    // Suggest the video's own stamp as the movie's name.
+    if (hooks_.readCurrentVideo)
+        hooks_.readCurrentVideo(state_);
+    savePanel_->selectFile(state_.currentRow
+                               ? QFileInfo(state_.currentRow->url).fileName() + QStringLiteral(".mp4")
+                               : QString());
     savePanel_->open();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
 
 namespace camdeck {
 
@@ -30,6 +31,15 @@ void ProgressSheet::end() {
 
 bool ProgressSheet::isShown() const {
     return sheet_->isVisible();
+}
+
+void showSheetMessage(QWidget* window, const QString& title, const QString& text, const QString& details) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(details);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace camdeck

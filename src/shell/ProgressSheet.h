@@ -7,6 +7,8 @@
 
 class QAbstractButton;
 class QDialog;
+class QString;
+class QWidget;
 
 namespace camdeck {
 
@@ -26,5 +28,8 @@ private:
     std::function<void()> onCancel_;
     bool ending_ = false;
 };
+
+// A window-modal message over `window` that does not block; the texts are shown as plain text.
+void showSheetMessage(QWidget* window, const QString& title, const QString& text, const QString& details);
 
 } // namespace camdeck

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -88,12 +87,8 @@ void TranscodeSheets::wireController() {
         if (!result.message.isEmpty()) {
             // A batch that could not run says why instead of leaving a sheet that never closes.
             printDiagnostic(result.message);
-            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Nothing to Re-encode"),
-                                        result.message, QMessageBox::Ok, window_);
-            box->setTextFormat(Qt::PlainText);
-            box->setWindowModality(Qt::WindowModal);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
+            showSheetMessage(window_, QStringLiteral("Re-encoding Failed"),
+                             QStringLiteral("The video could not be re-encoded."), result.message);
         }
         emit batchEnded(result);
     };

@@ -4,6 +4,7 @@
 #include "../shell/WindowFixture.h"
 #include "../transcoding/FootageFixture.h"
 #include "media/ExportPreset.h"
+#include "media/ExportSession.h"
 #include "shell/ExportCommands.h"
 #include "shell/ExportSheets.h"
 #include "shell/TranscodeSheets.h"
@@ -15,6 +16,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -60,7 +62,25 @@ protected:
         static_cast<QDialog*>(panel)->accept(); // what the Save button does
     }
 
+    // Sessions of the window's export whose first `failures` fail, as with a size nobody can encode.
+    void failFirstExports(int failures) {
+        exportSheets().controller().setSessionFactory(
+            [this, failures](media::Composition composition, std::string preset) {
+                const bool fail = sessionsMade_++ < failures;
+                return std::make_shared<media::ExportSession>(std::move(composition),
+                                                              fail ? "no such preset" : preset);
+            });
+    }
+
+    // An event of one second on four cameras in a folder of its own (these tests change it).
+    QString makeOwnEvent() {
+        return testing::makeEvent(ownRoot_.filePath("TeslaCam/SavedClips"), stamp_, 1, testing::fourCameras);
+    }
+
     QTemporaryDir outDir_;
+    QTemporaryDir ownRoot_;
+    const QString stamp_ = "2021-05-01_12-34-56";
+    int sessionsMade_ = 0;
 };
 
 TEST_F(ExportWindowTest, ExportAndReEncodeAreDisabledWhileNoVideoIsLoaded) {
@@ -97,6 +117,10 @@ TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelecte
     EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(panel->nameFilters(), QStringList{"MPEG-4 movie (*.mp4)"});
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(outDir_.path()).canonicalPath());
+    // The video's stamp is the suggested name.
+    ASSERT_EQ(panel->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(panel->selectedFiles().front()).fileName(),
+              QFileInfo(app.playbackSession().currentRow->url).fileName() + ".mp4");
 
     QComboBox* sizes = exportSheets().exportSizePopUp();
     EXPECT_TRUE(panel->isAncestorOf(sizes));
@@ -166,6 +190,58 @@ TEST_F(ExportWindowTest, CancelClosesTheSheetAndLeavesNoFile) {
     EXPECT_TRUE(QDir(outDir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+TEST_F(ExportWindowTest, AFailedExportIsReEncodedAndExportedAgainWithTheSiblingsDeletedAfter) {
+    const QString event = makeOwnEvent();
+    const auto recorded = testing::checksums(event);
+    launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    failFirstExports(1);
+    QSignalSpy exportsEnded(&exportSheets(), &ExportSheets::exportEnded);
+    QSignalSpy batchesEnded(&transcodeSheets(), &TranscodeSheets::batchEnded);
+    bool reEncodingShown = false;
+    QObject::connect(transcodeSheets().transcodeProgressSheet(), &QDialog::finished,
+                     [&] { reEncodingShown = true; });
+    const QString path = outDir_.filePath("again.mp4");
+    exportFromMenu(path, "1280x960");
+
+    ASSERT_TRUE(exportsEnded.wait(60000));
+    EXPECT_EQ(exportsEnded.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    ASSERT_EQ(batchesEnded.size(), 1);
+    const auto batch = batchesEnded.front().front().value<TranscodeBatchResult>();
+    EXPECT_TRUE(batch.forExport);
+    EXPECT_EQ(batch.totalJobs, 4);
+    EXPECT_TRUE(reEncodingShown);
+    EXPECT_FALSE(transcodeSheets().transcodeProgressSheet()->isVisible());
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    EXPECT_EQ(sessionsMade_, 2);
+
+    const testing::ProbedVideo movie = testing::probe(path);
+    ASSERT_TRUE(movie.ok);
+    EXPECT_EQ(movie.width, 1280);
+    EXPECT_EQ(movie.height, 960);
+    EXPECT_EQ(testing::checksums(event), recorded); // the "-transcoded" siblings are gone
+}
+
+TEST_F(ExportWindowTest, AnExportThatFailsAgainOnReEncodedFilesIsReportedAsFailed) {
+    makeOwnEvent();
+    launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    failFirstExports(2);
+    QSignalSpy exportsEnded(&exportSheets(), &ExportSheets::exportEnded);
+    exportFromMenu(outDir_.filePath("never.mp4"), "1280x960");
+
+    ASSERT_TRUE(exportsEnded.wait(60000));
+    EXPECT_EQ(exportsEnded.front().front().value<ExportOutcome>(), ExportOutcome::failed);
+    EXPECT_EQ(sessionsMade_, 2); // not re-encoded a second time
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    EXPECT_FALSE(transcodeSheets().transcodeProgressSheet()->isVisible());
+    QMessageBox* message = delegate().window()->findChild<QMessageBox*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(message->text(), "The video could not be exported.");
+}
+
 TEST_F(ExportWindowTest, TheTranscodeWindowsSliderToggleAndCancel) {
     AppDelegate& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
@@ -201,14 +277,11 @@ TEST_F(ExportWindowTest, TheTranscodeWindowsSliderToggleAndCancel) {
 }
 
 TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFolder) {
-    QTemporaryDir root;
-    const QString stamp = "2021-05-01_12-34-56";
-    const QString event =
-        testing::makeEvent(root.filePath("TeslaCam/SavedClips"), stamp, 1, testing::fourCameras);
+    const QString event = makeOwnEvent();
     const auto recorded = testing::checksums(event);
     ASSERT_EQ(recorded.size(), 6u); // four cameras, event.json, thumb.png
 
-    AppDelegate& app = launchOn(root.filePath("TeslaCam"));
+    AppDelegate& app = launchOn(ownRoot_.filePath("TeslaCam"));
     playFirst("Saved Clips");
     QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
     app.ui().actionTranscode->trigger();
@@ -230,7 +303,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFo
     // Every recorded byte is in the "-original" folder; the video's folder holds HEVC under the same names.
     EXPECT_EQ(testing::checksums(event + "-original"), recorded);
     for (const QString& camera : testing::fourCameras) {
-        const QString name = stamp + "-" + camera + ".mp4";
+        const QString name = stamp_ + "-" + camera + ".mp4";
         const testing::ProbedVideo reencoded = testing::probe(event + "/" + name);
         ASSERT_TRUE(reencoded.ok) << name.toStdString();
         EXPECT_EQ(reencoded.codec, "hevc");
@@ -241,6 +314,27 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFo
     // The re-encoded footage is loaded again.
     ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
     EXPECT_EQ(app.playbackSession().currentRow->url, event);
+}
+
+TEST_F(ExportWindowTest, EscapeOnTheReEncodingSheetCancelsAndGivesTheRecordingsTheirFolderBack) {
+    const QString event = makeOwnEvent();
+    const auto recorded = testing::checksums(event);
+    AppDelegate& app = launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
+    app.ui().actionTranscode->trigger();
+    QTest::mouseClick(transcodeSheets().beginButton(), Qt::LeftButton);
+    QDialog* sheet = transcodeSheets().transcodeProgressSheet();
+    ASSERT_TRUE(sheet->isVisible());
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_TRUE(ended.wait(30000));
+    const auto result = ended.front().front().value<TranscodeBatchResult>();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.restored);
+    EXPECT_FALSE(QFileInfo::exists(event + "-original"));
+    EXPECT_EQ(testing::checksums(event), recorded);
 }
 
 } // namespace
