@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 using namespace camdeck;
 
@@ -191,8 +192,9 @@ int main(int argc, char** argv) {
         latencies.push_back(reached ? double(timer.elapsed()) : 3000.0);
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("hover seek: all four views show the new frame after median %.0f ms, max %.0f ms (%zu seeks, "
-                "25 ms of it the hover throttle)\n",
-                latencies[latencies.size() / 2], latencies.back(), latencies.size());
+    std::printf(
+        "hover seek: all four views show the new frame after median %.0f ms, max %.0f ms (%zu seeks)\n",
+        latencies[latencies.size() / 2], latencies.back(), latencies.size());
+    std::printf("machine: %u hardware threads\n", std::thread::hardware_concurrency());
     return 0;
 }

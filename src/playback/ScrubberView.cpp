@@ -131,12 +131,25 @@ void ScrubberView::mouseMoveEvent(QMouseEvent* event) {
     if (showPlayerControls)
         showPlayerControls();
     scrubX_ = event->position().x();
-    if (!scrubTimer_.isActive())
-        scrubTimer_.start();
+    // The first move seeks at once; moves within the next 25 ms wait and seek to where the last one went.
+    if (scrubTimer_.isActive()) {
+        scrubPending_ = true;
+        return;
+    }
+    seekToScrubX();
+    scrubTimer_.start();
 }
 
 void ScrubberView::scrubTimerFired() {
+    if (!scrubPending_)
+        return;
     printDiagnostic(QStringLiteral("drag timer fired"));
+    seekToScrubX();
+    scrubTimer_.start();
+}
+
+void ScrubberView::seekToScrubX() {
+    scrubPending_ = false;
     currentPosition = scrubX_;
     if (width() > 0)
         emit videoScrubbed(scrubX_ / width());
@@ -152,10 +165,9 @@ void ScrubberView::enterEvent(QEnterEvent* event) {
 void ScrubberView::leaveEvent(QEvent* event) {
     // Hover scrubbing ends with the pointer leaving the strip: the pause state it found comes back,
     // after the last pending seek.
-    if (scrubTimer_.isActive()) {
-        scrubTimer_.stop();
-        scrubTimerFired();
-    }
+    scrubTimer_.stop();
+    if (scrubPending_)
+        seekToScrubX();
     setScrubbing(false);
     if (scheduleHidePlayerControls)
         scheduleHidePlayerControls();

@@ -82,12 +82,14 @@ protected:
 
 private:
     void scrubTimerFired();
+    void seekToScrubX();
     void fillBar(QPainter& painter, double x, double width, const QColor& colour);
 
     std::optional<media::MediaTime> duration_;
-    // A hover seeks at most every 25 ms, to the latest place when the timer fires.
+    // A hover seeks at most every 25 ms: at once, then to the latest place when the timer fires.
     QTimer scrubTimer_;
     double scrubX_ = 0;
+    bool scrubPending_ = false;
     PauseWhileHeld scrubbing_;
     SelectionMarks marks_;
     std::unique_ptr<media::ImageGenerator> assetImageGenerator_;
