@@ -146,6 +146,15 @@ void CalendarView::popoverWillClose() {
     update();
 }
 
+void CalendarView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LocaleChange || !monthView_)
+        return;
+    refreshTitle();
+    monthView_->update(); // the weekday letters
+    monthView_->reloadMonth();
+}
+
 bool CalendarView::event(QEvent* event) {
     // The plain arrows and Ctrl-left/right are the calendar's own while it has the focus, even when the
     // window has a shortcut for them; keys with other modifiers go to the shortcuts first.

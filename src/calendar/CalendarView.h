@@ -45,6 +45,8 @@ public slots:
     void showDateSelectionPanel();
 
 protected:
+    // A new locale (the application's LocaleChange reaches every widget) re-titles and rebuilds the month.
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

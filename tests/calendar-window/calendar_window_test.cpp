@@ -367,5 +367,19 @@ TEST_F(CalendarWindowTest, AMondayFirstGridCountsItsLastSunday) {
     EXPECT_EQ(monthView().dayViews().back()->date().date(), QDate(2024, 6, 2));
 }
 
+TEST_F(CalendarWindowTest, ALocaleChangeRetitlesAndRebuildsTheMonth) {
+    launchOn(calendarFolder().teslaCam);
+    calendar().previousTimePeriodButton()->click();
+    ASSERT_EQ(title(), "May 2024");
+
+    const testing::ScopedLocale french(QLocale(QLocale::French, QLocale::France));
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    EXPECT_EQ(title(), "mai 2024");
+    // Monday first now: the rebuilt grid starts on 29 April and its cells carry their counts.
+    EXPECT_EQ(monthView().dayViews().front()->date().date(), QDate(2024, 4, 29));
+    expectCounts({{QDate(2024, 5, 12), true, 6, 3}, {QDate(2024, 6, 2), false, 1, 0}});
+}
+
 } // namespace
 } // namespace camdeck
