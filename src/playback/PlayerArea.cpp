@@ -70,7 +70,7 @@ PlayerArea::PlayerArea(MultiCameraSession& session, PlayerAreaViews views, QObje
         QSizePolicy policy = controls->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         controls->setSizePolicy(policy);
-        controls->setVisible(alwaysVisible());
+        controls->hide(); // until a video is loaded
     }
     if (auto* scrubber = views_.scrubberView) {
         scrubber->delegate = &session_;
