@@ -41,7 +41,10 @@ ExportSheets::ExportSheets(QWidget* window, QObject* parent)
     wireController();
 }
 
-ExportSheets::~ExportSheets() = default;
+ExportSheets::~ExportSheets() {
+    // The sheets may already be gone with the window; a session ending now must not reach them.
+    controller_.setCallbacks({});
+}
 
 void ExportSheets::buildSavePanel() {
     // Qt's own dialog: a desktop's native one cannot carry the size pop-up.

@@ -57,7 +57,10 @@ TranscodeSheets::TranscodeSheets(QWidget* window, QObject* parent)
     wireController();
 }
 
-TranscodeSheets::~TranscodeSheets() = default;
+TranscodeSheets::~TranscodeSheets() {
+    // The controller stops a running batch as it goes; the sheets may already be gone with the window.
+    controller_.setCallbacks({});
+}
 
 void TranscodeSheets::wireController() {
     TranscodeCallbacks callbacks;

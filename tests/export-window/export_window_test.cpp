@@ -5,9 +5,11 @@
 #include "../transcoding/FootageFixture.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
+#include "playback/ScrubberView.h"
 #include "shell/ExportCommands.h"
 #include "shell/ExportSheets.h"
 #include "shell/TranscodeSheets.h"
+#include "shell/WindowPlaybackSession.h"
 #include "ui_RVWindow.h"
 
 #include <QAbstractButton>
@@ -171,6 +173,29 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
     EXPECT_EQ(movie.frameRate, "30/1");
 }
 
+TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
+    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Recent Clips");
+    auto& playback = static_cast<WindowPlaybackSession&>(app.playbackSession());
+    ScrubberView* scrubber = playback.playbackWindow()->views().scrubberView;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrubber->duration().has_value(); }, 10000));
+    scrubber->markSelectionPoint(false, 10.0);
+    scrubber->markSelectionPoint(false, 11.0);
+    scrubber->markSelectionPoint(false, 40.0);
+    scrubber->markSelectionPoint(false, 40.5);
+    ASSERT_EQ(scrubber->selectedRanges().size(), 2u);
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    const QString path = outDir_.filePath("ranges.mp4");
+    exportFromMenu(path, "1280x960");
+    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+
+    const testing::ProbedVideo movie = testing::probe(path);
+    ASSERT_TRUE(movie.ok);
+    EXPECT_NEAR(movie.duration, 1.5, 0.1); // the two ranges back to back
+    EXPECT_NEAR(double(movie.frames), 45.0, 2.0);
+}
+
 TEST_F(ExportWindowTest, CancelClosesTheSheetAndLeavesNoFile) {
     launchOn(sharedFolder().teslaCam);
     playFirst("Recent Clips"); // a minute and a second: long enough to be stopped midway
@@ -188,6 +213,18 @@ TEST_F(ExportWindowTest, CancelClosesTheSheetAndLeavesNoFile) {
     EXPECT_FALSE(exportSheets().controller().progressTimerActive());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(QDir(outDir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ExportWindowTest, ClosingTheWindowDuringAnExportStopsItCleanly) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Recent Clips");
+    const QString path = outDir_.filePath("closed.mp4");
+    exportFromMenu(path, "2560x1920");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return exportSheets().exportProgressBar()->value() > 0; }, 30000));
+
+    delegate_.reset(); // the window, its sheets and the export's session go together
+    QTest::qWait(50);  // a completion still on its way finds nothing to reach
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(ExportWindowTest, AFailedExportIsReEncodedAndExportedAgainWithTheSiblingsDeletedAfter) {
