@@ -71,6 +71,17 @@ void PlayerControls::setVideoLoaded(bool loaded) {
     update();
 }
 
+std::optional<double> PlayerControls::sentryTime() const {
+    if (!delegate || !delegate->videoLoaded())
+        return std::nullopt;
+    const TableRowPtr& row = delegate->currentRow;
+    const std::optional<double> total = delegate->totalSeconds();
+    if (!row || !row->event || !total)
+        return 0.0;
+    return sentryTimeOf(*total, row->date.toMSecsSinceEpoch() / 1000.0,
+                        row->event->timestamp.toMSecsSinceEpoch() / 1000.0);
+}
+
 bool PlayerControls::sessionPaused() const {
     return delegate && delegate->paused();
 }
@@ -95,13 +106,6 @@ void PlayerControls::paintEvent(QPaintEvent*) {
 
     currentTime_ = formatPlayerTime(currentPosition);
     endTime_ = total ? formatPlayerTime(*total) : unknownEndTime;
-    if (hasEvent && total) {
-        const auto& row = *delegate->currentRow;
-        sentryTime_ = sentryTimeOf(*total, row.date.toMSecsSinceEpoch() / 1000.0,
-                                   row.event->timestamp.toMSecsSinceEpoch() / 1000.0);
-    } else {
-        sentryTime_ = 0.0;
-    }
 
     ControlsInput input{QRectF(rect()),
                         hasEvent,
@@ -109,7 +113,7 @@ void PlayerControls::paintEvent(QPaintEvent*) {
                         metrics.horizontalAdvance(endTime_),
                         currentPosition,
                         total,
-                        sentryTime_};
+                        sentryTime()};
     const ControlsGeometry g = controlsGeometry(input);
     sliderStartX_ = g.sliderStartX;
     sliderEndX_ = g.sliderEndX;
@@ -236,7 +240,7 @@ void PlayerControls::mouseReleaseEvent(QMouseEvent* event) {
         startHighlight(pauseButtonTimer_);
     } else if (jumpButtonClick_ && jumpButtonHitMask_ && jumpButtonHitMask_->contains(p)) {
         if (delegate)
-            delegate->jumpToSentryEvent(sentryTime_);
+            delegate->jumpToSentryEvent(sentryTime());
         startHighlight(jumpButtonTimer_);
     }
     clearButtonClicks();

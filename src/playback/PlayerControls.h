@@ -30,7 +30,10 @@ public:
     // Known after the first drawing with a video loaded.
     std::optional<double> sliderStartX() const { return sliderStartX_; }
     std::optional<double> sliderEndX() const { return sliderEndX_; }
-    std::optional<double> sentryTime() const { return sentryTime_; }
+    // The event's moment in seconds: 0 for a video without event metadata; none while no video is
+    // loaded. Worked out from the session rather than left to the first drawing, so the menu can jump
+    // before the controls were ever shown.
+    std::optional<double> sentryTime() const;
     const QString& currentTimeText() const { return currentTime_; }
     const QString& endTimeText() const { return endTime_; }
     bool playButtonShown() const { return playButton_.has_value(); }
@@ -79,7 +82,6 @@ private:
     double dragFraction_ = 0;
     std::optional<double> sliderStartX_;
     std::optional<double> sliderEndX_;
-    std::optional<double> sentryTime_;
     PauseWhileHeld dragging_;
     bool videoLoaded_ = false;
 };

@@ -107,8 +107,8 @@ TEST_F(PlaybackWindowTest, SelectingTheVideoPlaysItsFourCamerasInThePlayerArea) 
     const QWidget* area = views().playerEnclosingView;
     EXPECT_EQ(views().playerControls->parentWidget(), area);
     EXPECT_EQ(views().playerControls->geometry().bottom(), area->height() - 12 - 1);
-    // The event's moment is known once the controls have drawn; the menu item jumps to it.
-    views().playerControls->grab();
+    // The event's moment is known before the controls were ever shown; the menu item jumps to it.
+    EXPECT_TRUE(app_->playbackSession().hasSentryEventTime());
     const double sentryTime = *views().playerControls->sentryTime();
     EXPECT_NEAR(sentryTime, session().totalSeconds().value() - 1, 1e-6);
     session().setPaused(true);
