@@ -8,6 +8,8 @@
 #include "calendar/MonthYearCalendarPopoverViewController.h"
 #include "make-footage/TeslaCamTree.h"
 #include "platform/Palette.h"
+#include "playback/PlaybackWindow.h"
+#include "playback/ScrubberView.h"
 #include "shell/FileCommands.h"
 #include "shell/SegmentedControl.h"
 #include "shell/WindowPlaybackSession.h"
@@ -210,6 +212,17 @@ TEST_F(CalendarWindowTest, ClickingDaysSelectsThemAndFiltersTheList) {
     clickDay(QDate(2024, 5, 12));
     selectRows({0});
     ASSERT_NE(app.playbackSession().playingRow(), nullptr);
+    ScrubberView* scrubber =
+        static_cast<WindowPlaybackSession&>(app.playbackSession()).playbackWindow()->views().scrubberView;
+    scrubber->markSelectionPoint(false, 0.2);
+    scrubber->markSelectionPoint(false, 0.6);
+    ASSERT_EQ(scrubber->marks().selectedRanges().size(), 1u);
+
+    // Selecting the same day again keeps its videos listed, but empties the player and the scrubber.
+    clickDay(QDate(2024, 5, 12));
+    EXPECT_EQ(listed().size(), 6u);
+    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+    EXPECT_TRUE(scrubber->marks().selectedRanges().empty());
 
     struct Case {
         QDate click;
