@@ -196,6 +196,25 @@ TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
     EXPECT_NEAR(double(movie.frames), 45.0, 2.0);
 }
 
+TEST_F(ExportWindowTest, ACameraZoomedInThePlayerIsExportedAlone) {
+    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    auto& playback = static_cast<WindowPlaybackSession&>(app.playbackSession());
+    PlayerArea& area = playback.playbackWindow()->area();
+    area.clickInPlayerView(area.views().playerViews.at(Camera::left), true);
+    ASSERT_EQ(playback.session().currentlyPlayingVideo(), Camera::left);
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    exportFromMenu(outDir_.filePath("left.mp4"), "1280x960");
+    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+
+    const auto& tracks = exportSheets().controller().exporter()->asset().tracks();
+    ASSERT_EQ(tracks.size(), 1u);
+    ASSERT_FALSE(tracks.front().segments().empty());
+    EXPECT_TRUE(
+        QString::fromStdString(tracks.front().segments().front().sourcePath).endsWith("-left_repeater.mp4"));
+}
+
 TEST_F(ExportWindowTest, CancelClosesTheSheetAndLeavesNoFile) {
     launchOn(sharedFolder().teslaCam);
     playFirst("Recent Clips"); // a minute and a second: long enough to be stopped midway
