@@ -211,7 +211,8 @@ void PlayerControls::mousePressEvent(QMouseEvent* event) {
 }
 
 void PlayerControls::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton))
+    // A press on a button that moves a little is still a click on it, not a drag of the slider.
+    if (!(event->buttons() & Qt::LeftButton) || playButtonClick_ || pauseButtonClick_ || jumpButtonClick_)
         return;
     setDragging(true);
     if (const auto fraction = sliderFraction(event->position().x())) {

@@ -65,6 +65,20 @@ TEST(PlayerControls, APressReleasedOutsideTheButtonDoesNothing) {
     EXPECT_FALSE(rig.controls->highlighted());
 }
 
+TEST(PlayerControls, AClickOnPlayThatMovesALittleStillPlays) {
+    LoadedRig rig(recentLikeRow());
+    rig.session.setPaused(true);
+    rig.controls->grab();
+    QTest::mousePress(rig.controls, Qt::LeftButton, {}, at(*rig.controls, 15, 18));
+    const QPointF moved = QPointF(at(*rig.controls, 17, 19));
+    QMouseEvent move(QEvent::MouseMove, moved, rig.controls->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(rig.controls, &move);
+    EXPECT_FALSE(rig.controls->dragging());
+    QTest::mouseRelease(rig.controls, Qt::LeftButton, {}, moved.toPoint());
+    EXPECT_FALSE(rig.session.paused());
+}
+
 TEST(PlayerControls, SliderEndsAndLabelsWithoutEvent) {
     LoadedRig rig(recentLikeRow());
     const QFontMetricsF metrics(PlayerControls::labelFont());
