@@ -137,6 +137,12 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
     if (chosenPath.isEmpty())
         return;
     const QString destination = exportPathForChoice(chosenPath);
+    if (destination != chosenPath && QFileInfo::exists(destination)) {
+        // The panel asked about replacing the name typed, not this one: ask again for this one.
+        savePanel_->selectFile(destination);
+        savePanel_->open();
+        return;
+    }
     // The folder of the file, not the file, is what the next panel opens in.
     platform::PreferenceManager().setString(QString::fromLatin1(defaultExportLocationKey),
                                             QFileInfo(destination).absolutePath());

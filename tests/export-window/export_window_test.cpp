@@ -145,6 +145,25 @@ TEST_F(ExportWindowTest, ChosenNamesAlwaysEndInMp4) {
     EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip"), "/out/trip.mp4");
 }
 
+TEST_F(ExportWindowTest, ANameWithAnotherTypeNeverReplacesAnExistingMovieUnasked) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    const QString existing = outDir_.filePath("trip.mov.mp4");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("an earlier export");
+    file.close();
+
+    exportFromMenu(outDir_.filePath("trip.mov"), "1280x960");
+    // The panel is back with the real name, so that its own question about replacing applies.
+    QFileDialog* panel = exportSheets().savePanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->selectedFiles(), QStringList{existing});
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    EXPECT_EQ(QFileInfo(existing).size(), qint64(strlen("an earlier export")));
+    panel->reject();
+}
+
 TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
     launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
