@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     spin(1.0);
     for (auto& [camera, probe] : probes)
         probe->framesPainted.clear();
-    std::int64_t largestSpread = 0, samples = 0;
+    std::int64_t largestSpread = 0, samples = 0, widerThanOne = 0;
     const auto sampler = QObject::connect(session.clock().get(), &media::PlaybackClock::tick, [&] {
         std::int64_t low = INT64_MAX, high = INT64_MIN;
         for (const auto& [camera, view] : views.playerViews) {
@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
             high = std::max(high, index);
         }
         largestSpread = std::max(largestSpread, high - low);
+        widerThanOne += high - low > 1 ? 1 : 0;
         ++samples;
     });
     const double rateOneSeconds = 10;
@@ -145,8 +146,11 @@ int main(int argc, char** argv) {
     for (const auto& [camera, probe] : probes)
         std::printf("rate 1: %-5s view painted %.1f distinct frames/s\n", qPrintable(cameraName(camera)),
                     probe->framesPainted.size() / rateOneSeconds);
-    std::printf("rate 1: largest gap between the four shown frame indices: %lld frames (%lld samples)\n",
-                static_cast<long long>(largestSpread), static_cast<long long>(samples));
+    std::printf(
+        "rate 1: largest gap between the four shown frame indices: %lld frames (%lld samples, %lld of "
+        "them more than one frame apart)\n",
+        static_cast<long long>(largestSpread), static_cast<long long>(samples),
+        static_cast<long long>(widerThanOne));
 
     // Rate 10: the playhead's speed, as the controls get it from the periodic time report.
     session.seekAllPlayers(5);
