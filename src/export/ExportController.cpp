@@ -1,12 +1,13 @@
 #include "export/ExportController.h"
 
+#include "platform/PreferenceManager.h"
+
 #include "library/Diagnostics.h"
 #include "media/ExportSession.h"
 #include "transcoding/MainThread.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <set>
 
 namespace camdeck {
@@ -51,7 +52,8 @@ bool ExportController::isExporting() const {
 }
 
 void ExportController::exportCurrentVideo(const QString& destination, const QString& presetName) {
-    QSettings().setValue(QString::fromLatin1(defaultExportLocationKey), QFileInfo(destination).path());
+    platform::PreferenceManager().setString(QString::fromLatin1(defaultExportLocationKey),
+                                            QFileInfo(destination).path());
     exportTo(destination, presetName);
 }
 

@@ -1,5 +1,6 @@
 #include "FootageFixture.h"
 #include "export/ExportController.h"
+#include "platform/PreferenceManager.h"
 #include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
@@ -91,7 +92,7 @@ TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
     EXPECT_FALSE(exporter_.progressTimerActive());
     EXPECT_DOUBLE_EQ(lastPercent_, 100.0);
     EXPECT_EQ(sheetsEnded_, 1);
-    EXPECT_EQ(QSettings().value(defaultExportLocationKey).toString(), dir_.path() + "/out");
+    EXPECT_EQ(platform::PreferenceManager().defaultExportLocation().value_or(QString()), dir_.path() + "/out");
     EXPECT_TRUE(lines_.contains("------------------------------------------- export complete"));
     const testing::ProbedVideo movie = testing::probe(out);
     ASSERT_TRUE(movie.ok);
