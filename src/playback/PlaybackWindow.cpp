@@ -5,7 +5,9 @@
 #include "playback/PlayerControls.h"
 #include "playback/RVPlayerBackgroundView.h"
 #include "playback/RVPlayerView.h"
+#include "playback/ScrubberBackgroundView.h"
 #include "playback/ScrubberView.h"
+#include "playback/VideoBackingView.h"
 
 #include <QAbstractButton>
 #include <QLabel>

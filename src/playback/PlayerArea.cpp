@@ -9,6 +9,7 @@
 #include "playback/RVPlayerView.h"
 #include "playback/ScrubberView.h"
 #include "playback/TileLayout.h"
+#include "playback/VideoBackingView.h"
 
 #include <QAbstractButton>
 

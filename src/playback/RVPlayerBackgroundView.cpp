@@ -1,7 +1,6 @@
 #include "playback/RVPlayerBackgroundView.h"
 
 #include "library/Diagnostics.h"
-#include "playback/RVPlayerView.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -51,44 +50,6 @@ void RVPlayerBackgroundView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (resized)
         resized();
-}
-
-void ScrubberBackgroundView::paintEvent(QPaintEvent* event) {
-    QPainter(this).fillRect(event->rect(), Qt::black);
-}
-
-bool VideoBackingView::routeClick(QPoint pointInParent, int clickCount) {
-    if (!parentWidget())
-        return false;
-    for (QObject* child : parentWidget()->children()) {
-        auto* view = qobject_cast<RVPlayerView*>(child);
-        if (!view || view->isHidden())
-            continue;
-        const QPoint p = view->mapFrom(parentWidget(), pointInParent);
-        // Edges count as inside.
-        if (p.x() >= 0 && p.y() >= 0 && p.x() <= view->width() && p.y() <= view->height()) {
-            printDiagnostic(QStringLiteral("location in view = {%1, %2}. View bounds = {{%3, %4}, {%5, %6}}")
-                                .arg(p.x())
-                                .arg(p.y())
-                                .arg(view->x())
-                                .arg(view->y())
-                                .arg(view->width())
-                                .arg(view->height()));
-            view->postClick(clickCount);
-            return true;
-        }
-    }
-    return false;
-}
-
-void VideoBackingView::mousePressEvent(QMouseEvent* event) {
-    routeClick(mapToParent(event->position().toPoint()), 1);
-    event->accept();
-}
-
-void VideoBackingView::mouseDoubleClickEvent(QMouseEvent* event) {
-    routeClick(mapToParent(event->position().toPoint()), 2);
-    event->accept();
 }
 
 } // namespace camdeck

@@ -9,6 +9,7 @@
 #include "playback/RVPlayerBackgroundView.h"
 #include "playback/RVPlayerView.h"
 #include "playback/ScrubberView.h"
+#include "playback/VideoBackingView.h"
 
 #include <QCheckBox>
 #include <QWidget>

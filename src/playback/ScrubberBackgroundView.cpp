@@ -1,0 +1,12 @@
+#include "playback/ScrubberBackgroundView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace camdeck {
+
+void ScrubberBackgroundView::paintEvent(QPaintEvent* event) {
+    QPainter(this).fillRect(event->rect(), Qt::black);
+}
+
+} // namespace camdeck
