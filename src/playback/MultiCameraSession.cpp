@@ -107,9 +107,10 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     // One clock drives the four players, so one seek puts them all at the same moment.
     clock_->seek(keep.value_or(MediaTime::zero()));
     currentPosition_ = clock_->time().seconds();
+    // Before the views and the scrubber hear of the new video: the strip maps this video's length.
+    maxDurationCamera_ = camdeck::maxDurationCamera(durations_);
     emit videoBuilt();
 
-    maxDurationCamera_ = camdeck::maxDurationCamera(durations_);
     videoLoaded_ = true;
     currentlyPlayingVideo_ = Camera::all;
     emit videoLoadedChanged(true);

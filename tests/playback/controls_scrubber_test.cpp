@@ -149,6 +149,12 @@ TEST(ScrubberView, ThumbnailsFillTheStripFromTheirTimes) {
 
     rig.session.unloadVideo();
     EXPECT_TRUE(rig.scrubber->blackCanvas());
+
+    // The next video's strip maps its own length.
+    rig.session.currentRow = eventRow("shorter", {allCameras(2)});
+    rig.session.changePlayingVideo(true);
+    EXPECT_EQ(*rig.scrubber->duration(), rig.session.maxDurationCamera()->second);
+    EXPECT_NEAR(rig.scrubber->duration()->seconds(), 2.0, 0.05);
 }
 
 TEST(ScrubberView, ClicksMarkRangesAndAltOrShiftClicksCutThem) {
