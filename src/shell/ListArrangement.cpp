@@ -33,8 +33,9 @@ void ListArrangement::showSelectedDay() {
     printDiagnostic(QStringLiteral("selected date = ") + selected.toString(Qt::ISODate));
     // The day as the user's calendar has it, the same day the grid's cell shows: its first instant
     // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
+    // The bounds go in as UTC instants, so comparing a row's local date with them converts only the row's.
     const DayInterval day = UserCalendar().dayInterval(selected);
-    list_.setFilterPredicate(dayPredicate(day.start, day.end, settings::filterBy()));
+    list_.setFilterPredicate(dayPredicate(day.start.toUTC(), day.end.toUTC(), settings::filterBy()));
     list_.setSortDescriptors({sortDescriptor()});
     updateSortMenu();
 }
@@ -109,12 +110,18 @@ void ListArrangement::computeDayCounts() {
         return;
     const UserCalendar calendar;
     const DayInterval span = dayCountInterval(calendar, startDate);
-    // Every row counts, not only the shown day's: the type filter applies, the day filter does not.
-    const ListPredicate inSpan = dayPredicate(span.start, span.end, settings::filterBy());
+    // Every row counts, not only the shown day's: the type filter applies, the day filter does not. This
+    // is the day predicate over the span, with each row's date converted to an instant once: every
+    // local-time conversion asks the C library about the zone, and there are rows by the thousand.
+    const qint64 from = span.start.toMSecsSinceEpoch();
+    const qint64 to = span.end.toMSecsSinceEpoch();
+    const std::optional<ListPredicate> shownType = typePredicate(settings::filterBy());
     std::vector<TableRowPtr> counted;
-    for (const TableRowPtr& row : list_.content())
-        if (inSpan.evaluate(*row))
+    for (const TableRowPtr& row : list_.content()) {
+        const qint64 instant = row->date.isValid() ? row->date.toMSecsSinceEpoch() : to;
+        if (instant >= from && instant < to && (!shownType || shownType->evaluate(*row)))
             counted.push_back(row);
+    }
     printDiagnostic(QStringLiteral("filtered objects = "));
     for (const TableRowPtr& row : counted)
         printDiagnostic(QStringLiteral("date = ") + row->date.toString(Qt::ISODate));

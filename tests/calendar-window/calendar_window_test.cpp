@@ -174,6 +174,10 @@ TEST_F(CalendarWindowTest, LoadingInDayModeShowsTheNewestVideosDay) {
     EXPECT_EQ(selectedDay(), QDate(2024, 5, 12));
     EXPECT_EQ(title(), "May 2024");
     EXPECT_EQ(listed(), (std::vector{at(5, 12, 13), at(5, 12, 11), at(5, 12, 9), at(5, 12, 7)}));
+    ASSERT_TRUE(list().filterPredicate().has_value());
+    EXPECT_EQ(list().filterPredicate()->predicateFormat(),
+              R"((date >= %@) && (date < %@) && (type = "Recent Clips"))");
+    EXPECT_EQ(list().filterPredicate()->arguments(), (QVariantList{local(2024, 5, 12), local(2024, 5, 13)}));
 }
 
 TEST_F(CalendarWindowTest, DayCellsShowTheCountsOfTheirDays) {
