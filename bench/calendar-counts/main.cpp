@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         steps.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    const long long linesPerStep = lines / 25;
     std::vector<double> counts, filters;
     for (int i = 0; i < 25; ++i) {
         auto start = std::chrono::steady_clock::now();
@@ -89,6 +90,6 @@ int main(int argc, char** argv) {
     std::printf("rows %d: computeDayCounts %.2f ms, showSelectedDay %.2f ms\n", count, median(counts),
                 median(filters));
     std::printf("rows %d: one month step %.2f ms (median of %zu), %lld diagnostic lines per step\n", count,
-                median(steps), steps.size(), lines / 25);
+                median(steps), steps.size(), linesPerStep);
     return 0;
 }
