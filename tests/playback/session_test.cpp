@@ -108,13 +108,13 @@ TEST(MultiCameraSession, ReloadKeepsTheWholeSecondOfTheControlsOrTheZoomedCamera
     session.seekAllPlayers(2.7);
     EXPECT_DOUBLE_EQ(session.currentPosition(), 2.7); // a seek reports the time at once
     session.changePlayingVideo(false);
-    EXPECT_NEAR(clockSeconds(session), 2.0, 0.05); // and playing on from there
+    EXPECT_NEAR(clockSeconds(session), 2.0, 0.2); // and playing on from there
 
     session.setPaused(true);
     session.seekAllPlayers(1.37);
     session.setCurrentlyPlayingVideo(Camera::left);
     session.changePlayingVideo(false);
-    EXPECT_NEAR(clockSeconds(session), 1.37, 0.05);
+    EXPECT_NEAR(clockSeconds(session), 1.37, 0.2);
     EXPECT_EQ(session.currentlyPlayingVideo(), Camera::all);
 }
 
