@@ -31,11 +31,11 @@ std::string cameraMinuteFile(int camera, int minute) {
     const QString path = QDir(footageFolder()).filePath(name);
     if (!QFileInfo(path).exists() || !media::Asset::open(path.toStdString()).isReadable()) {
         std::fprintf(stderr, "making %s ...\n", qPrintable(path));
-        footage::CameraFileSpec spec; // the car's size and rate by default
-        spec.durationSeconds = 60.0;
-        spec.cameraName = cameraNames[camera % 4];
-        spec.firstFrameIndex = static_cast<std::int64_t>(minute) * 2200;
-        const footage::CameraFileResult result = footage::writeCameraFile(path, spec);
+        footage::CameraFileSpec recipe; // the car's size and rate by default
+        recipe.durationSeconds = 60.0;
+        recipe.cameraName = cameraNames[camera % 4];
+        recipe.firstFrameIndex = static_cast<std::int64_t>(minute) * 2200;
+        const footage::CameraFileResult result = footage::writeCameraFile(path, recipe);
         if (!result.ok) {
             std::fprintf(stderr, "could not make %s: %s\n", qPrintable(path), qPrintable(result.error));
             std::exit(1);

@@ -34,48 +34,48 @@ QDateTime at(int month, int day, int hour, int minute = 0, int second = 0) {
 }
 
 footage::RecordingSpec recording(const QDateTime& start, bool flagged = false) {
-    footage::RecordingSpec spec;
-    spec.start = start;
-    spec.minutes = 1;
-    spec.lastMinuteSeconds = 1;
-    spec.flagged = flagged;
-    return spec;
+    footage::RecordingSpec recipe;
+    recipe.start = start;
+    recipe.minutes = 1;
+    recipe.lastMinuteSeconds = 1;
+    recipe.flagged = flagged;
+    return recipe;
 }
 
 footage::EventSpec event(EventKind kind, const QDateTime& start, bool flagged = false) {
-    footage::EventSpec spec;
-    spec.kind = kind;
-    spec.recording = recording(start, flagged);
+    footage::EventSpec recipe;
+    recipe.kind = kind;
+    recipe.recording = recording(start, flagged);
     footage::EventJson json;
     json.timestamp = start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     json.city = QStringLiteral("Springfield");
     json.reason = QStringLiteral("user_interaction_dashcam_icon_tapped");
-    spec.json = json;
-    return spec;
+    recipe.json = json;
+    return recipe;
 }
 
 // Thirteen videos around May 2024 (the 1st a Wednesday): a flagged event on 30 April, a grey cell of
 // May's grid; three videos on 10 May (one flagged), six on 12 May (three flagged), one either side of
 // the midnight that begins 20 May, and the newest on Sunday 2 June.
 footage::TreeSpec calendarTreeSpec(const QString& root) {
-    footage::TreeSpec spec;
-    spec.root = root;
-    spec.width = 64;
-    spec.height = 48;
-    spec.framesPerSecond = 10;
-    spec.backCamera = false;
+    footage::TreeSpec recipe;
+    recipe.root = root;
+    recipe.width = 64;
+    recipe.height = 48;
+    recipe.framesPerSecond = 10;
+    recipe.backCamera = false;
     footage::RecordingSpec longer = recording(at(5, 12, 7)); // 4 s, to keep a position in
     longer.minutes = 2;
     longer.minuteSeconds = 3;
-    spec.recent = {recording(at(5, 10, 8)), longer, recording(at(5, 12, 9), true),
+    recipe.recent = {recording(at(5, 10, 8)), longer, recording(at(5, 12, 9), true),
                    recording(at(5, 12, 11), true), recording(at(5, 12, 13))};
-    spec.events = {
+    recipe.events = {
         event(EventKind::saved, at(4, 30, 18), true), event(EventKind::saved, at(5, 10, 12), true),
         event(EventKind::sentry, at(5, 10, 20)),      event(EventKind::saved, at(5, 12, 15), true),
         event(EventKind::sentry, at(5, 12, 17)),      event(EventKind::sentry, at(5, 19, 23, 59, 59)),
         event(EventKind::saved, at(5, 20, 0)),        event(EventKind::saved, at(6, 2, 10)),
     };
-    return spec;
+    return recipe;
 }
 
 void copyTree(const QString& from, const QString& to) {

@@ -14,12 +14,12 @@ namespace camdeck::footage {
 namespace {
 
 CameraFileSpec smallSpec(double seconds) {
-    CameraFileSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.durationSeconds = seconds;
-    spec.startTime = QDateTime(QDate(2021, 5, 1), QTime(12, 34, 56));
-    return spec;
+    CameraFileSpec recipe;
+    recipe.width = 160;
+    recipe.height = 120;
+    recipe.durationSeconds = seconds;
+    recipe.startTime = QDateTime(QDate(2021, 5, 1), QTime(12, 34, 56));
+    return recipe;
 }
 
 struct CodecCase {
@@ -35,9 +35,9 @@ class CameraFileCodec : public ::testing::TestWithParam<CodecCase> {};
 TEST_P(CameraFileCodec, LooksLikeTheCarsFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath("2021-05-01_12-34-56-front.mp4");
-    CameraFileSpec spec = smallSpec(2.0);
-    spec.codec = GetParam().codec;
-    const CameraFileResult result = writeCameraFile(path, spec);
+    CameraFileSpec recipe = smallSpec(2.0);
+    recipe.codec = GetParam().codec;
+    const CameraFileResult result = writeCameraFile(path, recipe);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.frameCount, 72);
 
@@ -79,30 +79,30 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CameraFileCodec,
                          [](const auto& info) { return std::string(info.param.codecName); });
 
 TEST(CameraFile, FramePtsAreEvenWhenAskedAndAlwaysIncreasing) {
-    CameraFileSpec spec = smallSpec(60.0);
-    for (int i = 1; i <= frameCountOf(spec); ++i)
-        ASSERT_GT(framePts(spec, i), framePts(spec, i - 1));
-    EXPECT_EQ(frameCountOf(spec), 2160);
-    EXPECT_EQ(framePts(spec, 2160), 600000);
+    CameraFileSpec recipe = smallSpec(60.0);
+    for (int i = 1; i <= frameCountOf(recipe); ++i)
+        ASSERT_GT(framePts(recipe, i), framePts(recipe, i - 1));
+    EXPECT_EQ(frameCountOf(recipe), 2160);
+    EXPECT_EQ(framePts(recipe, 2160), 600000);
     // The frame on screen at a time: the last one whose time has come.
-    EXPECT_EQ(frameShownAt(spec, -5), 0);
-    EXPECT_EQ(frameShownAt(spec, framePts(spec, 100)), 100);
-    EXPECT_EQ(frameShownAt(spec, framePts(spec, 101) - 1), 100);
-    EXPECT_EQ(frameShownAt(spec, 10 * 600000), 2159);
-    spec.unevenDurations = false;
-    spec.framesPerSecond = 25;
-    EXPECT_EQ(framePts(spec, 1), 400);
-    EXPECT_EQ(framePts(spec, 2), 800);
-    spec.frameCount = 10;
-    EXPECT_EQ(frameCountOf(spec), 10);
+    EXPECT_EQ(frameShownAt(recipe, -5), 0);
+    EXPECT_EQ(frameShownAt(recipe, framePts(recipe, 100)), 100);
+    EXPECT_EQ(frameShownAt(recipe, framePts(recipe, 101) - 1), 100);
+    EXPECT_EQ(frameShownAt(recipe, 10 * 600000), 2159);
+    recipe.unevenDurations = false;
+    recipe.framesPerSecond = 25;
+    EXPECT_EQ(framePts(recipe, 1), 400);
+    EXPECT_EQ(framePts(recipe, 2), 800);
+    recipe.frameCount = 10;
+    EXPECT_EQ(frameCountOf(recipe), 10);
 }
 
 TEST(CameraFile, RenderedFrameShowsTheCameraAndCarriesTheCode) {
-    CameraFileSpec spec = smallSpec(1.0);
-    spec.width = 320;
-    spec.height = 240;
-    spec.firstFrameIndex = 100;
-    const QImage frame = renderFrame(spec, 7);
+    CameraFileSpec recipe = smallSpec(1.0);
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.firstFrameIndex = 100;
+    const QImage frame = renderFrame(recipe, 7);
     EXPECT_EQ(frame.size(), QSize(320, 240));
     EXPECT_EQ(decodeFrameIndex(frame), 107);
     // The text is drawn: the upper part is not one flat colour.
@@ -113,7 +113,7 @@ TEST(CameraFile, RenderedFrameShowsTheCameraAndCarriesTheCode) {
             colours.insert(top.pixel(x, y));
     EXPECT_GT(colours.size(), 2u);
     // Each camera has a colour of its own.
-    CameraFileSpec left = spec;
+    CameraFileSpec left = recipe;
     left.cameraName = "left_repeater";
     EXPECT_NE(renderFrame(left, 0).pixel(2, 2), frame.pixel(2, 2));
 }
@@ -121,9 +121,9 @@ TEST(CameraFile, RenderedFrameShowsTheCameraAndCarriesTheCode) {
 TEST(CameraFile, RefusesSizesTheEncoderCannotTakeAndLeavesNoFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("odd.mp4");
-    CameraFileSpec spec = smallSpec(1.0);
-    spec.width = 161;
-    const CameraFileResult result = writeCameraFile(path, spec);
+    CameraFileSpec recipe = smallSpec(1.0);
+    recipe.width = 161;
+    const CameraFileResult result = writeCameraFile(path, recipe);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_FALSE(QFile::exists(path));

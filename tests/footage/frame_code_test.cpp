@@ -97,13 +97,13 @@ TEST(FrameCode, OneFlippedCellIsCaughtByTheCheck) {
 TEST(FrameCode, SurvivesEncodeDecodeScaleAndRange) {
     QTemporaryDir dir;
     const QString path = dir.filePath("front.mp4");
-    CameraFileSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.frameCount = 40;
-    spec.firstFrameIndex = 5000;
-    spec.startTime = QDateTime(QDate(2021, 5, 1), QTime(12, 34));
-    ASSERT_TRUE(writeCameraFile(path, spec).ok);
+    CameraFileSpec recipe;
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.frameCount = 40;
+    recipe.firstFrameIndex = 5000;
+    recipe.startTime = QDateTime(QDate(2021, 5, 1), QTime(12, 34));
+    ASSERT_TRUE(writeCameraFile(path, recipe).ok);
 
     struct Case {
         testing::DecodeOptions options;

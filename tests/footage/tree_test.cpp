@@ -25,11 +25,11 @@ QDateTime local(int day, int hour, int minute, int second = 0) {
 }
 
 RecordingSpec recording(QDateTime start, int minutes, double lastSeconds) {
-    RecordingSpec spec;
-    spec.start = start;
-    spec.minutes = minutes;
-    spec.lastMinuteSeconds = lastSeconds;
-    return spec;
+    RecordingSpec recipe;
+    recipe.start = start;
+    recipe.minutes = minutes;
+    recipe.lastMinuteSeconds = lastSeconds;
+    return recipe;
 }
 
 QStringList relativeEntries(const QString& root) {
@@ -54,10 +54,10 @@ class GeneratedTree : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<QTemporaryDir>();
-        TreeSpec spec;
-        spec.root = dir_->path();
-        spec.width = 160;
-        spec.height = 120;
+        TreeSpec recipe;
+        recipe.root = dir_->path();
+        recipe.width = 160;
+        recipe.height = 120;
 
         RecordingSpec drive = recording(local(1, 12, 0), 2, 0.5);
         drive.minuteSeconds = 1.0;
@@ -65,7 +65,7 @@ protected:
         drive.faults = {{1, kBackCamera, FileFault::zeroBytes}};
         RecordingSpec later = recording(local(1, 12, 10), 1, 0.5);
         later.faults = {{0, kRightCamera, FileFault::missing}};
-        spec.recent = {drive, later};
+        recipe.recent = {drive, later};
 
         EventSpec saved;
         saved.kind = EventKind::saved;
@@ -83,9 +83,9 @@ protected:
         sentry.recording.faults = {{0, kFrontCamera, FileFault::cutOff}, {0, kLeftCamera, FileFault::stub}};
         sentry.rawJson = QByteArray("{\"city\": ");
         sentry.thumb = false;
-        spec.events = {saved, sentry};
+        recipe.events = {saved, sentry};
 
-        result_ = new TreeResult(buildTeslaCamTree(spec));
+        result_ = new TreeResult(buildTeslaCamTree(recipe));
     }
     static void TearDownTestSuite() {
         delete result_;
@@ -197,13 +197,13 @@ TEST_F(GeneratedTree, FlagsAreLabelSevenInSidecars) {
 
 TEST(TeslaCamTree, NewerCarSizesSecondStampsAndNoBackCamera) {
     QTemporaryDir dir;
-    TreeSpec spec;
-    spec.root = dir.path();
-    useNewerCarSizes(spec);
-    spec.backCamera = false;
-    spec.recentStamps = StampStyle::seconds;
-    spec.recent = {recording(local(3, 8, 15, 42), 1, 0.1)};
-    const TreeResult result = buildTeslaCamTree(spec);
+    TreeSpec recipe;
+    recipe.root = dir.path();
+    useNewerCarSizes(recipe);
+    recipe.backCamera = false;
+    recipe.recentStamps = StampStyle::seconds;
+    recipe.recent = {recording(local(3, 8, 15, 42), 1, 0.1)};
+    const TreeResult result = buildTeslaCamTree(recipe);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     const QString stamp = result.teslaCam + "/RecentClips/2021-05-03_08-15-42";
     EXPECT_EQ(result.files, QStringList({stamp + "-front.mp4", stamp + "-left_repeater.mp4",
@@ -222,22 +222,22 @@ TEST(TeslaCamTree, ReportsAFolderItCannotWrite) {
     QFile blocker(dir.filePath("TeslaCam"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should go
     blocker.close();
-    TreeSpec spec;
-    spec.root = dir.path();
-    spec.width = 160;
-    spec.height = 120;
-    spec.recent = {recording(local(1, 12, 0), 1, 0.1)};
-    const TreeResult result = buildTeslaCamTree(spec);
+    TreeSpec recipe;
+    recipe.root = dir.path();
+    recipe.width = 160;
+    recipe.height = 120;
+    recipe.recent = {recording(local(1, 12, 0), 1, 0.1)};
+    const TreeResult result = buildTeslaCamTree(recipe);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
 }
 
 TEST(SampleFootage, HoldsTwoSavedOneSentryAndThreeRecentVideosOverTwoDays) {
-    const TreeSpec spec = sampleTreeSpec("/tmp/unused");
-    EXPECT_LT(spec.width, 1280);
+    const TreeSpec recipe = sampleTreeSpec("/tmp/unused");
+    EXPECT_LT(recipe.width, 1280);
     std::set<QString> cities, reasons;
     int saved = 0, sentry = 0;
-    for (const EventSpec& event : spec.events) {
+    for (const EventSpec& event : recipe.events) {
         (event.kind == EventKind::saved ? saved : sentry)++;
         ASSERT_TRUE(event.json && event.json->city && event.json->reason);
         cities.insert(*event.json->city);
@@ -247,9 +247,9 @@ TEST(SampleFootage, HoldsTwoSavedOneSentryAndThreeRecentVideosOverTwoDays) {
     EXPECT_EQ(sentry, 1);
     EXPECT_EQ(cities.size(), 3u);
     EXPECT_EQ(reasons.size(), 3u);
-    ASSERT_EQ(spec.recent.size(), 3u);
+    ASSERT_EQ(recipe.recent.size(), 3u);
     std::set<QDate> days;
-    for (const RecordingSpec& recent : spec.recent) {
+    for (const RecordingSpec& recent : recipe.recent) {
         EXPECT_GE(recent.minutes, 1);
         EXPECT_LE(recent.minutes, 3);
         days.insert(recent.start.date());

@@ -64,15 +64,15 @@ protected:
         int id = 1;
         for (const Camera& camera : cameras) {
             composition.addMutableTrack(id);
-            footage::CameraFileSpec spec;
-            spec.width = 320;
-            spec.height = 240;
-            spec.durationSeconds = seconds;
-            spec.cameraName = camera.name;
-            spec.background = QColor(camera.luma, camera.luma, camera.luma);
-            spec.firstFrameIndex = 1000 * (id - 1);
+            footage::CameraFileSpec recipe;
+            recipe.width = 320;
+            recipe.height = 240;
+            recipe.durationSeconds = seconds;
+            recipe.cameraName = camera.name;
+            recipe.background = QColor(camera.luma, camera.luma, camera.luma);
+            recipe.firstFrameIndex = 1000 * (id - 1);
             const QString path = dir.filePath(QString(camera.name) + ".mp4");
-            EXPECT_TRUE(footage::writeCameraFile(path, spec).ok);
+            EXPECT_TRUE(footage::writeCameraFile(path, recipe).ok);
             insert(composition, id++, path.toStdString());
         }
         return composition;
@@ -186,13 +186,13 @@ TEST_F(ExportSessionTest, GapShowsBackgroundUntilTheFootageStarts) {
 
 TEST_F(ExportSessionTest, DamagedInputsAreSkippedWithoutACrash) {
     QFile(dir.filePath("empty.mp4")).open(QIODevice::WriteOnly);
-    footage::CameraFileSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.durationSeconds = 1.0;
-    ASSERT_TRUE(footage::writeCameraFile(dir.filePath("cut.mp4"), spec).ok);
+    footage::CameraFileSpec recipe;
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.durationSeconds = 1.0;
+    ASSERT_TRUE(footage::writeCameraFile(dir.filePath("cut.mp4"), recipe).ok);
     ASSERT_TRUE(footage::cutOffFile(dir.filePath("cut.mp4"))); // the index goes last: lost
-    ASSERT_TRUE(footage::writeCameraFile(dir.filePath("good.mp4"), spec).ok);
+    ASSERT_TRUE(footage::writeCameraFile(dir.filePath("good.mp4"), recipe).ok);
     Composition composition;
     for (int id = 1; id <= 3; ++id) {
         composition.addMutableTrack(id);

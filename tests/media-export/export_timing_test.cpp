@@ -15,12 +15,12 @@ namespace {
 
 TEST(ExportTiming, EachOutputFrameShowsTheCameraFrameOnScreenAtItsTime) {
     QTemporaryDir dir;
-    footage::CameraFileSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.durationSeconds = 2.0;
+    footage::CameraFileSpec recipe;
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.durationSeconds = 2.0;
     const QString source = dir.filePath("front.mp4");
-    ASSERT_TRUE(footage::writeCameraFile(source, spec).ok);
+    ASSERT_TRUE(footage::writeCameraFile(source, recipe).ok);
 
     Composition composition;
     CompositionTrack* track = composition.addMutableTrack(1);
@@ -49,7 +49,7 @@ TEST(ExportTiming, EachOutputFrameShowsTheCameraFrameOnScreenAtItsTime) {
         // The frame on screen at n/30 s: the last one that starts at or before it.
         const std::int64_t ticks = n * 10000 / 30;
         int expected = 0;
-        while (expected + 1 < footage::frameCountOf(spec) && footage::framePts(spec, expected + 1) <= ticks) {
+        while (expected + 1 < footage::frameCountOf(recipe) && footage::framePts(recipe, expected + 1) <= ticks) {
             ++expected;
         }
         const AVFrame& picture = *frame->picture;

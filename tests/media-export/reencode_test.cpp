@@ -16,12 +16,12 @@ namespace {
 
 TEST(ReEncode, HevcCopyKeepsFramesTimingSizeAndRange) {
     QTemporaryDir dir;
-    footage::CameraFileSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.durationSeconds = 1.0;
+    footage::CameraFileSpec recipe;
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.durationSeconds = 1.0;
     const QString source = dir.filePath("front.mp4");
-    ASSERT_TRUE(footage::writeCameraFile(source, spec).ok);
+    ASSERT_TRUE(footage::writeCameraFile(source, recipe).ok);
     const Asset asset = Asset::open(source.toStdString());
     ASSERT_FALSE(asset.videoTracks().empty());
     const AssetTrack track = asset.videoTracks().front();
@@ -56,15 +56,15 @@ TEST(ReEncode, HevcCopyKeepsFramesTimingSizeAndRange) {
     EXPECT_EQ(probed.width, 320);
     EXPECT_EQ(probed.height, 240);
     EXPECT_EQ(probed.colorRange, "pc");
-    EXPECT_EQ(probed.frames, footage::frameCountOf(spec));
-    EXPECT_EQ(frames, footage::frameCountOf(spec));
+    EXPECT_EQ(probed.frames, footage::frameCountOf(recipe));
+    EXPECT_EQ(frames, footage::frameCountOf(recipe));
 
     // The uneven frame times of the source come through unchanged.
     const Asset copy = Asset::open(output);
     AssetReader check(copy, copy.videoTracks().front().trackID);
     ASSERT_TRUE(check.startReading());
     for (int i = 0; auto frame = check.copyNextFrame(); ++i) {
-        EXPECT_EQ(frame->time, MediaTime(footage::framePts(spec, i), 10000)) << "frame " << i;
+        EXPECT_EQ(frame->time, MediaTime(footage::framePts(recipe, i), 10000)) << "frame " << i;
         EXPECT_EQ(footage::decodeFrameIndex(frame->picture->data[0], 320, 240, frame->picture->linesize[0]),
                   i);
     }

@@ -41,15 +41,15 @@ TableRowPtr eventRow(const QString& name, const std::vector<MinuteLengths>& minu
         for (std::size_t i = 0; i < minutes.size(); ++i) {
             const QDateTime start = eventStart().addSecs(60 * qint64(i));
             for (const auto& [camera, seconds] : minutes[i]) {
-                footage::CameraFileSpec spec;
-                spec.width = width;
-                spec.height = height;
-                spec.durationSeconds = seconds;
-                spec.cameraName = camera;
-                spec.firstFrameIndex = 1000 * qint64(i);
+                footage::CameraFileSpec recipe;
+                recipe.width = width;
+                recipe.height = height;
+                recipe.durationSeconds = seconds;
+                recipe.cameraName = camera;
+                recipe.firstFrameIndex = 1000 * qint64(i);
                 const auto path =
                     footage::cameraFilePath(folder, start, footage::StampStyle::seconds, camera);
-                const auto result = footage::writeCameraFile(path, spec);
+                const auto result = footage::writeCameraFile(path, recipe);
                 EXPECT_TRUE(result.ok) << result.error.toStdString();
             }
         }

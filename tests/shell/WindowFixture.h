@@ -30,19 +30,19 @@ public:
 // The generated folder the window tests share: three events and three Recent Clips videos over two
 // days, at a tiny picture size.
 inline footage::TreeSpec smallTreeSpec(const QString& root) {
-    footage::TreeSpec spec = footage::sampleTreeSpec(root);
-    spec.width = 64;
-    spec.height = 48;
-    spec.framesPerSecond = 10;
-    for (auto& recording : spec.recent) {
+    footage::TreeSpec recipe = footage::sampleTreeSpec(root);
+    recipe.width = 64;
+    recipe.height = 48;
+    recipe.framesPerSecond = 10;
+    for (auto& recording : recipe.recent) {
         recording.minutes = std::min(recording.minutes, 2);
         recording.lastMinuteSeconds = 1;
     }
-    for (auto& event : spec.events) {
+    for (auto& event : recipe.events) {
         event.recording.minutes = 1;
         event.recording.lastMinuteSeconds = 1;
     }
-    return spec;
+    return recipe;
 }
 
 class WindowTest : public ::testing::Test {

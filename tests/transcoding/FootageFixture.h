@@ -24,15 +24,15 @@ inline const QStringList fourCameras{"front", "left_repeater", "right_repeater",
 // Writes one camera file; fails the test when it cannot.
 inline void writeCamera(const QString& path, double seconds, int width = 160, int height = 120,
                         double framesPerSecond = 30) {
-    footage::CameraFileSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.framesPerSecond = framesPerSecond;
-    spec.durationSeconds = seconds;
-    spec.unevenDurations = false;
-    spec.cameraName = QFileInfo(path).completeBaseName().section(QLatin1Char('-'), -1);
-    spec.encoderThreads = 1;
-    const footage::CameraFileResult result = footage::writeCameraFile(path, spec);
+    footage::CameraFileSpec recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.framesPerSecond = framesPerSecond;
+    recipe.durationSeconds = seconds;
+    recipe.unevenDurations = false;
+    recipe.cameraName = QFileInfo(path).completeBaseName().section(QLatin1Char('-'), -1);
+    recipe.encoderThreads = 1;
+    const footage::CameraFileResult result = footage::writeCameraFile(path, recipe);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
 }
 

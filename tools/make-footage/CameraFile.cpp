@@ -40,13 +40,13 @@ QString errorMessage(const char* step, int code) {
 // so that only luma changes from frame to frame.
 class Painter {
 public:
-    explicit Painter(const CameraFileSpec& spec) : spec_(spec) {
-        base_ = QImage(spec.width, spec.height, QImage::Format_RGB32);
-        base_.fill(spec.background.isValid() ? spec.background : cameraColour(spec.cameraName));
+    explicit Painter(const CameraFileSpec& recipe) : spec_(recipe) {
+        base_ = QImage(recipe.width, recipe.height, QImage::Format_RGB32);
+        base_.fill(recipe.background.isValid() ? recipe.background : cameraColour(recipe.cameraName));
         QPainter painter(&base_);
-        painter.fillRect(frameCodeRect(spec.width, spec.height), QColor(128, 128, 128));
+        painter.fillRect(frameCodeRect(recipe.width, recipe.height), QColor(128, 128, 128));
         if (canDrawText())
-            drawText(painter, spec.cameraName.toUpper().replace(u'_', u' '), 0.06, 0.30);
+            drawText(painter, recipe.cameraName.toUpper().replace(u'_', u' '), 0.06, 0.30);
     }
 
     QImage secondPicture(const QDateTime& time) const {
@@ -90,7 +90,7 @@ struct Encoder {
     PacketPtr packet = makePacket();
 };
 
-QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec& spec) {
+QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec& recipe) {
     AVFormatContext* rawFormat = nullptr;
     const QByteArray fileName = QFile::encodeName(path);
     int result = avformat_alloc_output_context2(&rawFormat, nullptr, "mp4", fileName.constData());
@@ -98,20 +98,20 @@ QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec&
         return errorMessage("output", result);
     encoder.format.reset(rawFormat);
 
-    const bool hevc = spec.codec == VideoCodec::hevc;
+    const bool hevc = recipe.codec == VideoCodec::hevc;
     const AVCodec* codec = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
     if (codec == nullptr)
         return QStringLiteral("no %1 encoder").arg(hevc ? "libx265" : "libx264");
     encoder.codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext* context = encoder.codec.get();
-    context->width = spec.width;
-    context->height = spec.height;
+    context->width = recipe.width;
+    context->height = recipe.height;
     context->pix_fmt = AV_PIX_FMT_YUVJ420P;
     context->color_range = AVCOL_RANGE_JPEG;
     context->time_base = kTimeBase;
-    context->framerate = av_d2q(spec.framesPerSecond, 100000);
-    context->gop_size = std::max(1, spec.keyframeInterval);
-    context->thread_count = spec.encoderThreads;
+    context->framerate = av_d2q(recipe.framesPerSecond, 100000);
+    context->gop_size = std::max(1, recipe.keyframeInterval);
+    context->thread_count = recipe.encoderThreads;
     if (encoder.format->oformat->flags & AVFMT_GLOBALHEADER)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (hevc)
@@ -152,11 +152,11 @@ QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec&
 
 class FrameDurations {
 public:
-    explicit FrameDurations(const CameraFileSpec& spec) {
-        const int count = frameCountOf(spec);
+    explicit FrameDurations(const CameraFileSpec& recipe) {
+        const int count = frameCountOf(recipe);
         pts_.reserve(count + 1);
         for (int i = 0; i <= count; ++i)
-            pts_.push_back(framePts(spec, i));
+            pts_.push_back(framePts(recipe, i));
     }
     std::int64_t durationAt(std::int64_t pts) const {
         const auto at = std::lower_bound(pts_.begin(), pts_.end(), pts);
@@ -191,8 +191,8 @@ QString encode(Encoder& encoder, const AVFrame* frame, const FrameDurations& dur
 // Converts one RGB picture into the frame's planes (full range).
 class PictureConverter {
 public:
-    explicit PictureConverter(const CameraFileSpec& spec)
-        : scaler_(sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB32, spec.width, spec.height,
+    explicit PictureConverter(const CameraFileSpec& recipe)
+        : scaler_(sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB32, recipe.width, recipe.height,
                                  AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr)) {
         // Same planes as yuvj420p; the range is said here rather than by the deprecated format.
         if (scaler_) {
@@ -213,36 +213,36 @@ private:
     SwsContextPtr scaler_;
 };
 
-FramePtr makePictureFrame(const CameraFileSpec& spec) {
+FramePtr makePictureFrame(const CameraFileSpec& recipe) {
     FramePtr frame = makeFrame();
     frame->format = AV_PIX_FMT_YUVJ420P;
-    frame->width = spec.width;
-    frame->height = spec.height;
+    frame->width = recipe.width;
+    frame->height = recipe.height;
     frame->color_range = AVCOL_RANGE_JPEG;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         return nullptr;
     return frame;
 }
 
-QDateTime secondTime(const CameraFileSpec& spec, std::int64_t second) {
-    return spec.startTime.isValid() ? spec.startTime.addSecs(second) : QDateTime();
+QDateTime secondTime(const CameraFileSpec& recipe, std::int64_t second) {
+    return recipe.startTime.isValid() ? recipe.startTime.addSecs(second) : QDateTime();
 }
 
-QString writeFrames(Encoder& encoder, const CameraFileSpec& spec, const FrameDurations& durations) {
-    const Painter painter(spec);
-    const PictureConverter converter(spec);
-    FramePtr second = makePictureFrame(spec);
-    FramePtr frame = makePictureFrame(spec);
+QString writeFrames(Encoder& encoder, const CameraFileSpec& recipe, const FrameDurations& durations) {
+    const Painter painter(recipe);
+    const PictureConverter converter(recipe);
+    FramePtr second = makePictureFrame(recipe);
+    FramePtr frame = makePictureFrame(recipe);
     if (!second || !frame)
         return QStringLiteral("no frame memory");
     std::int64_t shownSecond = -1;
-    const int count = frameCountOf(spec);
+    const int count = frameCountOf(recipe);
     for (int i = 0; i < count; ++i) {
-        const std::int64_t pts = framePts(spec, i);
+        const std::int64_t pts = framePts(recipe, i);
         if (pts / 10000 != shownSecond) {
             shownSecond = pts / 10000;
             const QDateTime time =
-                spec.startTime.isValid() ? spec.startTime.addSecs(shownSecond) : QDateTime();
+                recipe.startTime.isValid() ? recipe.startTime.addSecs(shownSecond) : QDateTime();
             if (av_frame_make_writable(second.get()) < 0 ||
                 !converter.convert(painter.secondPicture(time), second.get()))
                 return QStringLiteral("could not convert a picture");
@@ -250,7 +250,7 @@ QString writeFrames(Encoder& encoder, const CameraFileSpec& spec, const FrameDur
         // The encoder may still hold the previous frame's buffers.
         if (av_frame_make_writable(frame.get()) < 0 || av_frame_copy(frame.get(), second.get()) < 0)
             return QStringLiteral("could not copy a picture");
-        drawFrameCode(frame->data[0], spec.width, spec.height, frame->linesize[0], spec.firstFrameIndex + i);
+        drawFrameCode(frame->data[0], recipe.width, recipe.height, frame->linesize[0], recipe.firstFrameIndex + i);
         frame->pts = pts;
         if (QString error = encode(encoder, frame.get(), durations); !error.isEmpty())
             return error;
@@ -260,27 +260,27 @@ QString writeFrames(Encoder& encoder, const CameraFileSpec& spec, const FrameDur
 
 } // namespace
 
-int frameCountOf(const CameraFileSpec& spec) {
-    if (spec.frameCount >= 0)
-        return spec.frameCount;
-    return std::max(0, int(std::lround(spec.durationSeconds * spec.framesPerSecond)));
+int frameCountOf(const CameraFileSpec& recipe) {
+    if (recipe.frameCount >= 0)
+        return recipe.frameCount;
+    return std::max(0, int(std::lround(recipe.durationSeconds * recipe.framesPerSecond)));
 }
 
-std::int64_t framePts(const CameraFileSpec& spec, int frameIndex) {
-    const auto even = std::int64_t(std::llround(frameIndex * 10000.0 / spec.framesPerSecond));
-    if (!spec.unevenDurations || frameIndex == 0)
+std::int64_t framePts(const CameraFileSpec& recipe, int frameIndex) {
+    const auto even = std::int64_t(std::llround(frameIndex * 10000.0 / recipe.framesPerSecond));
+    if (!recipe.unevenDurations || frameIndex == 0)
         return even;
     // A tick earlier on every third frame: durations wander by one or two ticks, as the car's do,
     // while the average rate stays the nominal one.
     return frameIndex % 3 == 1 ? even - 1 : even;
 }
 
-int frameShownAt(const CameraFileSpec& spec, std::int64_t ticks) {
+int frameShownAt(const CameraFileSpec& recipe, std::int64_t ticks) {
     // Frame times are increasing, so the first frame later than `ticks` is found by bisection.
-    int low = 0, high = frameCountOf(spec);
+    int low = 0, high = frameCountOf(recipe);
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (framePts(spec, middle) <= ticks)
+        if (framePts(recipe, middle) <= ticks)
             low = middle + 1;
         else
             high = middle;
@@ -288,18 +288,18 @@ int frameShownAt(const CameraFileSpec& spec, std::int64_t ticks) {
     return std::max(0, low - 1);
 }
 
-CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& spec) {
+CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& recipe) {
     CameraFileResult outcome;
-    if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 ||
-        spec.framesPerSecond <= 0) {
+    if (recipe.width < 16 || recipe.height < 16 || recipe.width % 2 || recipe.height % 2 ||
+        recipe.framesPerSecond <= 0) {
         outcome.error = QStringLiteral("unsupported picture size or frame rate");
         return outcome;
     }
-    const FrameDurations durations(spec);
+    const FrameDurations durations(recipe);
     Encoder encoder;
-    QString error = openEncoder(encoder, path, spec);
+    QString error = openEncoder(encoder, path, recipe);
     if (error.isEmpty())
-        error = writeFrames(encoder, spec, durations);
+        error = writeFrames(encoder, recipe, durations);
     if (error.isEmpty()) {
         const int result = av_write_trailer(encoder.format.get());
         if (result < 0)
@@ -312,14 +312,14 @@ CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& spec
         return outcome;
     }
     outcome.ok = true;
-    outcome.frameCount = frameCountOf(spec);
+    outcome.frameCount = frameCountOf(recipe);
     outcome.durationTicks = durations.total();
     return outcome;
 }
 
-QImage renderFrame(const CameraFileSpec& spec, int frameIndex) {
-    QImage picture = Painter(spec).secondPicture(secondTime(spec, framePts(spec, frameIndex) / 10000));
-    drawFrameCode(picture, spec.firstFrameIndex + frameIndex);
+QImage renderFrame(const CameraFileSpec& recipe, int frameIndex) {
+    QImage picture = Painter(recipe).secondPicture(secondTime(recipe, framePts(recipe, frameIndex) / 10000));
+    drawFrameCode(picture, recipe.firstFrameIndex + frameIndex);
     return picture;
 }
 

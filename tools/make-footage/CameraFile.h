@@ -39,19 +39,19 @@ struct CameraFileResult {
     std::int64_t durationTicks = 0; // in the 1/10000 s time scale
 };
 
-// The number of frames a spec yields.
-int frameCountOf(const CameraFileSpec& spec);
-// Presentation time of frame i in 1/10000 s ticks (uneven when the spec says so; always increasing).
-std::int64_t framePts(const CameraFileSpec& spec, int frameIndex);
+// The number of frames a recipe yields.
+int frameCountOf(const CameraFileSpec& recipe);
+// Presentation time of frame i in 1/10000 s ticks (uneven when the recipe says so; always increasing).
+std::int64_t framePts(const CameraFileSpec& recipe, int frameIndex);
 // The frame on screen at `ticks` (1/10000 s from the file's start): the last one whose time has come;
 // 0 before the first, the last frame after the end.
-int frameShownAt(const CameraFileSpec& spec, std::int64_t ticks);
+int frameShownAt(const CameraFileSpec& recipe, std::int64_t ticks);
 
 // Writes the file; on failure nothing is left at `path`.
-CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& spec);
+CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& recipe);
 
 // The RGB picture of frame i as it goes into the encoder (for thumbnails and for comparisons).
-QImage renderFrame(const CameraFileSpec& spec, int frameIndex);
+QImage renderFrame(const CameraFileSpec& recipe, int frameIndex);
 
 // Keeps the first `keptFraction` of a file, as when the car loses power before the index is written
 // (the index goes last, so the cut file has none).

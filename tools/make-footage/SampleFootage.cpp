@@ -8,19 +8,19 @@ QDateTime at(const char* text) {
 }
 
 RecordingSpec recording(const char* start, int minutes, double lastMinuteSeconds, bool flagged = false) {
-    RecordingSpec spec;
-    spec.start = at(start);
-    spec.minutes = minutes;
-    spec.lastMinuteSeconds = lastMinuteSeconds;
-    spec.flagged = flagged;
-    return spec;
+    RecordingSpec recipe;
+    recipe.start = at(start);
+    recipe.minutes = minutes;
+    recipe.lastMinuteSeconds = lastMinuteSeconds;
+    recipe.flagged = flagged;
+    return recipe;
 }
 
 // The car saves the minutes before the moment of the event, so the moment lies near the end.
 EventSpec event(EventKind kind, RecordingSpec recording, const char* city, const char* lat, const char* lon,
                 const char* reason) {
-    EventSpec spec;
-    spec.kind = kind;
+    EventSpec recipe;
+    recipe.kind = kind;
     const double seconds = 60.0 * (recording.minutes - 1) + recording.lastMinuteSeconds;
     EventJson json;
     json.timestamp =
@@ -30,21 +30,21 @@ EventSpec event(EventKind kind, RecordingSpec recording, const char* city, const
     json.est_lon = QString::fromLatin1(lon);
     json.reason = QString::fromLatin1(reason);
     json.camera = QStringLiteral("0");
-    spec.recording = std::move(recording);
-    spec.json = std::move(json);
-    return spec;
+    recipe.recording = std::move(recording);
+    recipe.json = std::move(json);
+    return recipe;
 }
 
 } // namespace
 
 TreeSpec sampleTreeSpec(const QString& root) {
-    TreeSpec spec;
-    spec.root = root;
-    spec.width = 384;
-    spec.height = 288;
-    spec.recent = {recording("2024-05-11T09:14:00", 2, 60.0), recording("2024-05-11T17:40:00", 1, 42.0, true),
+    TreeSpec recipe;
+    recipe.root = root;
+    recipe.width = 384;
+    recipe.height = 288;
+    recipe.recent = {recording("2024-05-11T09:14:00", 2, 60.0), recording("2024-05-11T17:40:00", 1, 42.0, true),
                    recording("2024-05-12T08:05:00", 3, 35.0)};
-    spec.events = {
+    recipe.events = {
         event(EventKind::saved, recording("2024-05-11T12:03:27", 2, 30.0, true), "Springfield", "37.7749",
               "-122.4194", "user_interaction_dashcam_icon_tapped"),
         event(EventKind::saved, recording("2024-05-12T10:21:09", 1, 50.0), "Santa Cruz", "36.9741",
@@ -52,7 +52,7 @@ TreeSpec sampleTreeSpec(const QString& root) {
         event(EventKind::sentry, recording("2024-05-12T02:47:33", 2, 10.0), "San José", "37.3382",
               "-121.8863", "sentry_aware_object_detection"),
     };
-    return spec;
+    return recipe;
 }
 
 } // namespace camdeck::footage

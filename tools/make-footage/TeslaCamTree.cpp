@@ -18,7 +18,7 @@ namespace {
 // One camera file to make.
 struct FileJob {
     QString path;
-    CameraFileSpec spec;
+    CameraFileSpec recipe;
     std::optional<FileFault> fault;
 };
 
@@ -30,16 +30,16 @@ std::optional<FileFault> faultOf(const RecordingSpec& recording, int minute, con
 }
 
 CameraFileSpec cameraSpec(const TreeSpec& tree, const QString& camera) {
-    CameraFileSpec spec;
+    CameraFileSpec recipe;
     const bool front = camera == kFrontCamera;
-    spec.width = front ? (tree.frontWidth > 0 ? tree.frontWidth : tree.width)
+    recipe.width = front ? (tree.frontWidth > 0 ? tree.frontWidth : tree.width)
                        : (tree.sideWidth > 0 ? tree.sideWidth : tree.width);
-    spec.height = front ? (tree.frontHeight > 0 ? tree.frontHeight : tree.height)
+    recipe.height = front ? (tree.frontHeight > 0 ? tree.frontHeight : tree.height)
                         : (tree.sideHeight > 0 ? tree.sideHeight : tree.height);
-    spec.framesPerSecond = tree.framesPerSecond;
-    spec.codec = tree.codec;
-    spec.cameraName = camera;
-    return spec;
+    recipe.framesPerSecond = tree.framesPerSecond;
+    recipe.codec = tree.codec;
+    recipe.cameraName = camera;
+    return recipe;
 }
 
 // The files of one recording: every camera of every minute, frame codes counting on from minute to
@@ -54,12 +54,12 @@ void addRecording(std::vector<FileJob>& jobs, const TreeSpec& tree, const Record
         for (const QString& camera : allCameraNames(tree.backCamera)) {
             FileJob job;
             job.path = cameraFilePath(folder, minuteStart, style, camera);
-            job.spec = cameraSpec(tree, camera);
-            job.spec.durationSeconds = last ? recording.lastMinuteSeconds : recording.minuteSeconds;
-            job.spec.startTime = minuteStart;
-            job.spec.firstFrameIndex = firstFrame;
+            job.recipe = cameraSpec(tree, camera);
+            job.recipe.durationSeconds = last ? recording.lastMinuteSeconds : recording.minuteSeconds;
+            job.recipe.startTime = minuteStart;
+            job.recipe.firstFrameIndex = firstFrame;
             job.fault = faultOf(recording, minute, camera);
-            frames = frameCountOf(job.spec);
+            frames = frameCountOf(job.recipe);
             jobs.push_back(std::move(job));
         }
         firstFrame += frames;
@@ -99,9 +99,9 @@ QString makeFile(const FileJob& job, int encoderThreads) {
         return {};
     if (job.fault == FileFault::zeroBytes)
         return writeBytes(job.path, {}) ? QString() : QStringLiteral("cannot write ") + job.path;
-    CameraFileSpec spec = job.spec;
-    spec.encoderThreads = encoderThreads;
-    const CameraFileResult result = writeCameraFile(job.path, spec);
+    CameraFileSpec recipe = job.recipe;
+    recipe.encoderThreads = encoderThreads;
+    const CameraFileResult result = writeCameraFile(job.path, recipe);
     if (!result.ok)
         return job.path + QStringLiteral(": ") + result.error;
     if (job.fault == FileFault::cutOff && !cutOffFile(job.path))
@@ -164,11 +164,11 @@ QStringList allCameraNames(bool withBack) {
     return names;
 }
 
-void useNewerCarSizes(TreeSpec& spec) {
-    spec.frontWidth = 2896;
-    spec.frontHeight = 1876;
-    spec.sideWidth = 1448;
-    spec.sideHeight = 938;
+void useNewerCarSizes(TreeSpec& recipe) {
+    recipe.frontWidth = 2896;
+    recipe.frontHeight = 1876;
+    recipe.sideWidth = 1448;
+    recipe.sideHeight = 938;
 }
 
 QString stampText(const QDateTime& time, StampStyle style) {
@@ -181,18 +181,18 @@ QString cameraFilePath(const QString& folder, const QDateTime& minuteStart, Stam
     return folder + u'/' + stampText(minuteStart, style) + u'-' + camera + QStringLiteral(".mp4");
 }
 
-TreeResult buildTeslaCamTree(const TreeSpec& spec) {
+TreeResult buildTeslaCamTree(const TreeSpec& recipe) {
     TreeResult result;
-    result.teslaCam = QDir(spec.root).absoluteFilePath(QStringLiteral("TeslaCam"));
+    result.teslaCam = QDir(recipe.root).absoluteFilePath(QStringLiteral("TeslaCam"));
     const QString recentFolder = result.teslaCam + QStringLiteral("/RecentClips");
     std::vector<FileJob> jobs;
-    for (const RecordingSpec& recording : spec.recent)
-        addRecording(jobs, spec, recording, recentFolder, spec.recentStamps);
+    for (const RecordingSpec& recording : recipe.recent)
+        addRecording(jobs, recipe, recording, recentFolder, recipe.recentStamps);
 
     QDir().mkpath(recentFolder);
     QDir().mkpath(result.teslaCam + QStringLiteral("/SavedClips"));
     QDir().mkpath(result.teslaCam + QStringLiteral("/SentryClips"));
-    for (const EventSpec& event : spec.events) {
+    for (const EventSpec& event : recipe.events) {
         const QString parent =
             event.kind == EventKind::saved ? QStringLiteral("/SavedClips/") : QStringLiteral("/SentryClips/");
         const QString folder =
@@ -202,12 +202,12 @@ TreeResult buildTeslaCamTree(const TreeSpec& spec) {
             return result;
         }
         result.eventFolders << folder;
-        addRecording(jobs, spec, event.recording, folder, StampStyle::seconds);
+        addRecording(jobs, recipe, event.recording, folder, StampStyle::seconds);
     }
 
-    result.error = makeFiles(jobs, spec.parallelFiles);
-    for (std::size_t i = 0; i < spec.events.size() && result.error.isEmpty(); ++i)
-        result.error = writeEventExtras(spec, spec.events[i], result.eventFolders[int(i)]);
+    result.error = makeFiles(jobs, recipe.parallelFiles);
+    for (std::size_t i = 0; i < recipe.events.size() && result.error.isEmpty(); ++i)
+        result.error = writeEventExtras(recipe, recipe.events[i], result.eventFolders[int(i)]);
     if (!result.error.isEmpty())
         return result;
 
@@ -216,11 +216,11 @@ TreeResult buildTeslaCamTree(const TreeSpec& spec) {
         if (!platform::writeLabelNumber(target, 7, &error) && result.error.isEmpty())
             result.error = QStringLiteral("cannot flag ") + target + QStringLiteral(": ") + error;
     };
-    for (const RecordingSpec& recording : spec.recent)
+    for (const RecordingSpec& recording : recipe.recent)
         if (recording.flagged)
-            flag(cameraFilePath(recentFolder, recording.start, spec.recentStamps, kFrontCamera));
-    for (std::size_t i = 0; i < spec.events.size(); ++i)
-        if (spec.events[i].recording.flagged)
+            flag(cameraFilePath(recentFolder, recording.start, recipe.recentStamps, kFrontCamera));
+    for (std::size_t i = 0; i < recipe.events.size(); ++i)
+        if (recipe.events[i].recording.flagged)
             flag(result.eventFolders[int(i)]);
 
     for (const FileJob& job : jobs)

@@ -86,7 +86,7 @@ struct TreeSpec {
 };
 
 // Newer cars: 2896 x 1876 front, 1448 x 938 on the other cameras.
-void useNewerCarSizes(TreeSpec& spec);
+void useNewerCarSizes(TreeSpec& recipe);
 
 struct TreeResult {
     bool ok = false;
@@ -102,6 +102,6 @@ QString stampText(const QDateTime& time, StampStyle style);
 QString cameraFilePath(const QString& folder, const QDateTime& minuteStart, StampStyle style,
                        const QString& camera);
 
-TreeResult buildTeslaCamTree(const TreeSpec& spec);
+TreeResult buildTeslaCamTree(const TreeSpec& recipe);
 
 } // namespace camdeck::footage

@@ -121,23 +121,23 @@ int main(int argc, char** argv) {
     const VideoCodec codec = parser.isSet(hevc) ? VideoCodec::hevc : VideoCodec::h264;
 
     if (parser.isSet(file)) {
-        CameraFileSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.framesPerSecond = framesPerSecond;
-        spec.codec = codec;
-        spec.cameraName = parser.value(camera);
-        spec.durationSeconds = parser.value(seconds).toDouble(&ok);
-        if (!ok || spec.durationSeconds <= 0)
+        CameraFileSpec recipe;
+        recipe.width = width;
+        recipe.height = height;
+        recipe.framesPerSecond = framesPerSecond;
+        recipe.codec = codec;
+        recipe.cameraName = parser.value(camera);
+        recipe.durationSeconds = parser.value(seconds).toDouble(&ok);
+        if (!ok || recipe.durationSeconds <= 0)
             return fail(QStringLiteral("bad --seconds"));
-        spec.firstFrameIndex = parser.value(firstFrame).toLongLong(&ok);
-        if (!ok || spec.firstFrameIndex < 0)
+        recipe.firstFrameIndex = parser.value(firstFrame).toLongLong(&ok);
+        if (!ok || recipe.firstFrameIndex < 0)
             return fail(QStringLiteral("bad --first-frame"));
-        spec.startTime = parser.isSet(start) ? QDateTime::fromString(parser.value(start), Qt::ISODate)
+        recipe.startTime = parser.isSet(start) ? QDateTime::fromString(parser.value(start), Qt::ISODate)
                                              : QDateTime::currentDateTime();
-        if (!spec.startTime.isValid())
+        if (!recipe.startTime.isValid())
             return fail(QStringLiteral("bad --start"));
-        const CameraFileResult result = writeCameraFile(parser.value(file), spec);
+        const CameraFileResult result = writeCameraFile(parser.value(file), recipe);
         if (!result.ok)
             return fail(result.error);
         std::printf("%s: %d frames, %.4f s\n", qPrintable(parser.value(file)), result.frameCount,
@@ -146,21 +146,21 @@ int main(int argc, char** argv) {
     }
 
     if (parser.isSet(tree)) {
-        TreeSpec spec;
-        spec.root = parser.value(tree);
-        spec.width = width;
-        spec.height = height;
+        TreeSpec recipe;
+        recipe.root = parser.value(tree);
+        recipe.width = width;
+        recipe.height = height;
         if (parser.isSet(newerCar))
-            useNewerCarSizes(spec);
-        spec.framesPerSecond = framesPerSecond;
-        spec.codec = codec;
-        spec.backCamera = !parser.isSet(noBack);
-        spec.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
+            useNewerCarSizes(recipe);
+        recipe.framesPerSecond = framesPerSecond;
+        recipe.codec = codec;
+        recipe.backCamera = !parser.isSet(noBack);
+        recipe.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
         for (const QString& text : parser.values(recent)) {
             const auto recording = parseRecording(text);
             if (!recording)
                 return fail(QStringLiteral("bad --recent: ") + text);
-            spec.recent.push_back(*recording);
+            recipe.recent.push_back(*recording);
         }
         for (const auto& [option, kind] :
              {std::pair{&saved, EventKind::saved}, {&sentry, EventKind::sentry}}) {
@@ -179,10 +179,10 @@ int main(int argc, char** argv) {
                 event.json->reason = kind == EventKind::saved
                                          ? QStringLiteral("user_interaction_dashcam_icon_tapped")
                                          : QStringLiteral("sentry_aware_object_detection");
-                spec.events.push_back(std::move(event));
+                recipe.events.push_back(std::move(event));
             }
         }
-        return report(buildTeslaCamTree(spec), timer);
+        return report(buildTeslaCamTree(recipe), timer);
     }
 
     parser.showHelp(2);
