@@ -7,7 +7,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 int main(int argc, char** argv) {
+    // Damaged files on a drive are common; FFmpeg's per-packet complaints about them are noise here.
+    av_log_set_level(AV_LOG_ERROR);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("camdeck"));
     QApplication::setApplicationName(QStringLiteral("camdeck"));
