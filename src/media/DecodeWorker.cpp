@@ -55,10 +55,10 @@ void DecodeWorker::wake() {
     wakeup_.notify_all();
 }
 
-void DecodeWorker::requestStep(std::uint64_t step, int count, MediaTime base) {
+void DecodeWorker::requestStep(std::uint64_t step, int count, const PlaybackClock::State& at) {
     {
         std::lock_guard lock(mutex_);
-        stepRequest_ = StepRequest{step, count, base};
+        stepRequest_ = StepRequest{step, count, at.time, at.generation};
     }
     wakeup_.notify_all();
 }
@@ -109,8 +109,11 @@ void DecodeWorker::run() {
             lock.unlock();
             const ShownFrame target = resolveStep(request);
             lock.lock();
-            // The step moved the source; the seek it causes (or this restart) puts it back in order.
-            started_ = target.isValid();
+            // The step moved the source. The seek it causes restarts this generation and puts the source
+            // back in order, but only when that seek is still to come: when the clock moved on before
+            // this worker got to the step (another camera's target came back first, or a seek), this
+            // generation was started already and nothing else restarts it, so restart it now.
+            started_ = target.isValid() && request.generation == generation_;
             if (target.isValid() && callbacks_.stepResolved) {
                 // The middle of the frame, so cameras whose frames start a little apart show theirs too.
                 lock.unlock();

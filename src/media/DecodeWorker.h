@@ -52,8 +52,9 @@ public:
     void setOutputSize(QSize size);
     // The clock changed: look at it again now rather than at the next poll.
     void wake();
-    // Find the frame `count` frames from the one on screen at `base`; reported through stepResolved.
-    void requestStep(std::uint64_t step, int count, MediaTime base);
+    // Find the frame `count` frames from the one on screen at the clock's state `at` (when the step
+    // was asked); reported through stepResolved.
+    void requestStep(std::uint64_t step, int count, const PlaybackClock::State& at);
     // The newest queued frame of the clock's generation that is due (its time <= the clock's time);
     // the older ones are dropped. None when nothing new is due.
     std::optional<ShownFrame> takeDueFrame(const PlaybackClock::State& state);
@@ -65,6 +66,7 @@ private:
         std::uint64_t step;
         int count;
         MediaTime base;
+        std::uint64_t generation; // of the clock when the step was asked
     };
 
     void run();

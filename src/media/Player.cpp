@@ -92,7 +92,7 @@ void Player::stepByCount(int count) {
     if (!clock_->isPaused()) {
         clock_->setRate(0);
     }
-    worker_->requestStep(clock_->joinStep(this, count), count, clock_->time());
+    worker_->requestStep(clock_->joinStep(this, count), count, clock_->state());
 }
 
 MediaTime Player::currentTime() const {

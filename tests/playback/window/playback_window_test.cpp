@@ -123,13 +123,14 @@ TEST_F(PlaybackWindowTest, KeysPauseAndStepTheCamerasTogether) {
     ASSERT_TRUE(waitUntil([&] { return shownIndex(Camera::front) == 36 && shownIndex(Camera::back) == 36; }));
     QTest::keyClick(app_->window(), Qt::Key_Period);
     ASSERT_TRUE(waitUntil([&] { return shownIndex(Camera::front) == 37 && shownIndex(Camera::back) == 37; }));
-    // Back again: the shared clock returns into frame 36. (The pictures are not checked here: under
-    // heavy load a decoder now and then keeps the later picture after a backward step, which the
-    // media layer follows up.)
-    const double frame37 = views().playerViews.at(Camera::front)->player()->currentFrame().time.seconds();
+    // Back again, also for the cameras still busy with the forward step: every camera shows frame 36.
     QTest::keyClick(app_->window(), Qt::Key_Comma);
-    ASSERT_TRUE(waitUntil([&] { return session().clock()->time().seconds() < frame37; }));
-    EXPECT_GE(session().clock()->time().seconds(), 1.0 - 1e-6);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Camera camera : realCameras)
+            if (shownIndex(camera) != 36)
+                return false;
+        return true;
+    }));
     EXPECT_TRUE(session().paused());
     QTest::keyClick(app_->window(), Qt::Key_Space);
     EXPECT_FALSE(session().paused());
