@@ -17,6 +17,8 @@ constexpr auto retryEveryFrameAfter = 3s;
 constexpr auto longestStill = 40ms;
 // How far ahead of the clock a jump aims, in wall time, to make up for the decoding it takes.
 constexpr double jumpLeadSeconds = 0.03;
+// Paused, the frames after the one on screen are decoded this long after it was queued.
+constexpr auto pausedDecodeAheadAfter = 60ms;
 
 } // namespace
 
@@ -128,6 +130,17 @@ void DecodeWorker::run() {
             wakeup_.wait_for(lock, pollInterval,
                              [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
             continue;
+        }
+        if (state.isPaused() && queuedThisGeneration_) {
+            // Paused after a seek: the other cameras of the clock may still be decoding towards their
+            // picture of the new time; decoding ahead now would take the cores from them.
+            const auto aheadFrom = firstQueuedWall_ + pausedDecodeAheadAfter;
+            if (std::chrono::steady_clock::now() < aheadFrom) {
+                wakeup_.wait_until(lock, aheadFrom, [this] {
+                    return stopping_ || woken_ || stepRequest_ || outputSizeChanged_;
+                });
+                continue;
+            }
         }
         lock.unlock();
         decodeOne();
@@ -241,8 +254,11 @@ void DecodeWorker::queueFrame(ShownFrame frame) {
         queue_.push_back(std::move(frame));
         ++statistics_.framesQueued;
     }
-    queuedThisGeneration_ = true;
     lastQueuedWall_ = std::chrono::steady_clock::now();
+    if (!queuedThisGeneration_) {
+        firstQueuedWall_ = lastQueuedWall_;
+    }
+    queuedThisGeneration_ = true;
     if (callbacks_.frameQueued) {
         callbacks_.frameQueued();
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The decode thread of one player. It follows the shared clock: on a new generation it seeks, then
 // decodes ahead into a small bounded queue of pictures already converted for the screen (a full queue
-// blocks it). Frames that are late when decoded are dropped before conversion; when it falls far
-// behind (high rates) it jumps from keyframe to keyframe near the clock, decoding each on its own, so
-// the clock never waits for it.
+// blocks it; paused, it starts a moment after the picture of the new time, leaving the cores to the
+// other cameras still seeking). Frames that are late when decoded are dropped before conversion; when it
+// falls far behind (high rates) it jumps from keyframe to keyframe near the clock, decoding each on its own,
+// so the clock never waits for it.
 
 #include "media/Composition.h"
 #include "media/FrameSource.h"
@@ -102,7 +103,8 @@ private:
     bool queuedThisGeneration_ = false;
     std::optional<MediaTime> pendingSeek_; // where the source must go before decoding on
     std::chrono::steady_clock::time_point lastQueuedWall_;
-    std::optional<MediaTime> lastJump_; // the keyframe shown by the last jump
+    std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
+    std::optional<MediaTime> lastJump_;                     // the keyframe shown by the last jump
     QSize convertSize_;
 
     std::thread thread_;
