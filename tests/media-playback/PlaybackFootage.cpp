@@ -25,14 +25,14 @@ FootageFile writeFile(const QString& name, double durationSeconds, std::int64_t 
                       QColor background = {}) {
     FootageFile file;
     file.path = pathOf(name);
-    file.spec.width = 320;
-    file.spec.height = 240;
-    file.spec.durationSeconds = durationSeconds;
-    file.spec.firstFrameIndex = firstIndex;
-    file.spec.cameraName = name;
-    file.spec.background = background;
+    file.recipe.width = 320;
+    file.recipe.height = 240;
+    file.recipe.durationSeconds = durationSeconds;
+    file.recipe.firstFrameIndex = firstIndex;
+    file.recipe.cameraName = name;
+    file.recipe.background = background;
     const footage::CameraFileResult result =
-        footage::writeCameraFile(QString::fromStdString(file.path), file.spec);
+        footage::writeCameraFile(QString::fromStdString(file.path), file.recipe);
     EXPECT_TRUE(result.ok) << result.error.toStdString();
     return file;
 }
@@ -88,12 +88,12 @@ const std::string& stubFile() {
 
 std::int64_t expectedIndex(const FootageFile& file, double seconds) {
     const auto ticks = static_cast<std::int64_t>(seconds * 10000 + 1e-6);
-    const int count = footage::frameCountOf(file.spec);
+    const int count = footage::frameCountOf(file.recipe);
     int index = 0;
-    while (index + 1 < count && footage::framePts(file.spec, index + 1) <= ticks) {
+    while (index + 1 < count && footage::framePts(file.recipe, index + 1) <= ticks) {
         ++index;
     }
-    return file.spec.firstFrameIndex + index;
+    return file.recipe.firstFrameIndex + index;
 }
 
 std::int64_t codedIndex(const AVFrame& frame) {

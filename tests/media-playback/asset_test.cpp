@@ -14,8 +14,8 @@ TEST(Asset, ReportsTheTrackFactsOfACameraFile) {
     const Asset asset = Asset::open(file.path);
     ASSERT_EQ(asset.videoTracks().size(), 1u);
     const AssetTrack track = asset.videoTracks().front();
-    const int frames = footage::frameCountOf(file.spec);
-    const std::int64_t lastPts = footage::framePts(file.spec, frames - 1);
+    const int frames = footage::frameCountOf(file.recipe);
+    const std::int64_t lastPts = footage::framePts(file.recipe, frames - 1);
 
     EXPECT_EQ(track.naturalSize, (VideoSize{320, 240}));
     EXPECT_NEAR(track.nominalFrameRate, 36.0, 0.1);

@@ -69,7 +69,7 @@ TEST(FrameSource, HandsOutFramesThatTileTheTimelineInOrder) {
         ++pictures;
     }
     EXPECT_EQ(end, source.duration());
-    EXPECT_EQ(pictures, footage::frameCountOf(mainFile().spec) + footage::frameCountOf(secondFile().spec));
+    EXPECT_EQ(pictures, footage::frameCountOf(mainFile().recipe) + footage::frameCountOf(secondFile().recipe));
     EXPECT_EQ(empty, 1);
 }
 
@@ -102,7 +102,7 @@ TEST(FrameSource, FindsKeyframesAndEarlierFrameTimes) {
     ASSERT_EQ(before.size(), 3u);
     const std::int64_t onScreen = expectedIndex(mainFile(), 1.02);
     EXPECT_EQ(before.front(),
-              MediaTime(footage::framePts(mainFile().spec, static_cast<int>(onScreen - 3)), 10000));
+              MediaTime(footage::framePts(mainFile().recipe, static_cast<int>(onScreen - 3)), 10000));
     EXPECT_EQ(source.frameTimesBefore(seconds(0.01), 2).size(), 0u);
 }
 
@@ -118,7 +118,7 @@ TEST(FrameSource, NeighbouringFilesOfTheSameKindShareOneDecoder) {
     while (std::optional<DecodedFrame> frame = source.next()) {
         frames += frame->hasPicture() ? 1 : 0;
     }
-    EXPECT_EQ(frames, 2 * footage::frameCountOf(mainFile().spec));
+    EXPECT_EQ(frames, 2 * footage::frameCountOf(mainFile().recipe));
     EXPECT_EQ(source.decodersOpened(), 1);
 }
 

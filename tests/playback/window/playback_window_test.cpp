@@ -31,10 +31,10 @@ using testing::waitUntil;
 const footage::TreeResult& footageFolder() {
     static QTemporaryDir dir;
     static const footage::TreeResult tree = [] {
-        footage::TreeSpec spec;
-        spec.root = dir.path();
-        spec.width = 160;
-        spec.height = 120;
+        footage::TreeSpec recipe;
+        recipe.root = dir.path();
+        recipe.width = 160;
+        recipe.height = 120;
         footage::EventSpec event;
         event.recording.start = QDateTime(QDate(2021, 5, 1), QTime(10, 15, 30));
         event.recording.lastMinuteSeconds = 3;
@@ -43,8 +43,8 @@ const footage::TreeResult& footageFolder() {
         json.city = QStringLiteral("Berlin");
         json.reason = QStringLiteral("user_interaction_dashcam");
         event.json = json;
-        spec.events.push_back(event);
-        return footage::buildTeslaCamTree(spec);
+        recipe.events.push_back(event);
+        return footage::buildTeslaCamTree(recipe);
     }();
     return tree;
 }
