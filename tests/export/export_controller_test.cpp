@@ -7,9 +7,9 @@
 #include "transcoding/TranscodeController.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -45,13 +45,7 @@ protected:
     void TearDown() override { setDiagnosticWriter(previous_); }
 
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return done();
+        return QTest::qWaitFor(done, timeoutMs);
     }
     // Sessions whose first `failures` exports fail (as with a preset nobody can encode), then real ones.
     void failFirstExports(int failures) {

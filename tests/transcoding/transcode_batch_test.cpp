@@ -4,8 +4,8 @@
 #include "transcoding/Transcoder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -64,13 +64,7 @@ protected:
     void TearDown() override { setDiagnosticWriter(previous_); }
 
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return done();
+        return QTest::qWaitFor(done, timeoutMs);
     }
     bool sawLine(const QString& start) {
         std::lock_guard lock(linesMutex_);
