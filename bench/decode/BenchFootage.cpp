@@ -27,13 +27,14 @@ QString footageFolder() {
 }
 
 std::string cameraMinuteFile(int camera, int minute) {
-    const QString name = QString("minute%1-%2.mp4").arg(minute).arg(cameraNames[camera % 4]);
+    const QString name = QString("busy-minute%1-%2.mp4").arg(minute).arg(cameraNames[camera % 4]);
     const QString path = QDir(footageFolder()).filePath(name);
     if (!QFileInfo(path).exists() || !media::Asset::open(path.toStdString()).isReadable()) {
         std::fprintf(stderr, "making %s ...\n", qPrintable(path));
         footage::CameraFileSpec recipe; // the car's size and rate by default
         recipe.durationSeconds = 60.0;
         recipe.cameraName = cameraNames[camera % 4];
+        recipe.busy = true;
         recipe.firstFrameIndex = static_cast<std::int64_t>(minute) * 2200;
         const footage::CameraFileResult result = footage::writeCameraFile(path, recipe);
         if (!result.ok) {

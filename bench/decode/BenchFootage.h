@@ -1,6 +1,7 @@
 #pragma once
 // Footage at the car's size (1280 x 960, 36 fps, four cameras, one-minute files) for the benchmarks,
-// made once into a cache folder and reused by later runs.
+// made once into a cache folder and reused by later runs. It is busy like the car's (moving detail and
+// noise at about 4.5 Mbit/s), since flat pictures are many times cheaper to decode and encode.
 
 #include "media/Composition.h"
 

@@ -1,5 +1,6 @@
 #include "make-footage/CameraFile.h"
 
+#include "make-footage/BusyPicture.h"
 #include "make-footage/FrameCode.h"
 #include "media/FFmpegHandles.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace camdeck::footage {
@@ -83,6 +85,21 @@ private:
     QImage base_;
 };
 
+// Busy footage is coded like the car's: at its bit rate, with CABAC and without B-frames.
+void setCarRateControl(AVCodecContext& context, const CameraFileSpec& recipe, AVDictionary** options) {
+    const std::int64_t bitRate = carBitRate(recipe.width, recipe.height, recipe.framesPerSecond);
+    context.bit_rate = bitRate;
+    context.rc_max_rate = bitRate * 3 / 2;
+    context.rc_buffer_size = static_cast<int>(std::min<std::int64_t>(bitRate * 2, INT32_MAX));
+    if (recipe.codec == VideoCodec::hevc) {
+        av_dict_set(options, "x265-params", "log-level=error:bframes=0", 0);
+    } else {
+        av_dict_set(options, "preset", "superfast", 0);
+        av_dict_set(options, "profile", "high", 0);
+        av_dict_set(options, "x264-params", "bframes=0", 0);
+    }
+}
+
 struct Encoder {
     OutputFormatContextPtr format;
     CodecContextPtr codec;
@@ -119,7 +136,9 @@ QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec&
 
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "preset", "ultrafast", 0);
-    if (hevc) {
+    if (recipe.busy)
+        setCarRateControl(*context, recipe, &rawOptions);
+    else if (hevc) {
         av_dict_set(&rawOptions, "x265-params", "log-level=error", 0);
     } else {
         // ultrafast alone would make Constrained Baseline; the 8x8 transform makes it High.
@@ -231,6 +250,9 @@ QDateTime secondTime(const CameraFileSpec& recipe, std::int64_t second) {
 QString writeFrames(Encoder& encoder, const CameraFileSpec& recipe, const FrameDurations& durations) {
     const Painter painter(recipe);
     const PictureConverter converter(recipe);
+    std::optional<BusyPicture> busy;
+    if (recipe.busy)
+        busy.emplace(recipe.width, recipe.height, static_cast<std::uint32_t>(qHash(recipe.cameraName)));
     FramePtr second = makePictureFrame(recipe);
     FramePtr frame = makePictureFrame(recipe);
     if (!second || !frame)
@@ -251,6 +273,8 @@ QString writeFrames(Encoder& encoder, const CameraFileSpec& recipe, const FrameD
         if (av_frame_make_writable(frame.get()) < 0 || av_frame_copy(frame.get(), second.get()) < 0)
             return QStringLiteral("could not copy a picture");
         drawFrameCode(frame->data[0], recipe.width, recipe.height, frame->linesize[0], recipe.firstFrameIndex + i);
+        if (busy)
+            busy->apply(frame->data, frame->linesize, recipe.firstFrameIndex + i);
         frame->pts = pts;
         if (QString error = encode(encoder, frame.get(), durations); !error.isEmpty())
             return error;

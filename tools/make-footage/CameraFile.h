@@ -30,6 +30,9 @@ struct CameraFileSpec {
     int keyframeInterval = 36;   // frames between key frames (the car: about one a second)
     QColor background;           // invalid: a colour chosen from cameraName
     int encoderThreads = 0;      // 0: as many as the encoder likes
+    // Moving detail and noise at the car's bit rate (BusyPicture.h), for benchmarks; the flat pictures
+    // stay where a test needs exact colours.
+    bool busy = false;
 };
 
 struct CameraFileResult {
@@ -50,7 +53,8 @@ int frameShownAt(const CameraFileSpec& recipe, std::int64_t ticks);
 // Writes the file; on failure nothing is left at `path`.
 CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& recipe);
 
-// The RGB picture of frame i as it goes into the encoder (for thumbnails and for comparisons).
+// The RGB picture of frame i as it goes into the encoder (for thumbnails and for comparisons); without
+// the busy pattern.
 QImage renderFrame(const CameraFileSpec& recipe, int frameIndex);
 
 // Keeps the first `keptFraction` of a file, as when the car loses power before the index is written

@@ -39,6 +39,7 @@ CameraFileSpec cameraSpec(const TreeSpec& tree, const QString& camera) {
     recipe.framesPerSecond = tree.framesPerSecond;
     recipe.codec = tree.codec;
     recipe.cameraName = camera;
+    recipe.busy = tree.busy;
     return recipe;
 }
 

@@ -83,6 +83,7 @@ struct TreeSpec {
     std::vector<RecordingSpec> recent;
     std::vector<EventSpec> events;
     int parallelFiles = 0; // files written at once; 0: one per core
+    bool busy = false;     // moving detail and noise at the car's bit rate (CameraFileSpec::busy)
 };
 
 // Newer cars: 2896 x 1876 front, 1448 x 938 on the other cameras.

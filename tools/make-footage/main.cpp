@@ -3,6 +3,7 @@
 //   make-footage --sample DIR                 the sample folder `make run` opens (DIR/TeslaCam)
 //   make-footage --file PATH [options]        one camera file
 //   make-footage --tree DIR [options]         a TeslaCam folder of Recent Clips and events
+//   --busy                                    pictures as busy as a car's, at its bit rate
 
 #include "make-footage/FootageMaker.h"
 
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
                                     QStringLiteral("REC"));
     parser.addOptions({sample, file, tree, size, newerCar, fps, hevc, camera, seconds, start, firstFrame,
                        noBack, secondStamps, recent, saved, sentry});
+    const QCommandLineOption busy(QStringLiteral("busy"),
+                                  QStringLiteral("Moving detail and noise at the car's bit rate (--file, --tree)."));
+    parser.addOption(busy);
     parser.process(app);
 
     QElapsedTimer timer;
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
         recipe.height = height;
         recipe.framesPerSecond = framesPerSecond;
         recipe.codec = codec;
+        recipe.busy = parser.isSet(busy);
         recipe.cameraName = parser.value(camera);
         recipe.durationSeconds = parser.value(seconds).toDouble(&ok);
         if (!ok || recipe.durationSeconds <= 0)
@@ -155,6 +160,7 @@ int main(int argc, char** argv) {
         recipe.framesPerSecond = framesPerSecond;
         recipe.codec = codec;
         recipe.backCamera = !parser.isSet(noBack);
+        recipe.busy = parser.isSet(busy);
         recipe.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
         for (const QString& text : parser.values(recent)) {
             const auto recording = parseRecording(text);
