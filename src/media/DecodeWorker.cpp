@@ -23,8 +23,8 @@ constexpr auto pausedDecodeAheadAfter = 60ms;
 } // namespace
 
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
-                           DecodeWorkerCallbacks callbacks, FrameSourceOptions options)
-    : clock_(clock), callbacks_(std::move(callbacks)), source_(track, options) {
+                           DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
+    : clock_(clock), callbacks_(std::move(callbacks)), source_(track, options), outputSize_(outputSize) {
     thread_ = std::thread([this] { run(); });
 }
 

@@ -43,8 +43,10 @@ public:
     static constexpr std::size_t queueCapacity = 4;
     static constexpr std::size_t recentCapacity = 8;
 
+    // Pictures are converted to fit `outputSize` (their own size when empty) from the first one on: the
+    // size is known before the thread starts.
     DecodeWorker(const CompositionTrack& track, PlaybackClock& clock, DecodeWorkerCallbacks callbacks,
-                 FrameSourceOptions options = {});
+                 QSize outputSize = {}, FrameSourceOptions options = {});
     ~DecodeWorker(); // stops the thread and waits for it
     DecodeWorker(const DecodeWorker&) = delete;
     DecodeWorker& operator=(const DecodeWorker&) = delete;

@@ -24,6 +24,14 @@ QSize displaySize(const AVFrame& frame) {
     return {static_cast<int>(std::lround(frame.width * av_q2d(aspect))), frame.height};
 }
 
+namespace {
+
+void freeFrame(void* frame) {
+    FrameDeleter{}(static_cast<AVFrame*>(frame));
+}
+
+} // namespace
+
 QImage ImageConverter::convert(const AVFrame& frame, QSize size) {
     if (frame.width <= 0 || frame.height <= 0 || frame.format < 0) {
         return {};
@@ -31,23 +39,18 @@ QImage ImageConverter::convert(const AVFrame& frame, QSize size) {
     if (size.isEmpty()) {
         size = displaySize(frame);
     }
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) {
+    // swscale's vector code writes whole blocks, past the end of a line whose width is not a multiple of
+    // 16 (1448, a newer car's side camera). FFmpeg's own buffers carry the alignment and padding it
+    // needs; the image is a view of one, freed with the last copy of the image. FFmpeg's
+    // native-endian RGB32 is QImage's RGB32, and swscale sets the alpha to opaque.
+    FramePtr target = makePictureFrame(size.width(), size.height(), AV_PIX_FMT_RGB32, true);
+    if (!target || !scaler_.scale(frame, *target)) {
         return {};
     }
-    // A frame header over the image's pixels: FFmpeg's native-endian RGB32 is QImage's RGB32, and
-    // swscale sets the alpha to opaque.
-    FramePtr target = makeFrame();
-    target->width = size.width();
-    target->height = size.height();
-    target->format = AV_PIX_FMT_RGB32;
-    target->color_range = AVCOL_RANGE_JPEG;
-    target->data[0] = image.bits();
-    target->linesize[0] = static_cast<int>(image.bytesPerLine());
-    if (!scaler_.scale(frame, *target)) {
-        return {};
-    }
-    return image;
+    uchar* const bits = target->data[0];
+    const qsizetype bytesPerLine = target->linesize[0];
+    AVFrame* const owner = target.release();
+    return QImage(bits, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32, freeFrame, owner);
 }
 
 } // namespace camdeck::media

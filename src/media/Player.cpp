@@ -62,8 +62,7 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
             },
             Qt::QueuedConnection);
     };
-    worker_ = std::make_unique<DecodeWorker>(*item_->videoTrack(), *clock_, std::move(callbacks));
-    worker_->setOutputSize(outputSize_);
+    worker_ = std::make_unique<DecodeWorker>(*item_->videoTrack(), *clock_, std::move(callbacks), outputSize_);
     emit frameChanged();
 }
 

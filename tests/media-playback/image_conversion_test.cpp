@@ -1,5 +1,6 @@
 #include "PlaybackFootage.h"
 #include "media/FrameSource.h"
+#include "media/FrameScaler.h"
 #include "media/ImageConversion.h"
 
 #include <cstring>
@@ -72,6 +73,32 @@ TEST(ImageConversion, ACarFileKeepsItsGreysThroughDecodeAndConversion) {
         // The top band of the picture is plain background.
         const QRgb pixel = image.pixel(image.width() / 2, image.height() / 50);
         EXPECT_NEAR(qGray(pixel), 40, 4) << "at " << image.width() << " x " << image.height();
+    }
+}
+
+// Newer cars' widths are not multiples of 16 (1448, and 1450 as a width no encoder rounds to); swscale
+// writes whole vector blocks, so a buffer without FFmpeg's padding overflows (AddressSanitizer catches
+// it; without it the heap is corrupted and a later free aborts).
+TEST(ImageConversion, ConvertsNewerCarWidthsWithinItsBuffers) {
+    for (const QSize source : {QSize(1448, 938), QSize(1450, 938), QSize(2896, 1876)}) {
+        FramePtr frame = makePictureFrame(source.width(), source.height(), AV_PIX_FMT_YUVJ420P, true);
+        ASSERT_TRUE(frame);
+        for (int plane = 0; plane < 3; ++plane) {
+            const int lines = plane == 0 ? source.height() : source.height() / 2;
+            std::memset(frame->data[plane], plane == 0 ? 200 : 128,
+                        static_cast<std::size_t>(frame->linesize[plane]) * lines);
+        }
+        ImageConverter converter;
+        for (const QSize size : {QSize(), source, QSize(723, 469), QSize(1447, 937), QSize(361, 234)}) {
+            const QImage image = converter.convert(*frame, size);
+            ASSERT_FALSE(image.isNull()) << source.width() << " to " << size.width();
+            EXPECT_EQ(image.size(), size.isEmpty() ? source : size);
+            const QRgb corner = image.pixel(image.width() - 1, image.height() - 1);
+            EXPECT_NEAR(qGray(corner), 200, 2) << source.width() << " to " << size.width();
+            QImage copy = image; // images share the FFmpeg buffer; a write detaches
+            copy.setPixel(0, 0, qRgb(1, 2, 3));
+            EXPECT_NE(image.pixel(0, 0), copy.pixel(0, 0));
+        }
     }
 }
 
