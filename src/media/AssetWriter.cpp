@@ -63,7 +63,7 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
     if (s.averageBitRate) {
         codec.bit_rate = *s.averageBitRate;
     }
-    codec.thread_count = 0; // the encoder picks one thread per core
+    codec.thread_count = s.encoderThreads; // 0: the encoder picks one thread per core
     if (!s.encoderPreset.empty()) {
         av_opt_set(codec.priv_data, "preset", s.encoderPreset.c_str(), 0);
     }
@@ -71,7 +71,11 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
         av_opt_set_double(codec.priv_data, "crf", *s.crf, 0);
     }
     if (s.codec == VideoCodec::hevc) {
-        av_opt_set(codec.priv_data, "x265-params", "log-level=error", 0);
+        // libx265 takes its thread count as a pool size, not from the context.
+        const std::string params = s.encoderThreads > 0
+                                       ? "log-level=error:pools=" + std::to_string(s.encoderThreads)
+                                       : std::string("log-level=error");
+        av_opt_set(codec.priv_data, "x265-params", params.c_str(), 0);
     }
     const int result = avcodec_open2(&codec, codec.codec, nullptr);
     if (result < 0) {

@@ -39,6 +39,7 @@ struct VideoOutputSettings {
     // Index before the media data, for playback while downloading. Not with a clean aperture: that box
     // is added to the finished file, whose index must come last for it.
     bool fastStart = false;
+    int encoderThreads = 0; // 0: one per core (the encoder's choice)
 };
 
 // Status values as the calling code numbers them.

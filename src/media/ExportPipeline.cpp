@@ -1,81 +1,30 @@
 #include "media/ExportPipeline.h"
 
-#include "media/AssetWriter.h"
-#include "media/BoundedQueue.h"
-#include "media/CanvasPool.h"
-#include "media/Compositor.h"
-#include "media/FrameSource.h"
+#include "media/ChunkMuxer.h"
+#include "media/ChunkPipeline.h"
+#include "media/ExportChunkPlan.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
-#include <future>
-#include <map>
-#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
+
+#include <sched.h>
 
 namespace camdeck::media {
 
 namespace {
 
-constexpr std::size_t feedDepth = 4; // decoded pictures waiting per camera
-constexpr int encoderQueueDepth = 4; // canvases waiting for the encoder
-
-MediaTime outputTime(std::int64_t index, MediaTime frameDuration) {
-    return {index * frameDuration.value, frameDuration.timeScale};
-}
-
-// One drawn track: its decode thread hands over, for every output time in order, the picture on
-// screen then (null in a gap), already scaled to its place on the canvas.
-class TrackFeed {
-public:
-    TrackFeed(const CompositionTrack& track, const Compositor& compositor, std::int64_t frames,
-              MediaTime frameDuration, const std::atomic<bool>& cancelled)
-        : source_(track), queue_(feedDepth) {
-        thread_ = std::thread([this, &compositor, frames, frameDuration, &cancelled] {
-            const int trackID = source_.track().trackID();
-            for (std::int64_t n = 0; n < frames && !cancelled; ++n) {
-                const MediaTime time = outputTime(n, frameDuration);
-                std::optional<DecodedFrame> frame = source_.frameAt(time);
-                SharedFrame picture = frame ? frame->picture : nullptr;
-                if (!queue_.push(compositor.prepare(trackID, time, std::move(picture), scaler_))) {
-                    break;
-                }
-            }
-            queue_.close();
-        });
-    }
-    ~TrackFeed() {
-        queue_.close();
-        thread_.join();
-    }
-    TrackFeed(const TrackFeed&) = delete;
-    TrackFeed& operator=(const TrackFeed&) = delete;
-
-    std::optional<Compositor::PreparedPicture> next() { return queue_.pop(); }
-
-private:
-    FrameSource source_;
-    FrameScaler scaler_;
-    BoundedQueue<Compositor::PreparedPicture> queue_;
-    std::thread thread_;
-};
-
-std::set<int> drawnTrackIDs(const ExportJob& job) {
-    std::set<int> ids;
-    for (const VideoCompositionInstruction& instruction : job.videoComposition.instructions) {
-        for (const VideoCompositionLayerInstruction& layer : instruction.layerInstructions) {
-            const CompositionTrack* track = job.composition.trackWithID(layer.trackID);
-            if (track && !track->isEmpty()) {
-                ids.insert(layer.trackID);
-            }
-        }
-    }
-    return ids;
-}
+// How often a chunked export looks at the cancel flag while it waits for its chunks.
+constexpr auto cancelPoll = std::chrono::milliseconds(50);
 
 VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDuration) {
     VideoOutputSettings settings;
@@ -97,11 +46,160 @@ std::string temporaryPathFor(const std::string& outputPath) {
     return (path.parent_path() / ("." + path.filename().string() + ".part")).string();
 }
 
-// Waits for the writer to drain and close the file.
-void finishAndWait(AssetWriter& writer) {
-    std::promise<void> done;
-    writer.finishWriting([&done] { done.set_value(); });
-    done.get_future().wait();
+// Each chunk's own movie, beside the temporary movie and named after it.
+std::string chunkPathFor(const std::string& temporaryPath, std::size_t index) {
+    return temporaryPath + ".chunk" + std::to_string(index);
+}
+
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int drawnTrackCount(const ExportJob& job) {
+    std::set<int> ids;
+    for (const VideoCompositionInstruction& instruction : job.videoComposition.instructions) {
+        for (const VideoCompositionLayerInstruction& layer : instruction.layerInstructions) {
+            ids.insert(layer.trackID);
+        }
+    }
+    return static_cast<int>(ids.size());
+}
+
+ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
+    ChunkPlanInput input;
+    input.frames = frames;
+    input.frameDuration = job.videoComposition.frameDuration;
+    input.cores = job.chunking.cores > 0 ? job.chunking.cores : usableCores();
+    input.canvas = {job.preset.width, job.preset.height};
+    input.tracks = std::max(1, drawnTrackCount(job));
+    input.minimumChunkSeconds = job.chunking.minimumChunkSeconds;
+    input.maximumChunks = job.chunking.maximumChunks;
+    return planExportChunks(input);
+}
+
+// The chunks of one export, each on a thread of its own, and what the waiting thread needs to know.
+class ChunkRuns {
+public:
+    ChunkRuns(const ExportJob& job, const ExportChunkPlan& plan, const ChunkEncoding& encoding,
+              const std::string& temporaryPath)
+        : states_(plan.chunks.size()) {
+        for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
+            states_[i].path = chunkPathFor(temporaryPath, i);
+        }
+        for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
+            threads_.emplace_back([this, &job, &plan, encoding, i] {
+                ExportOutcome outcome =
+                    encodeChunk(job, plan.chunks[i], encoding, states_[i].path, stop_, [this, i](std::int64_t n) {
+                        std::lock_guard lock(mutex_);
+                        states_[i].framesEncoded = n;
+                    });
+                {
+                    std::lock_guard lock(mutex_);
+                    states_[i].outcome = std::move(outcome);
+                    states_[i].done = true;
+                }
+                changed_.notify_all();
+            });
+        }
+    }
+    // Stops the chunks still running, waits for them and removes every chunk movie.
+    ~ChunkRuns() {
+        stopAll();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+        for (const State& state : states_) {
+            std::error_code ignored;
+            std::filesystem::remove(state.path, ignored);
+        }
+    }
+    ChunkRuns(const ChunkRuns&) = delete;
+    ChunkRuns& operator=(const ChunkRuns&) = delete;
+
+    void stopAll() { stop_ = true; }
+
+    struct Progress {
+        std::int64_t framesEncoded = 0;
+        bool chunkDone = false;             // the chunk waited for has ended
+        std::optional<std::string> failure; // the first failure of any chunk
+    };
+    // Waits a moment for chunk `index` to end, or any chunk to fail.
+    Progress wait(std::size_t index) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, cancelPoll, [&] { return states_[index].done || failedLocked(); });
+        Progress progress;
+        for (const State& state : states_) {
+            progress.framesEncoded += state.framesEncoded;
+            if (!progress.failure && state.done && state.outcome.kind == ExportOutcome::Kind::failed) {
+                progress.failure = state.outcome.error;
+            }
+        }
+        progress.chunkDone = states_[index].done;
+        return progress;
+    }
+    const std::string& path(std::size_t index) const { return states_[index].path; }
+
+private:
+    struct State {
+        std::string path;
+        std::int64_t framesEncoded = 0;
+        bool done = false;
+        ExportOutcome outcome;
+    };
+    bool failedLocked() const {
+        for (const State& state : states_) {
+            if (state.done && state.outcome.kind == ExportOutcome::Kind::failed) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::atomic<bool> stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<State> states_;
+    std::vector<std::thread> threads_;
+};
+
+// Encodes the chunks at once and joins each into the movie at `temporaryPath` as soon as it and all
+// before it are done.
+ExportOutcome runChunks(const ExportJob& job, const ExportChunkPlan& plan, const ChunkEncoding& encoding,
+                        const std::string& temporaryPath, std::int64_t frames,
+                        const std::atomic<bool>& cancelled, const std::function<void(double)>& progress) {
+    using Kind = ExportOutcome::Kind;
+    ChunkMuxer muxer(temporaryPath);
+    ChunkRuns runs(job, plan, encoding, temporaryPath);
+    const MediaTime frameDuration = job.videoComposition.frameDuration;
+    for (std::size_t next = 0; next < plan.chunks.size();) {
+        const ChunkRuns::Progress state = runs.wait(next);
+        progress(static_cast<double>(state.framesEncoded) / static_cast<double>(frames));
+        if (cancelled) {
+            return {Kind::cancelled, {}};
+        }
+        if (state.failure) {
+            return {Kind::failed, *state.failure};
+        }
+        if (!state.chunkDone) {
+            continue;
+        }
+        const MediaTime start{plan.chunks[next].firstFrame * frameDuration.value, frameDuration.timeScale};
+        if (!muxer.append(runs.path(next), start)) {
+            return {Kind::failed, muxer.error()};
+        }
+        std::error_code ignored;
+        std::filesystem::remove(runs.path(next), ignored);
+        ++next;
+    }
+    if (!muxer.finish()) {
+        return {Kind::failed, muxer.error()};
+    }
+    return {Kind::completed, {}};
 }
 
 } // namespace
@@ -123,54 +221,22 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
         return {Kind::failed, "Nothing to export: the composition has no footage"};
     }
     const std::string temporaryPath = temporaryPathFor(job.outputPath);
-    AssetWriter writer(temporaryPath, settingsFor(job.preset, video.frameDuration), encoderQueueDepth);
-    if (!writer.startWriting()) {
-        return {Kind::failed, writer.error()};
-    }
+    const ExportChunkPlan plan = planFor(job, frames);
+    ChunkEncoding encoding{settingsFor(job.preset, video.frameDuration), plan.decoderThreads};
+    encoding.settings.encoderThreads = plan.encoderThreads;
 
-    const VideoSize outputSize{job.preset.width, job.preset.height};
-    Compositor compositor(video, outputSize);
-    CanvasPool pool(outputSize);
-    std::map<int, std::unique_ptr<TrackFeed>> feeds;
-    for (int id : drawnTrackIDs(job)) {
-        feeds[id] = std::make_unique<TrackFeed>(*job.composition.trackWithID(id), compositor, frames,
-                                                video.frameDuration, cancelled);
+    ExportOutcome outcome;
+    if (plan.chunks.size() == 1) {
+        outcome = encodeChunk(job, plan.chunks.front(), encoding, temporaryPath, cancelled,
+                              [&](std::int64_t n) { progress(static_cast<double>(n) / static_cast<double>(frames)); });
+    } else {
+        encoding.settings.fastStart = false; // only the joined movie needs its index in front
+        outcome = runChunks(job, plan, encoding, temporaryPath, frames, cancelled, progress);
     }
-
-    std::map<int, Compositor::PreparedPicture> current;
-    std::string error;
-    for (std::int64_t n = 0; n < frames && !cancelled && error.empty(); ++n) {
-        for (auto& [id, feed] : feeds) {
-            std::optional<Compositor::PreparedPicture> picture = feed->next();
-            current[id] = picture ? std::move(*picture) : Compositor::PreparedPicture{};
-        }
-        FramePtr canvas = pool.acquire();
-        const MediaTime time = outputTime(n, video.frameDuration);
-        const auto lookup = [&current](int id) -> Compositor::LayerPicture {
-            auto found = current.find(id);
-            if (found == current.end() || !found->second.frame) {
-                return {};
-            }
-            return {found->second.frame.get(), found->second.sourceSize};
-        };
-        if (!canvas || !compositor.render(time, lookup, *canvas)) {
-            error = "Could not draw the picture at " + std::to_string(time.seconds()) + " s";
-        } else if (!writer.append(canvas.get(), time)) {
-            error = writer.error().empty() ? "The encoder stopped" : writer.error();
-        } else {
-            progress(static_cast<double>(writer.framesWritten()) / static_cast<double>(frames));
-        }
-    }
-    current.clear();
-    feeds.clear(); // stops and joins the decode threads
-
-    if (cancelled || !error.empty()) {
-        writer.cancelWriting();
-        return cancelled ? ExportOutcome{Kind::cancelled, {}} : ExportOutcome{Kind::failed, error};
-    }
-    finishAndWait(writer);
-    if (writer.status() != AssetWriterStatus::completed) {
-        return {Kind::failed, writer.error()};
+    if (outcome.kind != Kind::completed) {
+        std::error_code ignored;
+        std::filesystem::remove(temporaryPath, ignored);
+        return outcome;
     }
     std::error_code renameError;
     std::filesystem::rename(temporaryPath, job.outputPath, renameError);

@@ -1,8 +1,8 @@
 #pragma once
-// The work of one export, stage by stage: a decode thread per drawn track turns its footage into the
-// frame on screen at every output time, the compositor (on the calling thread) draws each output
-// picture onto a pooled canvas, and the writer's encoder thread compresses it. Bounded queues sit between
-// the stages, so all of them run at once and memory stays flat.
+// The work of one export: the timeline is cut into consecutive chunks (ExportChunkPlan.h) that are
+// encoded at once, each by its own decode -> composite -> encode pipeline (ChunkPipeline.h) into a
+// movie of its own; their packets are then joined in order into the one movie (ChunkMuxer.h). With a
+// single chunk (two cores, short exports) the pipeline writes the movie directly.
 
 #include "media/Composition.h"
 #include "media/ExportPreset.h"
@@ -12,13 +12,31 @@
 #include <functional>
 #include <string>
 
+extern "C" {
+struct AVFrame;
+}
+
 namespace camdeck::media {
+
+// Draws over a composited picture (burnt-in text, say) before it is encoded: given the picture's output
+// time and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
+// that drew the picture, so several calls may run at once. False fails the export.
+using FrameOverlay = std::function<bool(MediaTime outputTime, AVFrame& canvas)>;
+
+// How the export may be cut into chunks; by default as the machine allows.
+struct ExportChunking {
+    int cores = 0;                   // 0: the cores this process may use
+    double minimumChunkSeconds = 10; // tests lower it to cut short movies
+    int maximumChunks = 0;           // 0: as many as the cores and memory allow; 1: one pipeline
+};
 
 struct ExportJob {
     Composition composition;
     VideoComposition videoComposition;
     ExportPreset preset;
     std::string outputPath;
+    FrameOverlay overlay; // optional
+    ExportChunking chunking;
 };
 
 struct ExportOutcome {

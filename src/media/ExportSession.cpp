@@ -28,6 +28,14 @@ void ExportSession::setOutputPath(std::string path) {
     outputPath_ = std::move(path);
 }
 
+void ExportSession::setFrameOverlay(FrameOverlay overlay) {
+    overlay_ = std::move(overlay);
+}
+
+void ExportSession::setChunking(ExportChunking chunking) {
+    chunking_ = chunking;
+}
+
 void ExportSession::exportAsynchronously(std::function<void()> completion) {
     {
         std::lock_guard lock(mutex_);
@@ -92,7 +100,7 @@ void ExportSession::run(std::function<void()> completion) {
             status_ = ExportSessionStatus::exporting;
         }
         const ExportJob job{asset_, videoComposition_ ? *videoComposition_ : defaultVideoComposition(),
-                            *preset, outputPath_};
+                            *preset, outputPath_, overlay_, chunking_};
         const ExportOutcome outcome =
             runExport(job, cancelled_, [this](double value) { progress_ = static_cast<float>(value); });
         switch (outcome.kind) {

@@ -4,6 +4,7 @@
 // status is final. Status, progress and error may be read from any thread.
 
 #include "media/Composition.h"
+#include "media/ExportPipeline.h"
 #include "media/VideoComposition.h"
 
 #include <atomic>
@@ -41,6 +42,10 @@ public:
     void setVideoComposition(VideoComposition videoComposition);
     void setOutputPath(std::string path);
     const std::string& outputPath() const { return outputPath_; }
+    // Draws over every composited picture before it is encoded (burnt-in text); see FrameOverlay.
+    void setFrameOverlay(FrameOverlay overlay);
+    // How the export may be cut into chunks encoded at once; the default suits the machine.
+    void setChunking(ExportChunking chunking);
 
     // Starts the export once; later calls are ignored.
     void exportAsynchronously(std::function<void()> completion);
@@ -60,6 +65,8 @@ private:
     std::string presetName_;
     std::optional<VideoComposition> videoComposition_;
     std::string outputPath_;
+    FrameOverlay overlay_;
+    ExportChunking chunking_;
 
     std::atomic<bool> cancelled_ = false;
     std::atomic<float> progress_ = 0;

@@ -53,4 +53,50 @@ ProbedVideo probeVideo(const QString& path) {
     return probed;
 }
 
+std::vector<ProbedPacket> probePackets(const QString& path) {
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                              "packet=pts_time,dts_time,duration_time,flags", "-of", "json", path});
+    std::vector<ProbedPacket> packets;
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) {
+        return packets;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    for (const QJsonValue& value : root["packets"].toArray()) {
+        const QJsonObject p = value.toObject();
+        packets.push_back({p["pts_time"].toString().toDouble(), p["dts_time"].toString().toDouble(),
+                           p["duration_time"].toString().toDouble(), p["flags"].toString().startsWith('K')});
+    }
+    return packets;
+}
+
+QStringList topLevelBoxes(const QString& path) {
+    QFile file(path);
+    QStringList boxes;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return boxes;
+    }
+    while (!file.atEnd()) {
+        const QByteArray header = file.read(16);
+        if (header.size() < 8) {
+            break;
+        }
+        const auto byte = [&header](int i) { return quint64(quint8(header[i])); };
+        quint64 size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (size == 1 && header.size() == 16) {
+            size = 0;
+            for (int i = 8; i < 16; ++i) {
+                size = size << 8 | byte(i);
+            }
+        } else if (size == 0) {
+            size = quint64(file.size() - file.pos() + header.size());
+        }
+        boxes << QString::fromLatin1(header.mid(4, 4));
+        if (size < 8 || !file.seek(file.pos() - header.size() + qint64(size))) {
+            break;
+        }
+    }
+    return boxes;
+}
+
 } // namespace camdeck::media::testing

@@ -2,6 +2,8 @@
 // What ffprobe, an independent reader, says about the first video stream of a file we wrote.
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace camdeck::media::testing {
 
@@ -20,5 +22,17 @@ struct ProbedVideo {
 };
 
 ProbedVideo probeVideo(const QString& path);
+
+// The first video stream's packets in file order, times in seconds as ffprobe reads them.
+struct ProbedPacket {
+    double pts = 0;
+    double dts = 0;
+    double duration = 0;
+    bool key = false;
+};
+std::vector<ProbedPacket> probePackets(const QString& path);
+
+// The types of the file's top-level boxes, in order ("ftyp", "moov", "mdat", ...).
+QStringList topLevelBoxes(const QString& path);
 
 } // namespace camdeck::media::testing

@@ -1,0 +1,138 @@
+#include "media/ChunkMuxer.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace camdeck::media {
+
+namespace {
+
+bool sameParameterSets(const AVCodecParameters& a, const AVCodecParameters& b) {
+    return a.codec_id == b.codec_id && a.width == b.width && a.height == b.height &&
+           a.extradata_size == b.extradata_size &&
+           (a.extradata_size == 0 || std::memcmp(a.extradata, b.extradata, a.extradata_size) == 0);
+}
+
+} // namespace
+
+ChunkMuxer::ChunkMuxer(std::string path) : path_(std::move(path)) {}
+
+ChunkMuxer::~ChunkMuxer() {
+    if (!finished_ && output_) {
+        output_.reset();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+}
+
+bool ChunkMuxer::fail(std::string message) {
+    if (error_.empty()) {
+        error_ = std::move(message);
+    }
+    return false;
+}
+
+bool ChunkMuxer::openOutput(const AVStream& source) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_alloc_output_context2(&raw, nullptr, "mp4", path_.c_str()) < 0 || !raw) {
+        return fail("Could not make an MPEG-4 output");
+    }
+    output_.reset(raw);
+    stream_ = avformat_new_stream(output_.get(), nullptr);
+    if (!stream_ || avcodec_parameters_copy(stream_->codecpar, source.codecpar) < 0) {
+        return fail("Could not add the video track");
+    }
+    stream_->time_base = source.time_base;
+    stream_->avg_frame_rate = source.avg_frame_rate;
+    stream_->sample_aspect_ratio = source.sample_aspect_ratio;
+    const int opened = avio_open(&output_->pb, path_.c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0) {
+        return fail("Could not create " + path_ + ": " + errorText(opened));
+    }
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    const int written = avformat_write_header(output_.get(), &options);
+    const DictionaryPtr unused(options);
+    if (written < 0) {
+        return fail("Could not write the file header: " + errorText(written));
+    }
+    return true;
+}
+
+bool ChunkMuxer::append(const std::string& chunkPath, MediaTime start) {
+    if (!error_.empty() || finished_) {
+        return false;
+    }
+    const InputFormatContextPtr input = openInput(chunkPath);
+    const int index = input ? av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    if (index < 0) {
+        return fail("Could not read the export chunk " + chunkPath);
+    }
+    const AVStream& source = *input->streams[index];
+    if (!output_) {
+        if (!openOutput(source)) {
+            return false;
+        }
+    } else if (!sameParameterSets(*stream_->codecpar, *source.codecpar)) {
+        return fail("The export chunks were not encoded alike");
+    }
+    const AVRational outputBase = stream_->time_base; // the muxer's choice after the header
+    const std::int64_t offset = av_rescale_q(start.value, AVRational{1, start.timeScale}, outputBase);
+    const PacketPtr packet = makePacket();
+    if (!packet) {
+        return fail("Out of memory");
+    }
+    int result = 0;
+    while ((result = av_read_frame(input.get(), packet.get())) >= 0) {
+        if (packet->stream_index != index) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        av_packet_rescale_ts(packet.get(), source.time_base, outputBase);
+        if (packet->pts == AV_NOPTS_VALUE || packet->dts == AV_NOPTS_VALUE) {
+            return fail("An export chunk has a packet without a time");
+        }
+        packet->pts += offset;
+        packet->dts += offset;
+        // Chunks encoded alike meet exactly; a rounding tick of overlap moves the decode time on, which
+        // is fine as long as the picture is still decoded before it is shown.
+        if (lastDts_ != AV_NOPTS_VALUE && packet->dts <= lastDts_) {
+            packet->dts = lastDts_ + 1;
+            if (packet->dts > packet->pts) {
+                return fail("The export chunks overlap in time");
+            }
+        }
+        lastDts_ = packet->dts;
+        packet->stream_index = stream_->index;
+        packet->pos = -1;
+        result = av_interleaved_write_frame(output_.get(), packet.get());
+        if (result < 0) {
+            return fail("Could not write the movie: " + errorText(result));
+        }
+        ++packets_;
+    }
+    if (result != AVERROR_EOF) {
+        return fail("Could not read the export chunk " + chunkPath + ": " + errorText(result));
+    }
+    return true;
+}
+
+bool ChunkMuxer::finish() {
+    if (!error_.empty() || finished_) {
+        return false;
+    }
+    if (!output_) {
+        return fail("Nothing to write");
+    }
+    int result = av_write_trailer(output_.get());
+    if (result >= 0) {
+        result = avio_closep(&output_->pb);
+    }
+    if (result < 0) {
+        return fail("Could not finish " + path_ + ": " + errorText(result));
+    }
+    finished_ = true;
+    return true;
+}
+
+} // namespace camdeck::media

@@ -1,0 +1,151 @@
+#include "media/ChunkPipeline.h"
+
+#include "media/BoundedQueue.h"
+#include "media/CanvasPool.h"
+#include "media/Compositor.h"
+#include "media/FrameSource.h"
+
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace camdeck::media {
+
+namespace {
+
+constexpr std::size_t feedDepth = 4; // decoded pictures waiting per track
+constexpr int encoderQueueDepth = 4; // canvases waiting for the encoder
+
+MediaTime outputTime(std::int64_t index, MediaTime frameDuration) {
+    return {index * frameDuration.value, frameDuration.timeScale};
+}
+
+// One drawn track: its decode thread hands over, for every output time of the chunk in order, the
+// picture on screen then (null in a gap), already scaled to its place on the canvas.
+class TrackFeed {
+public:
+    TrackFeed(const CompositionTrack& track, const Compositor& compositor, const ExportChunk& chunk,
+              MediaTime frameDuration, int decoderThreads, const std::atomic<bool>& stop)
+        : source_(track, FrameSourceOptions{decoderThreads, true}), queue_(feedDepth) {
+        thread_ = std::thread([this, &compositor, chunk, frameDuration, &stop] {
+            const int trackID = source_.track().trackID();
+            const std::int64_t end = chunk.firstFrame + chunk.frameCount;
+            for (std::int64_t n = chunk.firstFrame; n < end && !stop; ++n) {
+                const MediaTime time = outputTime(n, frameDuration);
+                std::optional<DecodedFrame> frame = source_.frameAt(time);
+                SharedFrame picture = frame ? frame->picture : nullptr;
+                if (!queue_.push(compositor.prepare(trackID, time, std::move(picture), scaler_))) {
+                    break;
+                }
+            }
+            queue_.close();
+        });
+    }
+    ~TrackFeed() {
+        queue_.close();
+        thread_.join();
+    }
+    TrackFeed(const TrackFeed&) = delete;
+    TrackFeed& operator=(const TrackFeed&) = delete;
+
+    std::optional<Compositor::PreparedPicture> next() { return queue_.pop(); }
+
+private:
+    FrameSource source_;
+    FrameScaler scaler_;
+    BoundedQueue<Compositor::PreparedPicture> queue_;
+    std::thread thread_;
+};
+
+std::set<int> drawnTrackIDs(const ExportJob& job) {
+    std::set<int> ids;
+    for (const VideoCompositionInstruction& instruction : job.videoComposition.instructions) {
+        for (const VideoCompositionLayerInstruction& layer : instruction.layerInstructions) {
+            const CompositionTrack* track = job.composition.trackWithID(layer.trackID);
+            if (track && !track->isEmpty()) {
+                ids.insert(layer.trackID);
+            }
+        }
+    }
+    return ids;
+}
+
+// Waits for the writer to drain and close the file.
+void finishAndWait(AssetWriter& writer) {
+    std::promise<void> done;
+    writer.finishWriting([&done] { done.set_value(); });
+    done.get_future().wait();
+}
+
+std::string secondsText(MediaTime time) {
+    return std::to_string(time.seconds()) + " s";
+}
+
+} // namespace
+
+ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const ChunkEncoding& encoding,
+                          const std::string& path, const std::atomic<bool>& stop,
+                          const std::function<void(std::int64_t)>& framesEncoded) {
+    using Kind = ExportOutcome::Kind;
+    const VideoComposition& video = job.videoComposition;
+    const MediaTime chunkStart = outputTime(chunk.firstFrame, video.frameDuration);
+    AssetWriter writer(path, encoding.settings, encoderQueueDepth);
+    if (!writer.startWriting()) {
+        return {Kind::failed, writer.error()};
+    }
+    writer.startSessionAtSourceTime(chunkStart);
+
+    const VideoSize outputSize{encoding.settings.width, encoding.settings.height};
+    Compositor compositor(video, outputSize);
+    CanvasPool pool(outputSize);
+    std::map<int, std::unique_ptr<TrackFeed>> feeds;
+    for (int id : drawnTrackIDs(job)) {
+        feeds[id] = std::make_unique<TrackFeed>(*job.composition.trackWithID(id), compositor, chunk,
+                                                video.frameDuration, encoding.decoderThreads, stop);
+    }
+
+    std::map<int, Compositor::PreparedPicture> current;
+    std::string error;
+    const std::int64_t end = chunk.firstFrame + chunk.frameCount;
+    for (std::int64_t n = chunk.firstFrame; n < end && !stop && error.empty(); ++n) {
+        for (auto& [id, feed] : feeds) {
+            std::optional<Compositor::PreparedPicture> picture = feed->next();
+            current[id] = picture ? std::move(*picture) : Compositor::PreparedPicture{};
+        }
+        FramePtr canvas = pool.acquire();
+        const MediaTime time = outputTime(n, video.frameDuration);
+        const auto lookup = [&current](int id) -> Compositor::LayerPicture {
+            auto found = current.find(id);
+            if (found == current.end() || !found->second.frame) {
+                return {};
+            }
+            return {found->second.frame.get(), found->second.sourceSize};
+        };
+        if (!canvas || !compositor.render(time, lookup, *canvas)) {
+            error = "Could not draw the picture at " + secondsText(time);
+        } else if (job.overlay && !job.overlay(time, *canvas)) {
+            error = "Could not draw over the picture at " + secondsText(time);
+        } else if (!writer.append(canvas.get(), time)) {
+            error = writer.error().empty() ? "The encoder stopped" : writer.error();
+        } else {
+            framesEncoded(writer.framesWritten());
+        }
+    }
+    current.clear();
+    feeds.clear(); // stops and joins the decode threads
+
+    if (stop || !error.empty()) {
+        writer.cancelWriting();
+        return error.empty() ? ExportOutcome{Kind::cancelled, {}} : ExportOutcome{Kind::failed, error};
+    }
+    finishAndWait(writer);
+    if (writer.status() != AssetWriterStatus::completed) {
+        return {Kind::failed, writer.error()};
+    }
+    framesEncoded(chunk.frameCount);
+    return {Kind::completed, {}};
+}
+
+} // namespace camdeck::media

@@ -1,0 +1,76 @@
+#include "media/ExportChunkPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace camdeck::media {
+
+namespace {
+
+constexpr int coresPerChunk = 3;
+// Most a single encoder gains from more threads at these sizes; more only costs memory.
+constexpr int maximumEncoderThreads = 16;
+// What all chunks together may hold; the rest of the program (footage indexes, packet buffers, the
+// window) fits in the remaining few hundred MiB of the export's memory goal.
+constexpr std::int64_t memoryBudget = std::int64_t(2048) << 20;
+// Frames an encoder holds besides its threads' own: look-ahead, B-frames, references.
+constexpr int encoderHeldFrames = 16;
+// Bytes an encoder keeps per held frame, as a multiple of the 4:2:0 picture: padded planes, the
+// quarter-size look-ahead planes, motion data.
+constexpr double encoderFrameFactor = 2.5;
+constexpr int queuedCanvases = 6;         // the writer's queue and the one being drawn
+constexpr int decodedFramesPerTrack = 10; // the feed's queue, frame threads, references
+constexpr std::int64_t trackPictureBytes = 1280 * 960 * 3 / 2;
+
+std::int64_t pictureBytes(VideoSize size) {
+    return std::int64_t(std::max(0, size.width)) * std::max(0, size.height) * 3 / 2;
+}
+
+} // namespace
+
+std::int64_t chunkMemoryEstimate(VideoSize canvas, int encoderThreads, int tracks) {
+    const std::int64_t picture = pictureBytes(canvas);
+    const auto encoder = static_cast<std::int64_t>(encoderFrameFactor * double(picture) *
+                                                   double(encoderHeldFrames + std::max(1, encoderThreads)));
+    return encoder + queuedCanvases * picture + std::int64_t(std::max(1, tracks)) * decodedFramesPerTrack * trackPictureBytes;
+}
+
+ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
+    ExportChunkPlan plan;
+    const int cores = std::max(1, input.cores);
+    if (input.frames <= 0) {
+        return plan;
+    }
+    const double frameSeconds = input.frameDuration.isValid() && input.frameDuration.value > 0
+                                    ? input.frameDuration.seconds()
+                                    : 1.0 / 30.0;
+    const auto minimumFrames =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(input.minimumChunkSeconds / frameSeconds - 1e-9)));
+
+    std::int64_t chunks = cores <= 2 ? 1 : std::min<std::int64_t>(cores / coresPerChunk, input.frames / minimumFrames);
+    if (input.maximumChunks > 0) {
+        chunks = std::min<std::int64_t>(chunks, input.maximumChunks);
+    }
+    chunks = std::max<std::int64_t>(1, chunks);
+    const auto threadsFor = [cores](std::int64_t count) {
+        return std::clamp(cores / static_cast<int>(count), 1, maximumEncoderThreads);
+    };
+    while (chunks > 1 && chunks * chunkMemoryEstimate(input.canvas, threadsFor(chunks), input.tracks) > memoryBudget) {
+        --chunks;
+    }
+
+    plan.encoderThreads = threadsFor(chunks);
+    // Several chunks decode side by side already; a few threads each keep the decoders' memory small.
+    plan.decoderThreads = chunks == 1 ? 0 : 2;
+    const std::int64_t base = input.frames / chunks;
+    const std::int64_t longer = input.frames % chunks; // the first ones take a frame more
+    std::int64_t first = 0;
+    for (std::int64_t i = 0; i < chunks; ++i) {
+        const std::int64_t count = base + (i < longer ? 1 : 0);
+        plan.chunks.push_back({first, count});
+        first += count;
+    }
+    return plan;
+}
+
+} // namespace camdeck::media

@@ -1,0 +1,45 @@
+#pragma once
+// How an export is cut into consecutive chunks that are encoded at once, each from a key frame of its
+// own: one x264 or x265 encoder at 2560 x 1920 keeps only about six cores busy, so a many-core machine
+// is filled by several encoders side by side. Pure arithmetic: no files, no threads.
+
+#include "media/Asset.h"
+#include "media/MediaTime.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace camdeck::media {
+
+struct ExportChunk {
+    std::int64_t firstFrame = 0; // output frame index; the chunk starts at firstFrame * frameDuration
+    std::int64_t frameCount = 0;
+    bool operator==(const ExportChunk&) const = default;
+};
+
+struct ChunkPlanInput {
+    std::int64_t frames = 0;  // output frames of the whole export
+    MediaTime frameDuration;  // of the output
+    int cores = 1;            // cores this process may use
+    VideoSize canvas;         // output picture size
+    int tracks = 1;           // decoded tracks per chunk
+    double minimumChunkSeconds = 10; // shorter chunks would spend too much on their key frames
+    int maximumChunks = 0;    // 0: as the cores and memory allow
+};
+
+struct ExportChunkPlan {
+    std::vector<ExportChunk> chunks; // back to back from frame 0, all run at once
+    int encoderThreads = 0;          // per chunk; their sum is the cores
+    int decoderThreads = 0;          // per track and chunk; 0: the decoder's own choice
+};
+
+// One chunk on two cores or fewer, and for exports shorter than two minimum chunks: that is the
+// plain export. Otherwise a chunk for every three cores, as long as each keeps the minimum length and
+// the frames in flight of all of them fit the memory budget.
+ExportChunkPlan planExportChunks(const ChunkPlanInput& input);
+
+// Bytes one chunk's pipeline holds at most for a canvas of `canvas` (encoder look-ahead and frame
+// threads, canvases in the queue, decoded pictures): what the plan budgets with.
+std::int64_t chunkMemoryEstimate(VideoSize canvas, int encoderThreads, int tracks);
+
+} // namespace camdeck::media

@@ -1,0 +1,337 @@
+// Exports cut into chunks encoded at once must come out as the one-chunk export would: the same frames
+// in the same order and length, one index at the front, timestamps running on across the joins; and
+// they must cancel and fail as a whole.
+
+#include "Probe.h"
+#include "make-footage/CameraFile.h"
+#include "make-footage/FrameCode.h"
+#include "media/AssetReader.h"
+#include "media/AssetWriter.h"
+#include "media/ChunkMuxer.h"
+#include "media/ExportSession.h"
+
+#include <QColor>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <numeric>
+
+namespace camdeck::media {
+namespace {
+
+using testing::probePackets;
+using testing::probeVideo;
+using testing::topLevelBoxes;
+
+// The frame codes of every picture of the movie's top-left `tileWidth` x `tileHeight`, in order.
+std::vector<std::int64_t> frameCodes(const std::string& path, int tileWidth, int tileHeight) {
+    std::vector<std::int64_t> codes;
+    const Asset asset = Asset::open(path);
+    if (asset.videoTracks().empty()) {
+        return codes;
+    }
+    AssetReader reader(asset, asset.videoTracks().front().trackID);
+    if (!reader.startReading()) {
+        return codes;
+    }
+    while (const std::optional<DecodedFrame> frame = reader.copyNextFrame()) {
+        if (frame->picture) {
+            codes.push_back(footage::decodeFrameIndex(frame->picture->data[0], tileWidth, tileHeight,
+                                                      frame->picture->linesize[0]));
+        }
+    }
+    return codes;
+}
+
+// Decode times rise, presentation times fill the 1/30 s grid from zero without a gap or a repeat.
+void expectContinuousTimestamps(const QString& path, int frames) {
+    const std::vector<testing::ProbedPacket> packets = probePackets(path);
+    ASSERT_EQ(packets.size(), static_cast<std::size_t>(frames));
+    std::vector<double> shown;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GT(packets[i].dts, packets[i - 1].dts) << "packet " << i;
+        }
+        EXPECT_LE(packets[i].dts, packets[i].pts + 1e-9) << "packet " << i;
+        shown.push_back(packets[i].pts);
+    }
+    std::sort(shown.begin(), shown.end());
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_NEAR(shown[i], i / 30.0, 1e-4) << "frame " << i;
+    }
+}
+
+bool isKeyAt(const std::vector<testing::ProbedPacket>& packets, double seconds) {
+    return std::any_of(packets.begin(), packets.end(),
+                       [&](const auto& p) { return p.key && std::abs(p.pts - seconds) < 1e-4; });
+}
+
+// ---- joining chunk movies
+
+struct CodecCase {
+    VideoCodec codec;
+    const char* encoderPreset;
+    const char* name;
+};
+
+class ChunkMuxerTest : public ::testing::TestWithParam<CodecCase> {
+protected:
+    VideoOutputSettings settings(int width = 320, int height = 240) const {
+        VideoOutputSettings s;
+        s.codec = GetParam().codec;
+        s.width = width;
+        s.height = height;
+        s.crf = 23;
+        s.encoderPreset = GetParam().encoderPreset; // with B-frames: decode times run ahead of the pictures
+        s.timeScale = 30;
+        s.encoderThreads = 2;
+        return s;
+    }
+
+    // A chunk movie of frames `first`.. `first + count - 1`, each carrying its index as a frame code,
+    // its timestamps from zero as an export chunk's are.
+    bool writeChunk(const std::string& path, std::int64_t first, int count, VideoOutputSettings s) {
+        AssetWriter writer(path, s);
+        if (!writer.startWriting()) {
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            FramePtr frame = makeFrame();
+            frame->format = AV_PIX_FMT_YUV420P;
+            frame->width = s.width;
+            frame->height = s.height;
+            frame->color_range = AVCOL_RANGE_JPEG;
+            if (av_frame_get_buffer(frame.get(), 0) < 0) {
+                return false;
+            }
+            for (int plane = 0; plane < 3; ++plane) {
+                const int rows = plane == 0 ? s.height : s.height / 2;
+                std::fill_n(frame->data[plane], frame->linesize[plane] * rows, std::uint8_t(plane ? 128 : 90));
+            }
+            footage::drawFrameCode(frame->data[0], s.width, s.height, frame->linesize[0], first + i);
+            if (!writer.append(frame.get(), MediaTime(i, 30))) {
+                return false;
+            }
+        }
+        std::promise<void> done;
+        writer.finishWriting([&] { done.set_value(); });
+        done.get_future().wait();
+        return writer.status() == AssetWriterStatus::completed;
+    }
+
+    std::string file(const char* name) const { return dir.filePath(name).toStdString(); }
+    QTemporaryDir dir;
+};
+
+TEST_P(ChunkMuxerTest, JoinsChunksInOrderWithContinuousTimestampsBehindOneIndex) {
+    ASSERT_TRUE(writeChunk(file("c0.mp4"), 0, 40, settings()));
+    ASSERT_TRUE(writeChunk(file("c1.mp4"), 40, 35, settings()));
+    ASSERT_TRUE(writeChunk(file("c2.mp4"), 75, 45, settings()));
+    ChunkMuxer muxer(file("joined.mp4"));
+    ASSERT_TRUE(muxer.append(file("c0.mp4"), MediaTime::zero())) << muxer.error();
+    ASSERT_TRUE(muxer.append(file("c1.mp4"), MediaTime(40, 30))) << muxer.error();
+    ASSERT_TRUE(muxer.append(file("c2.mp4"), MediaTime(75, 30))) << muxer.error();
+    ASSERT_TRUE(muxer.finish()) << muxer.error();
+
+    const QString joined = dir.filePath("joined.mp4");
+    EXPECT_EQ(topLevelBoxes(joined).filter("moov").size(), 1);
+    EXPECT_TRUE(probeVideo(joined).indexFirst);
+    EXPECT_NEAR(probeVideo(joined).duration, 4.0, 0.04);
+    expectContinuousTimestamps(joined, 120);
+    const auto packets = probePackets(joined);
+    EXPECT_TRUE(isKeyAt(packets, 0.0));
+    EXPECT_TRUE(isKeyAt(packets, 40 / 30.0));
+    EXPECT_TRUE(isKeyAt(packets, 75 / 30.0));
+    std::vector<std::int64_t> expected(120);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(frameCodes(file("joined.mp4"), 320, 240), expected);
+}
+
+TEST_P(ChunkMuxerTest, RefusesAChunkEncodedDifferentlyAndLeavesNoFile) {
+    ASSERT_TRUE(writeChunk(file("c0.mp4"), 0, 10, settings()));
+    ASSERT_TRUE(writeChunk(file("c1.mp4"), 10, 10, settings(160, 120)));
+    {
+        ChunkMuxer muxer(file("joined.mp4"));
+        ASSERT_TRUE(muxer.append(file("c0.mp4"), MediaTime::zero()));
+        EXPECT_FALSE(muxer.append(file("c1.mp4"), MediaTime(10, 30)));
+        EXPECT_FALSE(muxer.error().empty());
+        EXPECT_FALSE(muxer.finish());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("joined.mp4")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, ChunkMuxerTest,
+                         ::testing::Values(CodecCase{VideoCodec::h264, "veryfast", "h264"},
+                                           CodecCase{VideoCodec::hevc, "fast", "hevc"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- whole exports
+
+class ChunkedExportTest : public ::testing::Test {
+protected:
+    // Four 320 x 240 cameras tiled 2 x 2 on a 640 x 480 canvas; frame codes from 1000 x the camera's
+    // place, so the top-left tile (the front camera) carries 0, 1, 2, ...
+    void SetUp() override {
+        const char* names[] = {"front", "back", "right_repeater", "left_repeater"};
+        VideoCompositionInstruction instruction;
+        instruction.backgroundColor = {0, 0, 0, 1};
+        for (int k = 0; k < 4; ++k) {
+            footage::CameraFileSpec recipe;
+            recipe.width = 320;
+            recipe.height = 240;
+            recipe.durationSeconds = seconds;
+            recipe.cameraName = names[k];
+            recipe.background = QColor(60 + 40 * k, 60, 60);
+            recipe.firstFrameIndex = 1000 * k;
+            const QString path = dir.filePath(QString(names[k]) + ".mp4");
+            ASSERT_TRUE(footage::writeCameraFile(path, recipe).ok);
+            const Asset asset = Asset::open(path.toStdString());
+            ASSERT_FALSE(asset.videoTracks().empty());
+            const AssetTrack track = asset.videoTracks().front();
+            composition.addMutableTrack(k + 1)->insertTimeRange(track.timeRange, asset, track.trackID,
+                                                                 MediaTime::zero());
+            instruction.layerInstructions.push_back(
+                {k + 1, LayerTransform::translation(320.0 * (k % 2), 240.0 * (k / 2))});
+        }
+        instruction.timeRange = {MediaTime::zero(), composition.duration()};
+        video = {{640, 480}, MediaTime(1, 30), {instruction}};
+    }
+
+    // Exports with the given chunking; the final status.
+    ExportSessionStatus exportWith(ExportSession& session, ExportChunking chunking, const std::string& output) {
+        session.setVideoComposition(video);
+        session.setChunking(chunking);
+        session.setOutputPath(output);
+        std::promise<void> done;
+        std::atomic<int> completions = 0;
+        session.exportAsynchronously([&] {
+            if (completions++ == 0) {
+                done.set_value();
+            }
+        });
+        done.get_future().wait();
+        EXPECT_EQ(completions, 1);
+        return session.status();
+    }
+
+    // Four chunks of 1.5 s for the 6 s movie, as on a 12-core machine.
+    static ExportChunking fourChunks() { return {12, 1.0, 0}; }
+    static ExportChunking oneChunk() { return {12, 1.0, 1}; }
+
+    std::string file(const char* name) const { return dir.filePath(name).toStdString(); }
+    QStringList movieFiles() const {
+        return QDir(dir.path()).entryList({"*movie*"}, QDir::Files | QDir::Hidden);
+    }
+
+    static constexpr double seconds = 6.0;
+    QTemporaryDir dir;
+    Composition composition;
+    VideoComposition video;
+};
+
+TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
+    for (const char* preset : {"1280x960", "hevc-2560x1920"}) {
+        SCOPED_TRACE(preset);
+        ExportSession single(composition, preset);
+        ASSERT_EQ(exportWith(single, oneChunk(), file("single-movie.mp4")), ExportSessionStatus::completed)
+            << single.error();
+        ExportSession chunked(composition, preset);
+        ASSERT_EQ(exportWith(chunked, fourChunks(), file("chunked-movie.mp4")), ExportSessionStatus::completed)
+            << chunked.error();
+        EXPECT_FLOAT_EQ(chunked.progress(), 1.0f);
+
+        const auto one = probeVideo(dir.filePath("single-movie.mp4"));
+        const auto four = probeVideo(dir.filePath("chunked-movie.mp4"));
+        EXPECT_EQ(four.frames, 180);
+        EXPECT_EQ(four.frames, one.frames);
+        EXPECT_DOUBLE_EQ(four.duration, one.duration);
+        EXPECT_EQ(four.codecName, one.codecName);
+        EXPECT_EQ(four.codecTag, one.codecTag);
+        EXPECT_EQ(four.width, one.width);
+        EXPECT_EQ(four.colorRange, "pc");
+        EXPECT_EQ(topLevelBoxes(dir.filePath("chunked-movie.mp4")).filter("moov").size(), 1);
+        EXPECT_TRUE(four.indexFirst);
+        expectContinuousTimestamps(dir.filePath("chunked-movie.mp4"), 180);
+        const auto packets = probePackets(dir.filePath("chunked-movie.mp4"));
+        for (const double start : {0.0, 1.5, 3.0, 4.5}) {
+            EXPECT_TRUE(isKeyAt(packets, start)) << start; // each chunk starts with a key frame
+        }
+        // The front tile is a quarter of the output either way.
+        const auto codes = frameCodes(file("chunked-movie.mp4"), four.width / 2, four.height / 2);
+        EXPECT_EQ(codes, frameCodes(file("single-movie.mp4"), one.width / 2, one.height / 2));
+        ASSERT_EQ(codes.size(), 180u);
+        EXPECT_EQ(codes.front(), 0);
+        EXPECT_EQ(movieFiles(), QStringList({"chunked-movie.mp4", "single-movie.mp4"})); // no chunk left
+        QFile::remove(dir.filePath("single-movie.mp4"));
+        QFile::remove(dir.filePath("chunked-movie.mp4"));
+    }
+}
+
+// The overlay draws on each composited picture once, before it is encoded, in every chunk.
+TEST_F(ChunkedExportTest, OverlayDrawsOnEveryPictureOfEveryChunk) {
+    ExportSession session(composition, "1280x960");
+    std::mutex mutex;
+    std::vector<std::int64_t> times;
+    std::atomic<int> canvasWidth = 0;
+    session.setFrameOverlay([&](MediaTime time, AVFrame& canvas) {
+        {
+            std::lock_guard lock(mutex);
+            times.push_back(time.convertScale(30).value);
+        }
+        canvasWidth = canvas.width;
+        for (int y = 0; y < 32; ++y) {
+            std::fill_n(canvas.data[0] + y * canvas.linesize[0] + 600, 32, std::uint8_t(255));
+        }
+        return true;
+    });
+    ASSERT_EQ(exportWith(session, fourChunks(), file("movie.mp4")), ExportSessionStatus::completed)
+        << session.error();
+    std::sort(times.begin(), times.end());
+    std::vector<std::int64_t> expected(180);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(times, expected);
+
+    const Asset asset = Asset::open(file("movie.mp4"));
+    AssetReader reader(asset, asset.videoTracks().front().trackID);
+    reader.setTimeRange({MediaTime(100, 30), MediaTime(1, 30)});
+    ASSERT_TRUE(reader.startReading());
+    const std::optional<DecodedFrame> frame = reader.copyNextFrame();
+    ASSERT_TRUE(frame && frame->picture);
+    // The canvas is drawn at the output size, so the square is where the overlay put it.
+    EXPECT_EQ(canvasWidth, 1280);
+    EXPECT_GT(frame->picture->data[0][20 * frame->picture->linesize[0] + 615], 240);
+}
+
+TEST_F(ChunkedExportTest, CancelStopsEveryChunkAndLeavesNoFile) {
+    ExportSession session(composition, "1280x960");
+    std::atomic<int> drawnAfterCancel = 0;
+    std::atomic<bool> cancelled = false;
+    session.setFrameOverlay([&](MediaTime time, AVFrame&) {
+        if (cancelled) {
+            ++drawnAfterCancel;
+        } else if (time >= MediaTime(2, 1)) { // in the second chunk, while the others run
+            cancelled = true;
+            session.cancelExport();
+        }
+        return true;
+    });
+    EXPECT_EQ(exportWith(session, fourChunks(), file("movie.mp4")), ExportSessionStatus::cancelled);
+    EXPECT_LT(drawnAfterCancel, 4 * 8); // each chunk stops within a few pictures
+    EXPECT_TRUE(movieFiles().isEmpty()) << movieFiles().join(", ").toStdString();
+}
+
+TEST_F(ChunkedExportTest, OneChunkFailingFailsTheExportCleanly) {
+    ExportSession session(composition, "1280x960");
+    session.setFrameOverlay([](MediaTime time, AVFrame&) { return time < MediaTime(5, 1); }); // the last chunk
+    EXPECT_EQ(exportWith(session, fourChunks(), file("movie.mp4")), ExportSessionStatus::failed);
+    EXPECT_NE(session.error().find("Could not draw over the picture at 5"), std::string::npos) << session.error();
+    EXPECT_TRUE(movieFiles().isEmpty()) << movieFiles().join(", ").toStdString();
+}
+
+} // namespace
+} // namespace camdeck::media

@@ -1,0 +1,107 @@
+// How an export is cut into chunks: back to back on the output frame grid, each long enough, one
+// chunk where chunking cannot pay, and never more than the memory budget allows.
+
+#include "media/ExportChunkPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace camdeck::media {
+namespace {
+
+struct PlanCase {
+    const char* name;
+    std::int64_t frames;
+    int cores;
+    VideoSize canvas;
+    int maximumChunks;
+    std::size_t chunks; // expected
+};
+
+class ChunkPlanCases : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
+    const PlanCase& c = GetParam();
+    ChunkPlanInput input;
+    input.frames = c.frames;
+    input.frameDuration = MediaTime(1, 30);
+    input.cores = c.cores;
+    input.canvas = c.canvas;
+    input.tracks = 4;
+    input.maximumChunks = c.maximumChunks;
+    const ExportChunkPlan plan = planExportChunks(input);
+
+    ASSERT_EQ(plan.chunks.size(), c.chunks);
+    std::int64_t next = 0;
+    std::int64_t shortest = c.frames, longest = 0;
+    for (const ExportChunk& chunk : plan.chunks) {
+        EXPECT_EQ(chunk.firstFrame, next); // each starts on the frame after the one before ends
+        next += chunk.frameCount;
+        shortest = std::min(shortest, chunk.frameCount);
+        longest = std::max(longest, chunk.frameCount);
+    }
+    EXPECT_EQ(next, c.frames);
+    EXPECT_LE(longest - shortest, 1); // as even as whole frames allow
+    if (plan.chunks.size() > 1) {
+        EXPECT_GE(shortest, 300); // 10 s at 30 fps
+        EXPECT_EQ(plan.encoderThreads, c.cores / static_cast<int>(plan.chunks.size()));
+        EXPECT_GT(plan.decoderThreads, 0);
+    } else {
+        EXPECT_EQ(plan.decoderThreads, 0); // the single pipeline as it always was
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, ChunkPlanCases,
+    ::testing::Values(PlanCase{"twoCores", 3600, 2, {2560, 1920}, 0, 1},
+                      PlanCase{"oneCore", 3600, 1, {2560, 1920}, 0, 1},
+                      PlanCase{"shorterThanTwoMinimumChunks", 599, 16, {1280, 960}, 0, 1},
+                      PlanCase{"twoMinimumChunks", 600, 16, {1280, 960}, 0, 2},
+                      PlanCase{"unevenFrames", 1001, 9, {1280, 960}, 0, 3},
+                      PlanCase{"smallCanvasFillsTheCores", 3600, 16, {1280, 960}, 0, 5},
+                      PlanCase{"askedForOne", 3600, 16, {2560, 1920}, 1, 1},
+                      PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChunkPlan, NoFramesNoChunks) {
+    ChunkPlanInput input;
+    input.frameDuration = MediaTime(1, 30);
+    input.cores = 16;
+    EXPECT_TRUE(planExportChunks(input).chunks.empty());
+}
+
+// However many cores, the chunks' frames in flight stay within the budget: large canvases get fewer
+// chunks, and each chunk's encoder fewer threads than a lone encoder would have.
+TEST(ChunkPlan, MemoryBoundsTheChunksWhateverTheCores) {
+    for (const VideoSize canvas : {VideoSize{2560, 1920}, VideoSize{3840, 1920}}) {
+        for (const int cores : {4, 16, 64, 256}) {
+            ChunkPlanInput input;
+            input.frames = 30 * 600;
+            input.frameDuration = MediaTime(1, 30);
+            input.cores = cores;
+            input.canvas = canvas;
+            input.tracks = 6;
+            const ExportChunkPlan plan = planExportChunks(input);
+            const auto chunks = static_cast<std::int64_t>(plan.chunks.size());
+            EXPECT_LE(plan.encoderThreads, 16);
+            if (chunks > 1) {
+                EXPECT_LE(chunks * chunkMemoryEstimate(canvas, plan.encoderThreads, 6), std::int64_t(2048) << 20)
+                    << canvas.width << " on " << cores << " cores";
+            }
+        }
+    }
+}
+
+// The chunk lengths follow the output frame rate: at 36 fps the 10 s minimum is 360 frames.
+TEST(ChunkPlan, MinimumLengthIsInOutputFrames) {
+    ChunkPlanInput input;
+    input.frames = 719;
+    input.frameDuration = MediaTime(1, 36);
+    input.cores = 16;
+    input.canvas = {1280, 960};
+    EXPECT_EQ(planExportChunks(input).chunks.size(), 1u);
+    input.frames = 720;
+    EXPECT_EQ(planExportChunks(input).chunks.size(), 2u);
+}
+
+} // namespace
+} // namespace camdeck::media
