@@ -11,6 +11,11 @@
 #include <QString>
 #include <cstdio>
 #include <sched.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace camdeck::bench {
 
@@ -51,6 +56,54 @@ inline double timedRun(const QString& program, const QStringList& arguments) {
         return -1;
     }
     return timer.elapsed() / 1000.0;
+}
+
+// What one run of a program cost: wall and processor seconds, and its peak resident memory.
+struct RunFigures {
+    bool ok = false;
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    double peakGiB = 0;
+};
+
+// Runs a program to its end as a child of its own, so its processor time and memory are its own.
+inline RunFigures measuredRun(const QString& program, const QStringList& arguments) {
+    std::vector<std::string> words{program.toStdString()};
+    for (const QString& argument : arguments) {
+        words.push_back(argument.toStdString());
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    RunFigures figures;
+    const double start = wallSeconds();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) {
+        return figures;
+    }
+    figures.wallSeconds = wallSeconds() - start;
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    figures.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    figures.peakGiB = static_cast<double>(usage.ru_maxrss) / (1024.0 * 1024.0); // ru_maxrss is in KiB
+    figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!figures.ok) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+    }
+    return figures;
+}
+
+// The machine's load, to read a figure by: other work on the machine slows every run.
+inline QString loadAverage() {
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2) : QString();
 }
 
 } // namespace camdeck::bench

@@ -1,218 +1,253 @@
-// Exports two minutes of four-camera footage at the car's size (1280 x 960, 36 fps) with the default
-// preset, then has the ffmpeg command line do the same tiling (xstack of the four concatenated
-// cameras, libx264 veryfast CRF 21, 30 fps), and prints both times and their ratio with the number of
-// cores this process may use. Run it under `taskset -c 0,1` for the two-core figure.
+// Exports minutes of busy four-camera footage at the car's size (1280 x 960, 36 fps, about 4.5 Mbit/s)
+// with the default preset, then has the ffmpeg command line do the same tiling (xstack of the
+// concatenated cameras, libx264 at the preset's speed and CRF, 30 fps), in turn. Prints wall and
+// processor seconds, peak memory, the ratio, the cores and the machine's load for both. Run it under
+// `taskset -c 0,1` for the two-core figure.
 //
-//   bench_export [--footage DIR] [--minutes N] [--keep]
+//   bench_export [--minutes N] [--six] [--chunks N] [--no-cli] [--quality] [--keep]
+//
+//   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
+//   --chunks N  at most N chunks (1: the one-pipeline export)
+//   --quality   also export in one chunk and compare: SSIM of the whole movie, and PSNR of the frames
+//               at chunk boundaries against the movie's mean (ffmpeg's ssim and psnr filters)
+//
+// The export itself runs in a child process (`--run-export OUT`), so its time and memory are its own.
 
-#include "media/Composition.h"
-#include "media/ExportSession.h"
+#include "BenchEvent.h"
+#include "BenchFootage.h"
+#include "media/Asset.h"
+#include "media/ExportChunkPlan.h"
+#include "media/ExportPipeline.h"
+#include "media/ExportPreset.h"
 
-#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
-#include <QString>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <future>
-#include <sched.h>
 #include <string>
-#include <vector>
 
+using namespace camdeck;
 using namespace camdeck::media;
 
 namespace {
 
-struct Camera {
-    const char* suffix;
-    double x, y; // tile origin on the canvas
+struct Options {
+    int minutes = 2;
+    bool six = false;
+    int chunks = 0;
+    bool cli = true;
+    bool quality = false;
+    bool keep = false;
+    QString runExportTo; // set in the child
 };
-// The car's arrangement with a back camera: front top left, back top right, right repeater bottom
-// left, left repeater bottom right.
-const Camera cameras[] = {
-    {"front", 0, 0}, {"back", 1280, 0}, {"right_repeater", 0, 960}, {"left_repeater", 1280, 960}};
 
-int usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+int cameraCount(const Options& options) {
+    return options.six ? 6 : 4;
 }
 
-bool run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, args);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        return false;
+ExportPreset presetFor(const Options& options) {
+    ExportPreset preset = *exportPresetNamed(defaultExportPresetName);
+    if (options.six) {
+        preset.name = "3840x1920";
+        preset.width = 3840;
+        preset.height = 1920;
     }
-    return true;
+    return preset;
 }
 
-QString minuteFile(const QDir& footage, int minute, const Camera& camera) {
-    return footage.filePath(QString("2026-01-01_10-%1-front").arg(minute, 2, 10, QChar('0')))
-               .replace("front", camera.suffix) +
-           ".mp4";
-}
-
-// Camera files like the car's: H.264 High, full-range yuvj420p, time scale 10000, ~4 Mbit/s.
-bool makeFootage(const QDir& footage, int minutes) {
-    int index = 0;
-    for (int minute = 0; minute < minutes; ++minute) {
-        for (const Camera& camera : cameras) {
-            const QString path = minuteFile(footage, minute, camera);
-            ++index;
-            if (QFile::exists(path)) {
-                continue;
-            }
-            std::printf("making %s\n", qPrintable(path));
-            std::fflush(stdout);
-            const QString source =
-                QString("testsrc2=size=1280x960:rate=36:duration=60,hue=h=%1").arg(index * 40);
-            if (!run("ffmpeg", {"-v",
-                                "error",
-                                "-y",
-                                "-f",
-                                "lavfi",
-                                "-i",
-                                source,
-                                "-vf",
-                                "noise=alls=6:allf=t,scale=out_range=full",
-                                "-pix_fmt",
-                                "yuvj420p",
-                                "-c:v",
-                                "libx264",
-                                "-preset",
-                                "veryfast",
-                                "-profile:v",
-                                "high",
-                                "-b:v",
-                                "4M",
-                                "-maxrate",
-                                "4M",
-                                "-bufsize",
-                                "8M",
-                                "-g",
-                                "36",
-                                "-video_track_timescale",
-                                "10000",
-                                path + ".tmp.mp4"})) {
-                return false;
-            }
-            QFile::rename(path + ".tmp.mp4", path);
-        }
-    }
-    return true;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double exportWithSession(const QDir& footage, int minutes, const QString& output) {
-    Composition composition;
+// The car's arrangement with a back camera: front, back on top, the repeaters below (and for six, the
+// pillars, here the front and back footage again).
+ExportJob jobFor(const Options& options, const std::string& output) {
+    ExportJob job;
+    job.preset = presetFor(options);
+    job.outputPath = output;
+    job.chunking.maximumChunks = options.chunks;
+    const int columns = options.six ? 3 : 2;
+    const int order[] = {0, 3, 2, 1, 0, 3}; // front, back, right, left (+ two more for six)
     VideoCompositionInstruction instruction;
     instruction.backgroundColor = {0, 0, 0, 1};
-    int id = 1;
-    for (const Camera& camera : cameras) {
-        CompositionTrack* track = composition.addMutableTrack(id);
-        MediaTime at = MediaTime::zero();
-        for (int minute = 0; minute < minutes; ++minute) {
-            const Asset asset = Asset::open(minuteFile(footage, minute, camera).toStdString());
-            if (asset.videoTracks().empty()) {
-                continue;
-            }
-            const AssetTrack source = asset.videoTracks().front();
-            track->insertTimeRange(source.timeRange, asset, source.trackID, at);
-            at = at + source.timeRange.duration;
+    for (int k = 0; k < cameraCount(options); ++k) {
+        CompositionTrack* track = job.composition.addMutableTrack(k + 1);
+        for (int minute = 0; minute < options.minutes; ++minute) {
+            const Asset asset = Asset::open(bench::cameraMinuteFile(order[k], minute));
+            const AssetTrack& source = asset.videoTracks().front();
+            track->insertTimeRange(source.timeRange, asset, source.trackID, track->timeRange().end());
         }
-        instruction.layerInstructions.push_back({id++, LayerTransform::translation(camera.x, camera.y)});
+        instruction.layerInstructions.push_back(
+            {k + 1, LayerTransform::translation(1280.0 * (k % columns), 960.0 * (k / columns))});
     }
-    instruction.timeRange = {MediaTime::zero(), composition.duration()};
-
-    ExportSession session(std::move(composition), "2560x1920");
-    session.setVideoComposition({{2560, 1920}, MediaTime(1, 30), {instruction}});
-    session.setOutputPath(output.toStdString());
-    const auto start = std::chrono::steady_clock::now();
-    std::promise<void> done;
-    session.exportAsynchronously([&] { done.set_value(); });
-    done.get_future().wait();
-    const double seconds = secondsSince(start);
-    if (session.status() != ExportSessionStatus::completed) {
-        std::fprintf(stderr, "export failed: %s\n", session.error().c_str());
-        return -1;
-    }
-    return seconds;
+    instruction.timeRange = {MediaTime::zero(), job.composition.duration()};
+    job.videoComposition = {{job.preset.width, job.preset.height}, MediaTime(1, 30), {instruction}};
+    return job;
 }
 
-double exportWithCommandLine(const QDir& footage, int minutes, const QString& work, const QString& output) {
-    QStringList args{"-v", "error", "-y"};
-    for (const Camera& camera : cameras) {
-        QFile list(work + "/" + camera.suffix + ".txt");
-        if (!list.open(QIODevice::WriteOnly)) {
-            return -1;
-        }
-        for (int minute = 0; minute < minutes; ++minute) {
-            list.write(QString("file '%1'\n").arg(minuteFile(footage, minute, camera)).toUtf8());
-        }
-        args << "-f"
-             << "concat"
-             << "-safe"
-             << "0"
-             << "-i" << list.fileName();
+int runExportHere(const Options& options) {
+    const ExportJob job = jobFor(options, options.runExportTo.toStdString());
+    std::atomic<bool> cancelled = false;
+    const ExportOutcome outcome = runExport(job, cancelled, [](double) {});
+    if (outcome.kind != ExportOutcome::Kind::completed) {
+        std::fprintf(stderr, "export failed: %s\n", outcome.error.c_str());
+        return 1;
     }
-    args << "-filter_complex"
-         << "[0:v][1:v][2:v][3:v]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0,fps=30"
-         << "-c:v"
-         << "libx264"
-         << "-preset"
-         << "veryfast"
-         << "-crf"
-         << "21"
-         << "-pix_fmt"
-         << "yuv420p"
-         << "-movflags"
-         << "+faststart" << output;
-    const auto start = std::chrono::steady_clock::now();
-    return run("ffmpeg", args) ? secondsSince(start) : -1;
+    return 0;
+}
+
+QStringList exportArguments(const Options& options, const QString& output, int chunks) {
+    QStringList arguments{"--run-export", output, "--minutes", QString::number(options.minutes), "--chunks",
+                          QString::number(chunks)};
+    if (options.six) {
+        arguments << "--six";
+    }
+    return arguments;
+}
+
+QStringList commandLineArguments(const Options& options, const QString& work, const QString& output) {
+    const ExportPreset preset = presetFor(options);
+    QStringList arguments{"-v", "error", "-y", "-nostdin"};
+    const int order[] = {0, 3, 2, 1, 0, 3};
+    QString inputs;
+    for (int k = 0; k < cameraCount(options); ++k) {
+        QFile list(QString("%1/camera%2.txt").arg(work).arg(k));
+        if (list.open(QIODevice::WriteOnly)) {
+            for (int minute = 0; minute < options.minutes; ++minute) {
+                list.write(QString("file '%1'\n").arg(QString::fromStdString(bench::cameraMinuteFile(order[k], minute))).toUtf8());
+            }
+        }
+        arguments << "-f" << "concat" << "-safe" << "0" << "-i" << list.fileName();
+        inputs += QString("[%1:v]").arg(k);
+    }
+    const QString layout = options.six ? "0_0|w0_0|w0+w1_0|0_h0|w0_h0|w0+w1_h0" : "0_0|w0_0|0_h0|w0_h0";
+    arguments << "-filter_complex"
+              << QString("%1xstack=inputs=%2:layout=%3,fps=30").arg(inputs).arg(cameraCount(options)).arg(layout)
+              << "-c:v" << "libx264" << "-preset" << QString::fromStdString(preset.encoderPreset) << "-crf"
+              << QString::number(preset.crf) << "-pix_fmt" << "yuv420p" << "-movflags" << "+faststart" << output;
+    return arguments;
+}
+
+void printFigures(const char* what, const bench::RunFigures& figures) {
+    std::printf("%-22s %7.2f s wall, %7.1f CPU-s, peak %.2f GiB   (load %s)\n", what, figures.wallSeconds,
+                figures.cpuSeconds, figures.peakGiB, qPrintable(bench::loadAverage()));
+    std::fflush(stdout);
+}
+
+QString ffmpegStderr(const QStringList& arguments) {
+    QProcess process;
+    process.start("ffmpeg", arguments);
+    process.waitForFinished(-1);
+    return QString::fromUtf8(process.readAllStandardError());
+}
+
+// SSIM of the whole chunked movie against the one-chunk movie, and PSNR at the chunk boundaries.
+void compareQuality(const Options& options, const QString& chunked, const QString& single, const QString& work) {
+    const QString stats = work + "/psnr.log";
+    const QString log = ffmpegStderr({"-nostdin", "-i", chunked, "-i", single, "-lavfi",
+                                      QString("[0:v][1:v]ssim;[0:v][1:v]psnr=stats_file=%1").arg(stats), "-f",
+                                      "null", "-"});
+    const QRegularExpressionMatch ssim = QRegularExpression(R"(SSIM .*All:([0-9.]+))").match(log);
+    std::printf("SSIM against the one-chunk movie: %s\n", ssim.hasMatch() ? qPrintable(ssim.captured(1)) : "?");
+
+    std::vector<double> psnr;
+    QFile file(stats);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QRegularExpressionMatch m = QRegularExpression(R"(psnr_avg:([0-9.inf]+))").match(QString::fromLatin1(line));
+            if (m.hasMatch()) {
+                psnr.push_back(m.captured(1) == "inf" ? 100.0 : m.captured(1).toDouble());
+            }
+        }
+    }
+    if (psnr.empty()) {
+        std::printf("no PSNR figures\n");
+        return;
+    }
+    double mean = 0;
+    for (double value : psnr) {
+        mean += value;
+    }
+    mean /= static_cast<double>(psnr.size());
+    ChunkPlanInput input;
+    input.frames = static_cast<std::int64_t>(psnr.size());
+    input.frameDuration = MediaTime(1, 30);
+    input.cores = bench::usableCores();
+    input.canvas = {presetFor(options).width, presetFor(options).height};
+    input.tracks = cameraCount(options);
+    input.maximumChunks = options.chunks;
+    const ExportChunkPlan plan = planExportChunks(input);
+    std::printf("PSNR mean %.2f dB over %zu frames; %zu chunks\n", mean, psnr.size(), plan.chunks.size());
+    double worst = 0;
+    for (std::size_t i = 1; i < plan.chunks.size(); ++i) {
+        const auto first = static_cast<std::size_t>(plan.chunks[i].firstFrame);
+        for (std::size_t frame : {first - 1, first, first + 1}) {
+            if (frame < psnr.size()) {
+                worst = std::max(worst, mean - psnr[frame]);
+                std::printf("  frame %zu: %.2f dB (%+.2f)\n", frame, psnr[frame], psnr[frame] - mean);
+            }
+        }
+    }
+    std::printf("largest drop at a boundary below the mean: %.2f dB (goal <= 1)\n", worst);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QString footagePath = QDir::homePath() + "/.cache/camdeck/bench-export-footage";
-    int minutes = 2;
-    bool keep = false;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--footage" && i + 1 < argc) {
-            footagePath = argv[++i];
-        } else if (arg == "--minutes" && i + 1 < argc) {
-            minutes = std::max(1, std::atoi(argv[++i]));
+        if (arg == "--minutes" && i + 1 < argc) {
+            options.minutes = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--chunks" && i + 1 < argc) {
+            options.chunks = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--run-export" && i + 1 < argc) {
+            options.runExportTo = argv[++i];
+        } else if (arg == "--six") {
+            options.six = true;
+        } else if (arg == "--no-cli") {
+            options.cli = false;
+        } else if (arg == "--quality") {
+            options.quality = true;
         } else if (arg == "--keep") {
-            keep = true;
+            options.keep = true;
         }
     }
-    QDir().mkpath(footagePath);
-    const QDir footage(footagePath);
-    if (!makeFootage(footage, minutes)) {
-        return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // make-footage draws its text with Qt
+    if (!options.runExportTo.isEmpty()) {
+        return runExportHere(options);
+    }
+    for (int minute = 0; minute < options.minutes; ++minute) {
+        for (int camera = 0; camera < 4; ++camera) {
+            bench::cameraMinuteFile(camera, minute); // made now, not inside a timed run
+        }
     }
     QTemporaryDir work;
-    work.setAutoRemove(!keep);
-    std::printf("cores: %d\nfootage: %d min x 4 cameras, 1280x960 36 fps, in %s\n", usableCores(), minutes,
-                qPrintable(footagePath));
-    std::fflush(stdout);
-    const double ours = exportWithSession(footage, minutes, work.filePath("session.mp4"));
-    std::printf("ExportSession 2560x1920: %.2f s\n", ours);
-    std::fflush(stdout);
-    const double cli = exportWithCommandLine(footage, minutes, work.path(), work.filePath("cli.mp4"));
-    std::printf("ffmpeg CLI xstack:        %.2f s\n", cli);
-    if (ours > 0 && cli > 0) {
-        std::printf("ratio (ExportSession / ffmpeg CLI): %.2f on %d cores\n", ours / cli, usableCores());
+    work.setAutoRemove(!options.keep);
+    const ExportPreset preset = presetFor(options);
+    std::printf("export of %d min x %d busy cameras (1280x960, 36 fps) at %s, %d cores, footage in %s\n",
+                options.minutes, cameraCount(options), preset.name.c_str(), bench::usableCores(),
+                qPrintable(bench::footageFolder()));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString ours = work.filePath("ours.mp4");
+    const bench::RunFigures export_ = bench::measuredRun(self, exportArguments(options, ours, options.chunks));
+    printFigures("camdeck export", export_);
+    bench::RunFigures cli;
+    if (options.cli) {
+        cli = bench::measuredRun("ffmpeg", commandLineArguments(options, work.path(), work.filePath("cli.mp4")));
+        printFigures("ffmpeg CLI xstack", cli);
+        if (export_.ok && cli.ok) {
+            std::printf("ratio (camdeck / ffmpeg CLI): %.2f on %d cores\n", export_.wallSeconds / cli.wallSeconds,
+                        bench::usableCores());
+        }
     }
-    if (keep) {
+    if (options.quality && export_.ok) {
+        const QString single = work.filePath("single.mp4");
+        printFigures("camdeck one chunk", bench::measuredRun(self, exportArguments(options, single, 1)));
+        compareQuality(options, ours, single, work.path());
+    }
+    if (options.keep) {
         std::printf("outputs kept in %s\n", qPrintable(work.path()));
     }
-    return ours > 0 && cli > 0 ? 0 : 1;
+    return export_.ok && (!options.cli || cli.ok) ? 0 : 1;
 }
