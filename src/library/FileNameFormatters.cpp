@@ -16,15 +16,23 @@ const StampFormatter& FileNameFormatters::operator[](int formatIndex) const {
     return formatters_[static_cast<size_t>(std::clamp(formatIndex, minuteFormatIndex, secondsFormatIndex))];
 }
 
+std::optional<StampReading> FileNameFormatters::readStamp(QStringView stamp) const {
+    return (*this)[formatIndexOfStamp(stamp)].read(stamp);
+}
+
 std::optional<qint64> FileNameFormatters::stampMSecs(QStringView stamp) const {
     return (*this)[formatIndexOfStamp(stamp)].parseMSecs(stamp);
 }
 
 std::optional<QDateTime> FileNameFormatters::stampDate(QStringView stamp) const {
-    const auto msecs = stampMSecs(stamp);
-    if (!msecs)
+    const auto reading = readStamp(stamp);
+    if (!reading)
         return std::nullopt;
-    return dateTime(*msecs);
+    return dateTime(*reading);
+}
+
+std::optional<StampReading> FileNameFormatters::readEventFolderName(QStringView folderName) const {
+    return (*this)[secondsFormatIndex].read(folderName);
 }
 
 std::optional<qint64> FileNameFormatters::eventFolderMSecs(QStringView folderName) const {

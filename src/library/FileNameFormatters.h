@@ -27,11 +27,14 @@ public:
     const StampFormatter& operator[](int formatIndex) const;
 
     // The name-to-date rule: a 16-character stamp by pattern 0, any other by pattern 1.
+    std::optional<StampReading> readStamp(QStringView stamp) const;
     std::optional<qint64> stampMSecs(QStringView stamp) const;
     std::optional<QDateTime> stampDate(QStringView stamp) const;
     QDateTime dateTime(qint64 msecsSinceEpoch) const { return formatters_[0].dateTime(msecsSinceEpoch); }
+    static QDateTime dateTime(const StampReading& reading) { return StampFormatter::dateTime(reading); }
 
     // Event folder names are read with the seconds pattern whatever their length.
+    std::optional<StampReading> readEventFolderName(QStringView folderName) const;
     std::optional<qint64> eventFolderMSecs(QStringView folderName) const;
 
     // The stamp that names `date` in the given pattern: how camera file names are rebuilt.

@@ -98,19 +98,19 @@ void LibraryScan::walk(Walk& walk, const QString& path, const QByteArray& native
             printDiagnostic(QStringLiteral("Could not load url"));
             continue;
         }
-        if (const auto msecs = walk.fileNames.eventFolderMSecs(entry.name))
-            list_.addObject(eventRow(walk, entryPath, *msecs));
+        if (const auto reading = walk.fileNames.readEventFolderName(entry.name))
+            list_.addObject(eventRow(walk, entryPath, *reading));
         else
             this->walk(walk, entryPath, nativePrefix + entry.name.toUtf8());
     }
 }
 
-TableRowPtr LibraryScan::eventRow(const Walk& walk, const QString& folder, qint64 msecs) const {
+TableRowPtr LibraryScan::eventRow(const Walk& walk, const QString& folder, const StampReading& date) const {
     const bool flagged = isFlagged(folder);
     SentryEventPtr event = readEvent(folder, walk.eventTimestamps);
     QString subtitle = event ? event->city : QString();
-    return std::make_shared<TableRow>(flagged, folder, walk.titles.title(msecs),
-                                      walk.fileNames.dateTime(msecs), false, std::move(subtitle),
+    return std::make_shared<TableRow>(flagged, folder, walk.titles.title(date.msecs),
+                                      FileNameFormatters::dateTime(date), false, std::move(subtitle),
                                       eventType(folder), std::move(event));
 }
 
@@ -122,7 +122,7 @@ void LibraryScan::buildRecentRows() {
 
     const auto addRow = [&](const FoundMinute& first) {
         auto row = std::make_shared<TableRow>(false, first.url, titles.title(first.msecs),
-                                              fileNames.dateTime(first.msecs), true, QString(),
+                                              fileNames.dateTime({first.msecs, first.utcOffsetSeconds}), true, QString(),
                                               QLatin1StringView(recentClipsType), nullptr);
         row->flagged = isFlagged(frontFileURL(*row));
         list_.addObject(std::move(row));

@@ -14,6 +14,7 @@
 namespace camdeck {
 
 class VideoListController;
+struct StampReading;
 
 class LibraryScan {
 public:
@@ -43,7 +44,7 @@ private:
     struct Walk;
 
     void walk(Walk& walk, const QString& path, const QByteArray& nativePath);
-    TableRowPtr eventRow(const Walk& walk, const QString& folder, qint64 msecs) const;
+    TableRowPtr eventRow(const Walk& walk, const QString& folder, const StampReading& date) const;
 
     VideoListController& list_;
     Walk* activeWalk_ = nullptr;

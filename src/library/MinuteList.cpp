@@ -18,12 +18,12 @@ QString eventFileStamp(QString name) {
     return name;
 }
 
-MinuteList toMinuteList(const std::vector<qint64>& msecs, int formatIndex,
-                        const FileNameFormatters& formatters) {
+// Each minute keeps the offset its stamp was read with, so its camera file names are written back as found.
+MinuteList toMinuteList(const std::vector<StampReading>& readings, int formatIndex) {
     MinuteList list{{}, formatIndex};
-    list.minutes.reserve(msecs.size());
-    for (const qint64 m : msecs)
-        list.minutes.push_back(formatters.dateTime(m));
+    list.minutes.reserve(readings.size());
+    for (const StampReading& reading : readings)
+        list.minutes.push_back(FileNameFormatters::dateTime(reading));
     return list;
 }
 
@@ -37,21 +37,21 @@ std::optional<MinuteList> eventMinuteList(const TableRow& row, int formatIndex) 
     if (!entries)
         return std::nullopt;
     const FileNameFormatters formatters;
-    std::vector<qint64> minutes;
+    std::vector<StampReading> minutes;
     QSet<qint64> seen;
     for (const DirectoryEntry& entry : *entries) {
         const QString stamp = eventFileStamp(entry.name);
-        const auto msecs = formatters.stampMSecs(stamp);
-        if (!msecs)
+        const auto reading = formatters.readStamp(stamp);
+        if (!reading)
             continue;
         formatIndex = formatIndexOfStamp(stamp);
-        if (seen.contains(*msecs))
+        if (seen.contains(reading->wallClockMSecs()))
             continue;
-        seen.insert(*msecs);
-        minutes.push_back(*msecs);
+        seen.insert(reading->wallClockMSecs());
+        minutes.push_back(*reading);
     }
-    std::ranges::sort(minutes);
-    return toMinuteList(minutes, formatIndex, formatters);
+    std::ranges::sort(minutes, {}, [](const StampReading& r) { return std::pair(r.msecs, r.wallClockMSecs()); });
+    return toMinuteList(minutes, formatIndex);
 }
 
 std::optional<MinuteList> recentMinuteList(const TableRow& row) {
@@ -68,15 +68,15 @@ std::optional<MinuteList> recentMinuteList(const TableRow& row) {
 
     std::vector<FoundMinute> found = findMinutes(QStringList(paths->begin(), paths->end()), formatters);
     std::ranges::stable_sort(found, {}, &FoundMinute::msecs);
-    std::vector<qint64> taken;
+    std::vector<StampReading> taken;
     for (const FoundMinute& minute : found) {
         if (minute.msecs < *start)
             continue;
-        if (!taken.empty() && minute.msecs - recentGroupGapMSecs >= taken.back())
+        if (!taken.empty() && minute.msecs - recentGroupGapMSecs >= taken.back().msecs)
             break;
-        taken.push_back(minute.msecs);
+        taken.push_back({minute.msecs, minute.utcOffsetSeconds});
     }
-    return toMinuteList(taken, formatIndexOfStamp(stamp), formatters);
+    return toMinuteList(taken, formatIndexOfStamp(stamp));
 }
 
 std::optional<MinuteList> minuteList(const TableRow& row, int formatIndex) {

@@ -1,6 +1,8 @@
 #include "library/StampFormatter.h"
 
+#include <unicode/basictz.h>
 #include <unicode/calendar.h>
+#include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -46,6 +48,24 @@ bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
+// ICU reads digits of every script, but a name with "２０２１" in it is no name the car wrote, and
+// the file names rebuilt from its date would be written in ASCII digits and not exist.
+bool hasOtherDigits(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80)
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            if (QChar::isDigit(QChar::surrogateToUcs4(c, text[i + 1])))
+                return true;
+            ++i;
+        } else if (c.isDigit()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
@@ -62,6 +82,15 @@ StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
         return;
     }
     calendar_->setLenient(false);
+    wallClockFormat_.reset(format_->clone());
+    wallClockFormat_->setTimeZone(*icu::TimeZone::getGMT());
+    fixedOffsetFormat_.reset(format_->clone());
+    wallClockCalendar_.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), posixLocale(), status));
+    if (U_FAILURE(status)) {
+        format_.reset();
+        return;
+    }
+    wallClockCalendar_->setLenient(false);
 
     // Lay the pattern out for text written exactly in its shape: that common case is read straight
     // into the calendar, which checks the values as the parser would, at a tenth of the cost.
@@ -110,9 +139,18 @@ StampFormatter& StampFormatter::operator=(StampFormatter&&) noexcept = default;
 StampFormatter::~StampFormatter() = default;
 
 std::optional<qint64> StampFormatter::parseMSecs(QStringView text) const {
+    const auto reading = read(text);
+    if (!reading)
+        return std::nullopt;
+    return reading->msecs;
+}
+
+std::optional<StampReading> StampFormatter::read(QStringView text) const {
     if (!format_ || text.isEmpty())
         return std::nullopt;
     if (endsWithNumber_ && !mayEndInNumber(text))
+        return std::nullopt;
+    if (hasOtherDigits(text))
         return std::nullopt;
     if (!layout_.isEmpty() && text.size() == layout_.size()) {
         bool shaped = true;
@@ -140,49 +178,87 @@ bool StampFormatter::mayEndInNumber(QStringView text) const {
            literals_.contains(before);
 }
 
-std::optional<qint64> StampFormatter::parseFixedDigits(QStringView text) const {
-    calendar_->clear();
-    for (const Field& field : fields_) {
-        int value = 0;
-        for (int i = 0; i < field.width; ++i)
-            value = value * 10 + (text[field.offset + i].unicode() - u'0');
-        if (field.calendarField == UCAL_MONTH)
-            --value; // ICU counts months from 0
-        calendar_->set(static_cast<UCalendarDateFields>(field.calendarField), value);
-    }
+std::optional<StampReading> StampFormatter::parseFixedDigits(QStringView text) const {
+    const auto setFields = [&](icu::Calendar& calendar) {
+        calendar.clear();
+        for (const Field& field : fields_) {
+            int value = 0;
+            for (int i = 0; i < field.width; ++i)
+                value = value * 10 + (text[field.offset + i].unicode() - u'0');
+            if (field.calendarField == UCAL_MONTH)
+                --value; // ICU counts months from 0
+            calendar.set(static_cast<UCalendarDateFields>(field.calendarField), value);
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const UDate date = calendar.getTime(status);
+        return U_FAILURE(status) ? std::nullopt : std::optional<qint64>(static_cast<qint64>(date));
+    };
+    if (const auto msecs = setFields(*calendar_))
+        return inZone(*msecs);
+    const auto wallClock = setFields(*wallClockCalendar_);
+    return wallClock ? fromWallClock(*wallClock) : std::nullopt;
+}
+
+std::optional<StampReading> StampFormatter::parseWithIcu(QStringView text) const {
+    const icu::UnicodeString source = toIcu(text);
+    const auto parseWith = [&](const icu::SimpleDateFormat& format) -> std::optional<qint64> {
+        icu::ParsePosition position(0);
+        const UDate date = format.parse(source, position);
+        if (position.getErrorIndex() >= 0 || position.getIndex() != source.length())
+            return std::nullopt;
+        return static_cast<qint64>(date);
+    };
+    if (const auto msecs = parseWith(*format_))
+        return inZone(*msecs);
+    const auto wallClock = parseWith(*wallClockFormat_);
+    return wallClock ? fromWallClock(*wallClock) : std::nullopt;
+}
+
+StampReading StampFormatter::inZone(qint64 msecs) const {
+    return {msecs, utcOffsetSeconds(msecs)};
+}
+
+// A valid date and time the zone does not have: its clocks went forward over it. Read it with the
+// offset in force just before the change.
+std::optional<StampReading> StampFormatter::fromWallClock(qint64 wallClockMSecs) const {
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&calendar_->getTimeZone());
+    if (!zone)
+        return std::nullopt;
+    int32_t rawOffset = 0;
+    int32_t dstOffset = 0;
     UErrorCode status = U_ZERO_ERROR;
-    const UDate date = calendar_->getTime(status);
+    zone->getOffsetFromLocal(static_cast<UDate>(wallClockMSecs), UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER,
+                             rawOffset, dstOffset, status);
     if (U_FAILURE(status))
         return std::nullopt;
-    return static_cast<qint64>(date);
+    const int offsetMSecs = rawOffset + dstOffset;
+    return StampReading{wallClockMSecs - offsetMSecs, offsetMSecs / 1000};
 }
 
-std::optional<qint64> StampFormatter::parseWithIcu(QStringView text) const {
-    const icu::UnicodeString source = toIcu(text);
-    icu::ParsePosition position(0);
-    const UDate date = format_->parse(source, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != source.length())
-        return std::nullopt;
-    return static_cast<qint64>(date);
-}
-
-std::optional<QDateTime> StampFormatter::parse(QStringView text) const {
-    const auto msecs = parseMSecs(text);
-    if (!msecs)
-        return std::nullopt;
-    return dateTime(*msecs);
-}
-
-QDateTime StampFormatter::dateTime(qint64 msecsSinceEpoch) const {
+int StampFormatter::utcOffsetSeconds(qint64 msecs) const {
     int32_t rawOffset = 0;
     int32_t dstOffset = 0;
     UErrorCode status = U_ZERO_ERROR;
     if (calendar_)
-        calendar_->getTimeZone().getOffset(static_cast<UDate>(msecsSinceEpoch), false, rawOffset, dstOffset,
-                                           status);
+        calendar_->getTimeZone().getOffset(static_cast<UDate>(msecs), false, rawOffset, dstOffset, status);
     if (U_FAILURE(status))
         rawOffset = dstOffset = 0;
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, (rawOffset + dstOffset) / 1000);
+    return (rawOffset + dstOffset) / 1000;
+}
+
+std::optional<QDateTime> StampFormatter::parse(QStringView text) const {
+    const auto reading = read(text);
+    if (!reading)
+        return std::nullopt;
+    return dateTime(*reading);
+}
+
+QDateTime StampFormatter::dateTime(qint64 msecsSinceEpoch) const {
+    return dateTime(inZone(msecsSinceEpoch));
+}
+
+QDateTime StampFormatter::dateTime(const StampReading& reading) {
+    return QDateTime::fromMSecsSinceEpoch(reading.msecs, Qt::OffsetFromUTC, reading.utcOffsetSeconds);
 }
 
 QString StampFormatter::format(qint64 msecsSinceEpoch) const {
@@ -194,7 +270,14 @@ QString StampFormatter::format(qint64 msecsSinceEpoch) const {
 }
 
 QString StampFormatter::format(const QDateTime& instant) const {
-    return format(instant.toMSecsSinceEpoch());
+    const Qt::TimeSpec spec = instant.timeSpec();
+    if (!format_ || (spec != Qt::OffsetFromUTC && spec != Qt::UTC))
+        return format(instant.toMSecsSinceEpoch());
+    // Qt keeps an offset of 0 as UTC. A zone of that one fixed offset also writes a zone field right.
+    fixedOffsetFormat_->adoptTimeZone(new icu::SimpleTimeZone(instant.offsetFromUtc() * 1000, "Camdeck"));
+    icu::UnicodeString out;
+    fixedOffsetFormat_->format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
+    return fromIcu(out);
 }
 
 } // namespace camdeck

@@ -42,18 +42,18 @@ std::vector<FoundMinute> findMinutes(const QStringList& locations, const FileNam
     std::vector<FoundMinute> minutes;
     QSet<qint64> seen;
     // The cameras of one minute share a stamp: read each stamp once.
-    QHash<QString, std::optional<qint64>> parsed;
+    QHash<QString, std::optional<StampReading>> parsed;
     for (const QString& location : locations) {
         const qsizetype slash = location.lastIndexOf(u'/');
         const QString stamp = looseFileStamp(QStringView(location).mid(slash + 1));
         auto known = parsed.constFind(stamp);
         if (known == parsed.cend())
-            known = parsed.insert(stamp, formatters.stampMSecs(stamp));
-        const std::optional<qint64> msecs = *known;
-        if (!msecs || seen.contains(*msecs))
+            known = parsed.insert(stamp, formatters.readStamp(stamp));
+        const std::optional<StampReading> reading = *known;
+        if (!reading || seen.contains(reading->wallClockMSecs()))
             continue;
-        seen.insert(*msecs);
-        minutes.push_back({location.left(slash + 1) + stamp, *msecs});
+        seen.insert(reading->wallClockMSecs());
+        minutes.push_back({location.left(slash + 1) + stamp, reading->msecs, reading->utcOffsetSeconds});
     }
     return minutes;
 }
@@ -62,7 +62,7 @@ std::vector<ValidFile> validFiles(const QStringList& locations) {
     std::vector<ValidFile> files;
     const FileNameFormatters formatters;
     for (FoundMinute& minute : findMinutes(locations, formatters))
-        files.push_back({std::move(minute.url), formatters.dateTime(minute.msecs)});
+        files.push_back({std::move(minute.url), formatters.dateTime({minute.msecs, minute.utcOffsetSeconds})});
     return files;
 }
 

@@ -15,6 +15,7 @@ namespace camdeck {
 struct FoundMinute {
     QString url; // folder + stamp
     qint64 msecs;
+    int utcOffsetSeconds = 0; // what its stamp was read with (see StampReading)
 };
 
 // Every occurrence of needle removed, left to right without looking again at what the removal joins,
@@ -25,7 +26,8 @@ void removeAllOccurrences(QString& text, QStringView needle);
 // "-left_repeater.mp4" removed. "-back.mp4" stays, so a back-camera file is never a minute by itself.
 QString looseFileStamp(QStringView fileName);
 
-// The minutes among `locations`, in input order; the first location of an instant wins.
+// The minutes among `locations`, in input order; the first location of a wall-clock time wins (two
+// stamps can name one instant when one of them lies in a clock-change gap: both are footage).
 std::vector<FoundMinute> findMinutes(const QStringList& locations, const FileNameFormatters& formatters);
 std::vector<ValidFile> validFiles(const QStringList& locations);
 

@@ -1,6 +1,7 @@
 #include "FootageTree.h"
 #include "library/FileNameFormatters.h"
 #include "library/LibraryScan.h"
+#include "library/MinuteList.h"
 #include "library/ValidFiles.h"
 #include "library/VideoListController.h"
 
@@ -226,4 +227,42 @@ TEST(ValidFiles, SuffixRemovalMatchesQStringRemove) {
         EXPECT_EQ(ours, expected) << name;
     }
     EXPECT_EQ(looseFileStamp(u"a-front.mp4-right_repeater.mp4-left_repeater.mp4-back.mp4"), "a-back.mp4");
+}
+
+// The car's clock need not follow the viewer's zone: footage stamped inside the hour skipped when the
+// clocks went forward is listed, and playback finds its files again by the stamps it rebuilds.
+TEST(LibraryScan, ListsFootageStampedInAClockChangeGap) {
+    const ScopedTimeZone zone("America/New_York");
+    const FootageTree tree;
+    tree.minute("TeslaCam/SavedClips/2021-03-14_02-30-00", "2021-03-14_02-29-00");
+    for (const char* stamp : {"2021-03-14_01-59", "2021-03-14_02-00", "2021-03-14_02-01"})
+        tree.minute("TeslaCam/RecentClips", QString::fromLatin1(stamp));
+
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    const TableRow* saved = rowWithUrl(result, tree.path("TeslaCam/SavedClips/2021-03-14_02-30-00"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->date.toUTC(), QDateTime(QDate(2021, 3, 14), QTime(7, 30), Qt::UTC));
+    EXPECT_EQ(recentUrls(result), QStringList{tree.path("TeslaCam/RecentClips/2021-03-14_01-59")});
+
+    const auto recent = recentMinuteList(*rowWithUrl(result, tree.path("TeslaCam/RecentClips/2021-03-14_01-59")));
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->minutes.size(), 3u);
+    for (const QDateTime& minute : recent->minutes)
+        EXPECT_TRUE(QFile::exists(cameraFilePath(tree.path("TeslaCam/RecentClips"), minute, recent->formatIndex,
+                                                 Camera::front)))
+            << minute.toString(Qt::ISODate).toStdString();
+    const auto event = eventMinuteList(*saved);
+    ASSERT_TRUE(event);
+    ASSERT_EQ(event->minutes.size(), 1u);
+    EXPECT_TRUE(QFile::exists(cameraFilePath(saved->url, event->minutes[0], event->formatIndex, Camera::back)));
+}
+
+TEST(LibraryScan, NamesWithDigitsOtherThanAsciiAreNoFootage) {
+    const FootageTree tree;
+    tree.minute("TeslaCam/RecentClips", QString::fromUtf16(u"２０２１-05-01_14-00-00"));
+    tree.dir(QString::fromUtf16(u"TeslaCam/SavedClips/２０２１-05-01_14-00-00"));
+    tree.minute("TeslaCam/RecentClips", "2021-05-01_15-00-00");
+    const ScanResult result = scan(tree.path("TeslaCam"));
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0]->url, tree.path("TeslaCam/RecentClips/2021-05-01_15-00-00"));
 }

@@ -1,5 +1,6 @@
 #include "FootageTree.h"
 #include "library/Camera.h"
+#include "library/EventMetadata.h"
 #include "library/FileNameFormatters.h"
 #include "library/VideoTitle.h"
 
@@ -37,7 +38,8 @@ TEST(StampDate, FollowsTheNameToDateRule) {
         {"2021-02-29_12-00-00", std::nullopt}, // not lenient: no such day
         {"2020-02-29_23-59-59", local(2020, 2, 29, 23, 59, 59)},
         {"2021-05-01_24-00-00", std::nullopt},
-        {"2021-03-14_02-30-00", std::nullopt}, // lost when the clocks went forward
+        // skipped when the clocks went forward, but the car's clock may not have: the offset from before
+        {"2021-03-14_02-30-00", QDateTime(QDate(2021, 3, 14), QTime(2, 30), Qt::OffsetFromUTC, -5 * 3600)},
         {"", std::nullopt},
     };
     const FileNameFormatters formatters;
@@ -73,7 +75,7 @@ TEST(StampDate, EventFolderNamesAlwaysTakeTheSecondsPattern) {
 TEST(StampFormatter, ShortcutsAgreeWithIcuParser) {
     const ScopedTimeZone zone("America/New_York");
     const char* const stamps[] = {
-        "2021-05-01_12-34-56", "1999-12-31_23-59-59", "2021-03-14_02-30-00", "2021-03-14_03-30-00",
+        "2021-05-01_12-34-56", "1999-12-31_23-59-59", "2021-03-14_01-59-59", "2021-03-14_03-30-00",
         "2021-11-07_01-30-00", "2021-13-01_00-00-00", "2021-00-10_00-00-00", "2021-04-31_00-00-00",
         "0000-01-01_00-00-00", "0001-01-01_00-00-00", "2021-05-01_12-60-00", "2021-05-01_12-34-61",
         // not in the pattern's exact shape
@@ -94,6 +96,57 @@ TEST(StampFormatter, ShortcutsAgreeWithIcuParser) {
         const auto expected = whole ? std::optional<qint64>(static_cast<qint64>(parsed)) : std::nullopt;
         EXPECT_EQ(ours.parseMSecs(QString::fromLatin1(stamp)), expected);
     }
+}
+
+// The car's clock need not follow the viewer's zone: a stamp the zone skips is still footage, read with
+// the offset from before the change, and it is written back as it was found.
+TEST(StampDate, AStampInAClockChangeGapIsReadWithTheOffsetBeforeIt) {
+    struct GapCase {
+        const char* zone;
+        const char* stamp;
+        const char* utc;
+        int offsetMinutes;
+    };
+    const GapCase cases[] = {
+        {"America/New_York", "2021-03-14_02-30-00", "2021-03-14T07:30:00Z", -300},
+        {"America/New_York", "2021-03-14_02-00", "2021-03-14T07:00:00Z", -300},
+        {"America/New_York", "2021-03-14_02-59-59", "2021-03-14T07:59:59Z", -300},
+        {"Europe/London", "2021-03-28_01-30-00", "2021-03-28T01:30:00Z", 0},              // from an offset of 0
+        {"Australia/Lord_Howe", "2021-10-03_02-15-00", "2021-10-02T15:45:00Z", 630}, // a half-hour change
+    };
+    for (const auto& [zoneName, stamp, utc, offsetMinutes] : cases) {
+        SCOPED_TRACE(stamp);
+        const ScopedTimeZone zone(zoneName);
+        const QString text = QString::fromLatin1(stamp);
+        const auto date = stampDate(text);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(date->toUTC(), QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate));
+        EXPECT_EQ(date->offsetFromUtc(), offsetMinutes * 60);
+        EXPECT_EQ(formatStamp(*date, formatIndexOfStamp(text)), text);
+    }
+    const ScopedTimeZone zone("America/New_York");
+    EXPECT_FALSE(stampDate(u"2021-03-14_02-60-00")); // no such time in any zone
+    EXPECT_FALSE(stampDate(u"2021-02-30_02-30-00"));
+}
+
+// ICU reads digits of any script; only ASCII digits name the files the car writes.
+TEST(StampDate, OnlyAsciiDigitsMakeAStamp) {
+    const ScopedTimeZone zone("UTC");
+    const char16_t* const stamps[] = {
+        u"２０２１-05-01_14-00-00", // full width
+        u"2021-05-01_14-00-0٠",    // Arabic-Indic zero
+        u"2021-05-01_14-00-0𝟎",   // mathematical zero, outside the basic plane
+        u"2021-05-01_14-00-0०",    // Devanagari zero
+        u"２０２１-05-01_14-00",
+    };
+    const FileNameFormatters formatters;
+    for (const char16_t* stamp : stamps) {
+        SCOPED_TRACE(QString::fromUtf16(stamp).toStdString());
+        EXPECT_FALSE(formatters.stampDate(QString::fromUtf16(stamp)));
+        EXPECT_FALSE(formatters.eventFolderMSecs(QString::fromUtf16(stamp)));
+    }
+    EXPECT_TRUE(formatters.stampDate(u"2021-05-01_14-00-00"));
+    EXPECT_FALSE(eventTimestampFormatter().parse(u"２０２１-05-01T14:00:00"));
 }
 
 TEST(FormatStamp, RebuildsTheStampOfEitherPattern) {
