@@ -1,5 +1,7 @@
 #include "library/EventMetadata.h"
 
+#include "library/Diagnostics.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,8 +30,16 @@ std::optional<double> decimalValue(const QJsonObject& object, QLatin1StringView 
     return text ? parseDecimal(*text) : std::nullopt;
 }
 
+void reportTooLarge(const QByteArray& nativePath) {
+    printDiagnostic(QStringLiteral("Not reading %1: larger than %2 bytes")
+                        .arg(QFile::decodeName(nativePath))
+                        .arg(maxEventFileSize));
+}
+
 // One open, one stat and (for a file the car wrote) one read: the scan does this for every event folder.
 // Only a regular file is read, so a folder or a named pipe of that name neither fails late nor blocks.
+// A file over the limit, also one that grows past it while being read, is not read: the car's are a few
+// hundred bytes, and a scan must not hold a huge one in memory.
 std::optional<QByteArray> readWholeFile(const QByteArray& nativePath) {
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -39,11 +49,17 @@ std::optional<QByteArray> readWholeFile(const QByteArray& nativePath) {
         ::close(fd);
         return std::nullopt;
     }
+    if (info.st_size > maxEventFileSize) {
+        ::close(fd);
+        reportTooLarge(nativePath);
+        return std::nullopt;
+    }
     QByteArray data;
     qsizetype size = 0;
     for (;;) {
         // One byte more than the size seen, so a file that grew is still read to its end.
-        data.resize(std::max<qsizetype>(size + 1, static_cast<qsizetype>(info.st_size) + 1));
+        data.resize(std::min<qsizetype>(std::max<qsizetype>(size + 1, static_cast<qsizetype>(info.st_size) + 1),
+                                        maxEventFileSize + 1));
         const ssize_t count = ::read(fd, data.data() + size, static_cast<size_t>(data.size() - size));
         if (count < 0 && errno == EINTR)
             continue;
@@ -52,6 +68,11 @@ std::optional<QByteArray> readWholeFile(const QByteArray& nativePath) {
             return std::nullopt;
         }
         size += count;
+        if (size > maxEventFileSize) {
+            ::close(fd);
+            reportTooLarge(nativePath);
+            return std::nullopt;
+        }
         if (size < data.size()) // a regular file reads short only at its end
             break;
         info.st_size = size * 2;

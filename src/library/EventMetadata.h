@@ -11,12 +11,14 @@
 namespace camdeck {
 
 inline constexpr auto eventFileName = "event.json";
+// A larger event.json counts as absent (with a diagnostic line) and is never read into memory.
+inline constexpr qint64 maxEventFileSize = 1024 * 1024;
 
 // "yyyy-MM-dd'T'HH:mm:ss" in the time zone in force now.
 StampFormatter eventTimestampFormatter();
 
-// The metadata in folder/event.json, or none when the file is missing, unreadable, not JSON or not an
-// object. Keys that are absent or not strings keep their defaults: the time of reading, empty texts, 0.
+// The metadata in folder/event.json, or none when the file is missing, unreadable, too large, not JSON
+// or not an object. Keys that are absent or not strings keep their defaults: the time of reading, empty texts, 0.
 SentryEventPtr readEvent(const QString& folder);
 SentryEventPtr readEvent(const QString& folder, const StampFormatter& timestampFormatter);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 using namespace camdeck;
+using camdeck::testing::DiagnosticCapture;
 using camdeck::testing::FootageTree;
 using camdeck::testing::ScopedTimeZone;
 
@@ -67,6 +68,32 @@ TEST(ReadEvent, NoEventWithoutAJsonObject) {
     tree.dir("2021-05-04_00-00-00"); // a named pipe would block a plain open and read
     ASSERT_EQ(mkfifo(QFile::encodeName(tree.path("2021-05-04_00-00-00/event.json")).constData(), 0644), 0);
     EXPECT_FALSE(readEvent(tree.path("2021-05-04_00-00-00")));
+}
+
+// Valid JSON padded with trailing spaces to the size given.
+static QByteArray paddedJson(qint64 size) {
+    QByteArray json(R"({"city":"Springfield"})");
+    return json + QByteArray(size - json.size(), ' ');
+}
+
+TEST(ReadEvent, AFileOverOneMebibyteIsAbsentWithALine) {
+    const FootageTree tree;
+    const DiagnosticCapture diagnostics;
+    const auto atLimit = readEventJson(tree, paddedJson(maxEventFileSize));
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->city, "Springfield");
+    EXPECT_TRUE(diagnostics.lines.isEmpty());
+
+    EXPECT_FALSE(readEventJson(tree, paddedJson(maxEventFileSize + 1)));
+    ASSERT_EQ(diagnostics.lines.size(), 1);
+    EXPECT_TRUE(diagnostics.lines[0].contains(tree.path("2021-05-01_12-34-56/event.json")))
+        << diagnostics.lines[0].toStdString();
+
+    // A sparse 200 MB file is turned away by its size, not read.
+    const QString huge = tree.file("2021-05-02_12-34-56/event.json", R"({"city":"Springfield"})");
+    ASSERT_TRUE(QFile::resize(huge, 200LL * 1024 * 1024));
+    EXPECT_FALSE(readEvent(tree.path("2021-05-02_12-34-56")));
+    EXPECT_EQ(diagnostics.lines.size(), 2);
 }
 
 TEST(ParseDecimal, AcceptsOnlyWholeCLocaleNumbers) {
