@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -49,8 +50,10 @@ quint32 debugTagFor(const QString& itemPath) {
 }
 
 struct LoadedSidecar {
+    bool exists = false;
     bool unusable = false; // something that is no sidecar to read or replace: a folder, a link, a huge file
     std::optional<AppleDouble> parsed;
+    QString failure; // why an existing sidecar could not be read
 };
 
 // Links are not followed: a link planted on a drive must not make a write land somewhere else.
@@ -59,13 +62,18 @@ LoadedSidecar loadSidecar(const QString& path) {
     const auto st = statNoFollow(path);
     if (!st)
         return loaded;
+    // An empty one (a copy cut short) holds nothing to lose and counts as none.
+    loaded.exists = !(S_ISREG(st->st_mode) && st->st_size == 0);
     if (!S_ISREG(st->st_mode) || st->st_size > maxSidecarSize) {
         loaded.unusable = true;
         return loaded;
     }
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        loaded.parsed = parseAppleDouble(file.read(maxSidecarSize + 1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.failure = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return loaded;
+    }
+    loaded.parsed = parseAppleDouble(file.read(maxSidecarSize + 1));
     return loaded;
 }
 
@@ -76,8 +84,9 @@ QStringList tagsOf(const AppleDouble& sidecar) {
     return decodeUserTags(attribute->value).value_or(QStringList());
 }
 
-// Writes `update` applied to the item's sidecar, or to a fresh one when there is none (or only an
-// unreadable one) and the change is not the default.
+// Writes `update` applied to the item's sidecar, or to a fresh one when there is none and the change is
+// not the default. A sidecar that cannot be read or that the parser rejects is left untouched: it may
+// hold what a Mac keeps there in a form we do not know, and replacing it would lose that.
 template <typename Update>
 bool updateSidecar(const QString& itemPath, bool isDefault, Update update, QString* error) {
     if (!checkItemExists(itemPath, error))
@@ -86,6 +95,14 @@ bool updateSidecar(const QString& itemPath, bool isDefault, Update update, QStri
     const LoadedSidecar loaded = loadSidecar(path);
     if (loaded.unusable) {
         setError(error, QStringLiteral("Not a metadata file: %1").arg(path));
+        return false;
+    }
+    if (loaded.exists && !loaded.parsed) {
+        setError(error, !loaded.failure.isEmpty()
+                            ? loaded.failure
+                            : QStringLiteral("The metadata file %1 is in a form this program cannot read; "
+                                             "it was left unchanged")
+                                  .arg(path));
         return false;
     }
     if (!loaded.parsed && isDefault)
@@ -204,10 +221,11 @@ bool removeItem(const QString& itemPath, QString* error) {
         setSystemError(error, QStringLiteral("Cannot remove"), itemPath, errno);
         return false;
     }
-    // A link to a folder is removed itself; its target is left alone.
-    const bool removed = S_ISDIR(st->st_mode) ? QDir(itemPath).removeRecursively() : QFile::remove(itemPath);
-    if (!removed) {
-        setError(error, QStringLiteral("Could not remove all of %1").arg(itemPath));
+    // Links are removed themselves, never followed; the system's reason is kept for the user.
+    std::error_code failure;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(itemPath).toStdString()), failure);
+    if (failure) {
+        setSystemError(error, QStringLiteral("Cannot remove"), itemPath, failure.value());
         return false;
     }
     const QString sidecar = sidecarPath(itemPath);

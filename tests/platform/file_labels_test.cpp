@@ -123,16 +123,27 @@ TEST_F(FileLabels, MinimalSidecarFromAnotherToolIsReadAndExtended) {
     EXPECT_EQ(readFileMetadata(file)->tags, QStringList{"Work"});
 }
 
-TEST_F(FileLabels, GarbageSidecarReadsAsNoMetadataAndIsReplacedOnWrite) {
+// A sidecar the parser rejects may hold what a Mac keeps there in a form we do not know: it reads as no
+// metadata, and writing leaves it as it is and fails, so the user learns that the flag was not written.
+TEST_F(FileLabels, GarbageSidecarReadsAsNoMetadataAndIsNeverReplaced) {
     const QString file = makeFile("a-front.mp4");
     for (const QByteArray& garbage :
-         {QByteArray(), QByteArray("\x00\x05\x16\x07 garbage"), macEmptySidecar(1, 7).left(3000)}) {
+         {QByteArray("\x00\x05\x16\x07 garbage", 12), macEmptySidecar(1, 7).left(3000), QByteArray(5000, '\xff')}) {
         makeFile("._a-front.mp4", garbage);
         const auto metadata = readFileMetadata(file);
         ASSERT_TRUE(metadata);
         EXPECT_EQ(metadata->labelNumber, 0);
         EXPECT_TRUE(metadata->tags.isEmpty());
+        QString error;
+        EXPECT_FALSE(writeLabelNumber(file, 7, &error));
+        EXPECT_TRUE(error.contains(sidecarPath(file))) << error.toStdString();
+        EXPECT_FALSE(writeTags(file, {"Red\n6"}));
+        QFile sidecar(sidecarPath(file));
+        ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sidecar.readAll(), garbage);
     }
+    // An empty one holds nothing to lose (a copy cut short): it is replaced.
+    makeFile("._a-front.mp4", QByteArray());
     ASSERT_TRUE(writeLabelNumber(file, 7));
     EXPECT_EQ(readFileMetadata(file)->labelNumber, 7);
 }
