@@ -17,23 +17,29 @@ QString flagTarget(const TableRow& row) {
     return row.recent ? frontFileURL(row) : row.url;
 }
 
-void toggleFlags(const std::vector<TableRowPtr>& rows) {
+FlagToggle toggleFlag(const TableRow& row) {
+    const QString target = flagTarget(row);
+    const auto metadata = platform::readFileMetadata(target);
+    if (!metadata)
+        return {};
+    const bool wasFlagged = metadata->labelNumber == flaggedLabelNumber;
+    printDiagnostic(wasFlagged ? QStringLiteral("already flagged") : QStringLiteral("not flagged"));
+    QString error;
+    if (!platform::writeLabelNumber(target, wasFlagged ? unflaggedLabelNumber : flaggedLabelNumber, &error))
+        return {FlagToggle::Outcome::failed, wasFlagged, error};
+    return {FlagToggle::Outcome::written, !wasFlagged, {}};
+}
+
+QStringList toggleFlags(const std::vector<TableRowPtr>& rows) {
+    QStringList errors;
     for (const auto& row : rows) {
-        const QString target = flagTarget(*row);
-        const auto metadata = platform::readFileMetadata(target);
-        if (!metadata)
-            continue;
-        int newLabel = flaggedLabelNumber;
-        if (metadata->labelNumber == flaggedLabelNumber) {
-            printDiagnostic(QStringLiteral("already flagged"));
-            row->flagged = false;
-            newLabel = unflaggedLabelNumber;
-        } else {
-            printDiagnostic(QStringLiteral("not flagged"));
-            row->flagged = true;
-        }
-        platform::writeLabelNumber(target, newLabel);
+        const FlagToggle toggle = toggleFlag(*row);
+        if (toggle.outcome == FlagToggle::Outcome::written)
+            row->flagged = toggle.flagged;
+        else if (toggle.outcome == FlagToggle::Outcome::failed)
+            errors << toggle.error;
     }
+    return errors;
 }
 
 std::optional<DeletionTexts> deletionTexts(int selectedCount) {
@@ -48,79 +54,111 @@ std::optional<DeletionTexts> deletionTexts(int selectedCount) {
         QStringLiteral("This can not be undone. Are you sure you want to delete the selected videos?")};
 }
 
-std::optional<QStringList> recentVideoFiles(const TableRow& row) {
-    const QFileInfo info(row.url);
-    const FileNameFormatters formatters;
-    const auto start = formatters.stampMSecs(info.fileName());
-    const auto listing = listDirectoryPaths(info.path());
-    if (!listing)
-        return std::nullopt;
-    auto minutes = findMinutes(QStringList(listing->begin(), listing->end()), formatters);
-    std::ranges::stable_sort(minutes, {}, &FoundMinute::msecs);
+namespace {
 
-    static const char* const suffixes[] = {"-front.mp4", "-back.mp4", "-right_repeater.mp4",
-                                           "-left_repeater.mp4"};
+const char* const removalSuffixes[] = {"-front.mp4", "-back.mp4", "-right_repeater.mp4", "-left_repeater.mp4"};
+
+// The files of the run of minutes that starts at `start`: every later minute is taken while it is less
+// than the grouping gap after the one taken before it.
+QStringList runFiles(const std::vector<FoundMinute>& minutes, std::optional<qint64> start) {
     QStringList files;
+    if (!start)
+        return files;
+    auto it = std::ranges::lower_bound(minutes, *start, {}, &FoundMinute::msecs);
     std::optional<qint64> lastTaken;
-    for (const auto& minute : minutes) {
-        if (!start || minute.msecs < *start)
-            continue;
-        if (lastTaken && !(minute.msecs - recentGroupGapMSecs < *lastTaken))
+    for (; it != minutes.end(); ++it) {
+        if (lastTaken && !(it->msecs - recentGroupGapMSecs < *lastTaken))
             break;
-        lastTaken = minute.msecs;
-        for (const char* suffix : suffixes)
-            files << minute.url + QLatin1String(suffix);
+        lastTaken = it->msecs;
+        for (const char* suffix : removalSuffixes)
+            files << it->url + QLatin1String(suffix);
     }
     return files;
 }
 
-namespace {
+std::optional<std::vector<FoundMinute>> sortedMinutesIn(const QString& folder, const FileNameFormatters& formatters) {
+    const auto listing = listDirectoryPaths(folder);
+    if (!listing)
+        return std::nullopt;
+    auto minutes = findMinutes(QStringList(listing->begin(), listing->end()), formatters);
+    std::ranges::stable_sort(minutes, {}, &FoundMinute::msecs);
+    return minutes;
+}
 
-// Removes what exists of the files, with their sidecars. Files that are not there count as gone.
-bool removeFiles(const QStringList& files, const ItemRemover& removeItem, QString* error) {
-    bool allGone = true;
-    for (const QString& file : files) {
-        const QFileInfo info(file);
-        if (!info.exists() && !info.isSymLink())
-            continue;
-        QString failure;
-        if (!removeItem(file, &failure)) {
-            allGone = false;
-            if (error && error->isEmpty())
-                *error = QStringLiteral("“%1” could not be deleted. %2").arg(info.fileName(), failure);
-        }
-    }
-    return allGone;
+QString deletionError(const QString& path, const QString& failure) {
+    return QStringLiteral("“%1” could not be deleted. %2").arg(QFileInfo(path).fileName(), failure);
 }
 
 } // namespace
 
+std::optional<QStringList> recentVideoFiles(const TableRow& row) {
+    const QFileInfo info(row.url);
+    const FileNameFormatters formatters;
+    const auto minutes = sortedMinutesIn(info.path(), formatters);
+    if (!minutes)
+        return std::nullopt;
+    return runFiles(*minutes, formatters.stampMSecs(info.fileName()));
+}
+
+struct FootageDeletion::FolderMinutes {
+    std::optional<std::vector<FoundMinute>> minutes; // none: the folder could not be listed
+};
+
+FootageDeletion::FootageDeletion(ItemRemover removeItem) : removeItem_(std::move(removeItem)) {
+    if (!removeItem_)
+        removeItem_ = [](const QString& path, QString* error) { return platform::removeItem(path, error); };
+}
+
+const FootageDeletion::FolderMinutes* FootageDeletion::minutesOf(const QString& folder) {
+    auto& cached = folders_[folder];
+    if (!cached)
+        cached = std::make_shared<FolderMinutes>(FolderMinutes{sortedMinutesIn(folder, formatters_)});
+    return cached.get();
+}
+
+FootageDeletion::RowResult FootageDeletion::deleteFootage(const TableRow& row) {
+    if (!row.recent) {
+        QString failure;
+        if (!removeItem_(row.url, &failure) && QFileInfo::exists(row.url))
+            return {Outcome::failed, deletionError(row.url, failure)};
+        return {Outcome::removed, {}};
+    }
+    const QFileInfo info(row.url);
+    const FolderMinutes* folder = minutesOf(info.path());
+    if (!folder->minutes)
+        return {Outcome::unlisted, {}};
+    // A listing made before earlier rows went may name their files; what is not there counts as gone.
+    QString error;
+    for (const QString& file : runFiles(*folder->minutes, formatters_.stampMSecs(info.fileName()))) {
+        const QFileInfo fileInfo(file);
+        if (!fileInfo.exists() && !fileInfo.isSymLink())
+            continue;
+        QString failure;
+        if (!removeItem_(file, &failure) && error.isEmpty())
+            error = deletionError(file, failure);
+    }
+    return {error.isEmpty() ? Outcome::removed : Outcome::failed, error};
+}
+
 DeletionResult deleteRows(VideoListController& list, const std::vector<TableRowPtr>& rows,
                           const std::function<void()>& afterRemoval, const ItemRemover& removeItem) {
-    const ItemRemover remove = removeItem ? removeItem : [](const QString& path, QString* error) {
-        return platform::removeItem(path, error);
-    };
+    FootageDeletion deletion(removeItem);
+    std::vector<TableRowPtr> removed;
+    DeletionResult result;
     for (const auto& row : rows) {
-        QString error;
-        if (!row->recent) {
-            QString failure;
-            if (!remove(row->url, &failure) && QFileInfo::exists(row->url)) {
-                error = QStringLiteral("“%1” could not be deleted. %2")
-                            .arg(QFileInfo(row->url).fileName(), failure);
-                return {false, error};
-            }
-        } else {
-            const auto files = recentVideoFiles(*row);
-            if (!files)
-                return {false, {}};
-            if (!removeFiles(*files, remove, &error))
-                return {false, error};
+        const auto step = deletion.deleteFootage(*row);
+        if (step.outcome != FootageDeletion::Outcome::removed) {
+            result = {false, step.error};
+            break;
         }
-        list.removeObject(row);
+        removed.push_back(row);
+    }
+    if (!removed.empty()) {
+        list.removeObjects(removed);
         if (afterRemoval)
             afterRemoval();
     }
-    return {};
+    return result;
 }
 
 } // namespace camdeck

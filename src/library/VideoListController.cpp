@@ -1,6 +1,7 @@
 #include "library/VideoListController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace camdeck {
 
@@ -20,7 +21,13 @@ void VideoListController::removeObject(const TableRowPtr& row) {
 }
 
 void VideoListController::removeObjects(const std::vector<TableRowPtr>& rows) {
-    std::erase_if(content_, [&](const TableRowPtr& r) { return std::ranges::find(rows, r) != rows.end(); });
+    const std::unordered_set<const TableRow*> gone = [&] {
+        std::unordered_set<const TableRow*> set;
+        for (const auto& row : rows)
+            set.insert(row.get());
+        return set;
+    }();
+    std::erase_if(content_, [&](const TableRowPtr& r) { return gone.contains(r.get()); });
     rearrange();
 }
 

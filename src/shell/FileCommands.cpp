@@ -1,7 +1,9 @@
 #include "shell/FileCommands.h"
 
 #include "library/FileOperations.h"
+#include "library/RowOperation.h"
 #include "library/VideoListController.h"
+#include "shell/OperationProgressSheet.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -29,17 +31,67 @@ QMessageBox* makeSheet(QWidget* window, QMessageBox::Icon icon, const QString& t
 } // namespace
 
 FileCommands::FileCommands(VideoListController& list, QWidget* window, QObject* parent)
-    : QObject(parent), list_(list), window_(window) {}
+    : QObject(parent), list_(list), window_(window), progress_(new OperationProgressSheet(window, this)) {}
+
+FileCommands::~FileCommands() = default;
+
+void FileCommands::runOperation(std::vector<TableRowPtr> rows, std::function<bool(const TableRowPtr&, size_t)> step,
+                                const QString& title, std::function<void(const RowOperation&)> finish) {
+    operation_ = std::make_unique<RowOperation>(
+        std::move(rows), [step = std::move(step)](const TableRowPtr& row, size_t index) {
+            return step(row, index) ? RowOperation::Step::next : RowOperation::Step::stop;
+        });
+    connect(operation_.get(), &RowOperation::finished, this, [this, finish = std::move(finish)] {
+        progress_->end();
+        // Not deleted inside its own signal; the thread has ended already.
+        RowOperation* done = operation_.release();
+        done->setParent(this);
+        done->deleteLater();
+        finish(*done);
+        emit operationFinished();
+    });
+    progress_->follow(operation_.get(), title, progressSheetDelay);
+    operation_->start();
+}
 
 void FileCommands::flagSelected() {
-    toggleFlags(list_.selectedObjects());
-    if (refreshCounts)
-        refreshCounts();
-    // The flag column shows the rows' new state.
-    emit list_.arrangedObjectsChanged();
+    if (isBusy())
+        return;
+    const std::vector<TableRowPtr> rows = list_.selectedObjects();
+    // Each step writes its own slot on the operation's thread; the slots are read after it finished.
+    auto toggles = std::make_shared<std::vector<FlagToggle>>(rows.size());
+    runOperation(
+        rows,
+        [toggles](const TableRowPtr& row, size_t index) {
+            (*toggles)[index] = toggleFlag(*row);
+            return true;
+        },
+        QStringLiteral("Flagging videos…"),
+        [this, toggles](const RowOperation& operation) {
+            QStringList errors;
+            for (int i = 0; i < operation.doneCount(); ++i) {
+                const FlagToggle& toggle = (*toggles)[size_t(i)];
+                if (toggle.outcome == FlagToggle::Outcome::written)
+                    operation.rows()[size_t(i)]->flagged = toggle.flagged;
+                else if (toggle.outcome == FlagToggle::Outcome::failed)
+                    errors << toggle.error;
+            }
+            if (refreshCounts)
+                refreshCounts();
+            // The flag column shows the rows' new state.
+            emit list_.arrangedObjectsChanged();
+            if (!errors.isEmpty())
+                showError(errors.size() == 1 ? QStringLiteral("The flag could not be written.")
+                                             : QStringLiteral("%1 flags could not be written.").arg(errors.size()),
+                          errors.size() <= 5 ? errors.join(u'\n')
+                                             : errors.mid(0, 5).join(u'\n') +
+                                                   QStringLiteral("\n…and %1 more.").arg(errors.size() - 5));
+        });
 }
 
 void FileCommands::deleteSelected() {
+    if (isBusy())
+        return;
     const std::vector<TableRowPtr> rows = list_.selectedObjects();
     const auto texts = deletionTexts(int(rows.size())).value_or(DeletionTexts{});
     auto* box = makeSheet(window_, QMessageBox::Warning, texts.messageText, texts.informativeText);
@@ -47,7 +99,7 @@ void FileCommands::deleteSelected() {
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(deleteButton);
     connect(box, &QMessageBox::finished, this, [this, box, deleteButton, rows] {
-        if (box->clickedButton() == deleteButton)
+        if (box->clickedButton() == deleteButton && !isBusy())
             deleteRowsConfirmed(rows);
     });
     confirmation_ = box;
@@ -55,16 +107,46 @@ void FileCommands::deleteSelected() {
 }
 
 void FileCommands::deleteRowsConfirmed(const std::vector<TableRowPtr>& rows) {
-    const DeletionResult result = deleteRows(list_, rows, refreshCounts);
-    if (!result.error.isEmpty()) {
-        auto* box = makeSheet(window_, QMessageBox::Critical,
-                              QStringLiteral("The video could not be deleted."), result.error);
-        box->addButton(QMessageBox::Ok);
-        error_ = box;
-        box->open();
-    }
-    if (result.finished && selectionDidChange)
-        selectionDidChange();
+    // Used on the operation's thread only, one row after the other.
+    auto deletion = std::make_shared<FootageDeletion>(removeItem);
+    auto removed = std::make_shared<std::vector<char>>(rows.size(), 0);
+    auto error = std::make_shared<QString>();
+    runOperation(
+        rows,
+        [deletion, removed, error](const TableRowPtr& row, size_t index) {
+            const auto result = deletion->deleteFootage(*row);
+            if (result.outcome != FootageDeletion::Outcome::removed) {
+                *error = result.error;
+                return false;
+            }
+            (*removed)[index] = 1;
+            return true;
+        },
+        rows.size() == 1 ? QStringLiteral("Deleting the video…") : QStringLiteral("Deleting %1 videos…").arg(rows.size()),
+        [this, removed, error](const RowOperation& operation) {
+            // The rows whose footage is gone leave the list in one change; a cancelled or stopped
+            // deletion keeps the others, whose footage is all still there.
+            std::vector<TableRowPtr> gone;
+            for (size_t i = 0; i < operation.rows().size(); ++i)
+                if ((*removed)[i])
+                    gone.push_back(operation.rows()[i]);
+            if (!gone.empty()) {
+                list_.removeObjects(gone);
+                if (refreshCounts)
+                    refreshCounts();
+            }
+            if (!error->isEmpty())
+                showError(QStringLiteral("The video could not be deleted."), *error);
+            if (!operation.wasStopped() && selectionDidChange)
+                selectionDidChange();
+        });
+}
+
+void FileCommands::showError(const QString& text, const QString& informative) {
+    auto* box = makeSheet(window_, QMessageBox::Critical, text, informative);
+    box->addButton(QMessageBox::Ok);
+    error_ = box;
+    box->open();
 }
 
 void FileCommands::showInFinder() {

@@ -1,6 +1,7 @@
 // Flag toggling and deletion on real fixture trees: exactly the footage of the chosen videos goes,
 // with its sidecars, and the list follows the drive.
 #include "../library/FootageTree.h"
+#include "../library/ScratchMount.h"
 #include "library/FileNameFormatters.h"
 #include "library/FileOperations.h"
 #include "library/VideoListController.h"
@@ -13,6 +14,7 @@ namespace camdeck {
 namespace {
 
 using testing::FootageTree;
+using testing::ScratchMount;
 
 TableRowPtr eventRow(const QString& folder) {
     return std::make_shared<TableRow>(false, folder, "title", *stampDate(QFileInfo(folder).fileName()), false,
@@ -42,7 +44,7 @@ TEST(ToggleFlags, TogglesEachRowOnItsOwnTarget) {
     const auto e = eventRow(event);
     e->flagged = true;
     const auto o = eventRow(other);
-    toggleFlags({r, e, o});
+    EXPECT_TRUE(toggleFlags({r, e, o}).isEmpty());
 
     EXPECT_TRUE(r->flagged);
     EXPECT_EQ(label(recent + "/2021-05-01_12-00-00-front.mp4"), 7);
@@ -131,6 +133,106 @@ TEST(DeleteRows, AFailureStopsWithListAndDriveInStep) {
     EXPECT_EQ(list.content(), (std::vector<TableRowPtr>{r}));
     EXPECT_TRUE(QFileInfo::exists(stuckFile));
     EXPECT_FALSE(QFileInfo::exists(recent + "/2021-05-01_12-00-00-front.mp4"));
+}
+
+TEST(DeleteRows, ManyRowsChangeTheListOnceAndListEachFolderOnce) {
+    FootageTree tree;
+    const QString recent = tree.dir("RecentClips");
+    VideoListController list;
+    std::vector<TableRowPtr> rows;
+    for (int hour = 0; hour < 20; ++hour) {
+        const QString stamp = QStringLiteral("2021-05-01_%1-00-00").arg(hour, 2, 10, QLatin1Char('0'));
+        tree.minute("RecentClips", stamp);
+        rows.push_back(recentRow(recent, stamp));
+    }
+    const auto kept = recentRow(recent, "2021-05-01_20-00-00");
+    tree.minute("RecentClips", "2021-05-01_20-00-00");
+    std::vector<TableRowPtr> all = rows;
+    all.push_back(kept);
+    list.setContent(all);
+    int rearranged = 0, refreshes = 0;
+    QObject::connect(&list, &VideoListController::arrangedObjectsChanged, [&] { ++rearranged; });
+
+    EXPECT_TRUE(deleteRows(list, rows, [&] { ++refreshes; }).finished);
+    EXPECT_EQ(list.content(), (std::vector<TableRowPtr>{kept}));
+    EXPECT_EQ(rearranged, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(QDir(recent).entryList(QDir::Files).size(), 4);
+}
+
+// The drive's own refusal, on a real file system: the user is told the system's reason, and a flag
+// the drive did not take is not shown as set.
+TEST(FileOperations, AReadOnlyDriveGivesTheSystemsReasonAndChangesNothing) {
+    ScratchMount mount;
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.failure().toStdString();
+    const QString recent = mount.path() + "/RecentClips";
+    QDir().mkpath(recent);
+    for (const char* stamp : {"2021-05-01_12-00-00", "2021-05-01_12-01-00"})
+        for (const char* suffix : {"-front.mp4", "-back.mp4"})
+            QFile(recent + "/" + stamp + suffix).open(QIODevice::WriteOnly);
+    const QString event = mount.path() + "/SavedClips/2021-05-01_13-00-00";
+    QDir().mkpath(event);
+    ASSERT_TRUE(mount.makeReadOnly());
+
+    const auto r = recentRow(recent, "2021-05-01_12-00-00");
+    const auto e = eventRow(event);
+    const QStringList errors = toggleFlags({r, e});
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains("Read-only file system")) << errors[0].toStdString();
+    EXPECT_FALSE(r->flagged);
+    EXPECT_FALSE(e->flagged);
+
+    VideoListController list;
+    list.setContent({e, r});
+    DeletionResult result = deleteRows(list, {e, r}, {});
+    EXPECT_FALSE(result.finished);
+    EXPECT_TRUE(result.error.contains("Read-only file system")) << result.error.toStdString();
+    EXPECT_EQ(list.content().size(), 2u);
+    result = deleteRows(list, {r}, {});
+    EXPECT_TRUE(result.error.contains("Read-only file system")) << result.error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(recent + "/2021-05-01_12-01-00-back.mp4"));
+}
+
+TEST(FileOperations, AFolderWithoutWritePermissionSaysSo) {
+    if (!ScratchMount::permissionsApply())
+        GTEST_SKIP() << "running as root, which passes every permission check";
+    FootageTree tree;
+    const QString event = tree.dir("SavedClips/2021-05-01_13-00-00");
+    tree.file("SavedClips/2021-05-01_13-00-00/event.json", "{}");
+    ASSERT_TRUE(QFile::setPermissions(tree.path("SavedClips"), QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(event, QFile::ReadOwner | QFile::ExeOwner));
+    const auto e = eventRow(event);
+    const QStringList errors = toggleFlags({e});
+    VideoListController list;
+    list.setContent({e});
+    const DeletionResult result = deleteRows(list, {e}, {});
+    QFile::setPermissions(event, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(tree.path("SavedClips"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Permission denied")) << errors[0].toStdString();
+    EXPECT_FALSE(e->flagged);
+    EXPECT_TRUE(result.error.contains("Permission denied")) << result.error.toStdString();
+    EXPECT_EQ(list.content().size(), 1u);
+}
+
+// A sidecar the parser rejects may hold what a Mac keeps there in a form we do not know: it is left as
+// it is, and the flag is reported as not written.
+TEST(ToggleFlags, ASidecarThatCannotBeReadIsLeftUntouched) {
+    FootageTree tree;
+    const QString event = tree.dir("SavedClips/2021-05-01_13-00-00");
+    QByteArray foreign(300, 'x');
+    foreign.replace(0, 4, QByteArray("\x00\x05\x16\x07", 4)); // the magic, then nothing we can read
+    const QString sidecar = tree.file("SavedClips/._2021-05-01_13-00-00", foreign);
+    const auto e = eventRow(event);
+
+    const QStringList errors = toggleFlags({e});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(sidecar)) << errors[0].toStdString();
+    EXPECT_FALSE(e->flagged);
+    QFile file(sidecar);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), foreign);
 }
 
 TEST(DeletionTexts, FollowTheNumberOfVideos) {

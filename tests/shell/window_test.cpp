@@ -281,6 +281,7 @@ TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
 
     selectRows({1, 4}); // an unflagged recent video and a flagged saved event
     app.ui().actionFlag->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000));
     const TableRowPtr recent = list().arrangedObjects()[1], saved = list().arrangedObjects()[4];
     EXPECT_TRUE(recent->flagged);
     EXPECT_FALSE(saved->flagged);
@@ -324,6 +325,7 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
 
     app.ui().actionDelete->trigger();
     app.fileCommands().confirmationSheet()->defaultButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(eventFolder));
     EXPECT_EQ(list().content().size(), 5u);
     EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
