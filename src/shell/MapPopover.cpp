@@ -50,6 +50,7 @@ bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow
     shown_ = coordinate;
 
     ui_->mapView->setRegion({coordinate, 1000, 1000}, false);
+    ui_->mapView->retryFailedTiles(); // the network may be back
     ui_->mapView->addAnnotation(
         std::make_shared<LocationDescription>(coordinate, event.city, reasonText(event.reason)));
     ui_->coordinatesLabel->setText(QStringLiteral("%1, %2").arg(

@@ -2,14 +2,18 @@
 
 #include "shell/ListIcons.h"
 
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <limits>
 
 namespace camdeck {
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setMinimumSize(200, 150);
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &MapView::requestTiles);
 }
 
 MapView::~MapView() {
@@ -19,6 +23,7 @@ MapView::~MapView() {
 void MapView::setTileFetcher(std::shared_ptr<TileFetcher> fetcher) {
     fetcher_ = std::move(fetcher);
     tiles_.clear();
+    failed_.clear();
     requestTiles();
 }
 
@@ -73,19 +78,65 @@ void MapView::resizeEvent(QResizeEvent* event) {
 void MapView::requestTiles() {
     if (!fetcher_ || width() <= 0 || height() <= 0)
         return;
+    const qint64 now = QDeadlineTimer::current().deadline();
     for (const PlacedTile& tile :
          visibleTiles(region_.center.latitude, region_.center.longitude, zoom(), size())) {
         if (tiles_.contains(tile.key))
             continue;
-        tiles_.insert(tile.key, QImage()); // asked; stays null until (and unless) an image arrives
+        if (const auto failed = failed_.constFind(tile.key); failed != failed_.cend() && failed->retryAtMs > now)
+            continue;
+        tiles_.insert(tile.key, QImage()); // asked; stays null until an image arrives
         std::weak_ptr<bool> alive = alive_;
         fetcher_->fetch(tile.key, [this, alive, key = tile.key](const QImage& image) {
-            if (alive.expired())
-                return;
-            tiles_.insert(key, image);
-            update();
+            if (!alive.expired())
+                tileAnswered(key, image);
         });
     }
+    scheduleRetry();
+}
+
+void MapView::tileAnswered(const TileKey& key, const QImage& image) {
+    if (!image.isNull()) {
+        tiles_.insert(key, image);
+        failed_.remove(key);
+        update();
+        return;
+    }
+    tiles_.remove(key);
+    FailedTile& failed = failed_[key];
+    const qint64 backoff =
+        std::min<qint64>(longestRetry_.count(), firstRetry_.count() << std::min(failed.attempts, 20));
+    ++failed.attempts;
+    failed.retryAtMs = QDeadlineTimer::current().deadline() + backoff;
+    scheduleRetry();
+}
+
+// One timer for the earliest retry still to come. Tiles whose time has come but that are out of view
+// are asked for when they come into view again.
+void MapView::scheduleRetry() {
+    const qint64 now = QDeadlineTimer::current().deadline();
+    qint64 earliest = -1;
+    for (const FailedTile& failed : std::as_const(failed_))
+        if (failed.retryAtMs > now && (earliest < 0 || failed.retryAtMs < earliest))
+            earliest = failed.retryAtMs;
+    if (earliest < 0) {
+        retryTimer_.stop();
+        return;
+    }
+    const qint64 wait = earliest - now;
+    if (!retryTimer_.isActive() || retryTimer_.remainingTime() > wait)
+        retryTimer_.start(int(std::min<qint64>(wait, std::numeric_limits<int>::max())));
+}
+
+void MapView::retryFailedTiles() {
+    for (FailedTile& failed : failed_)
+        failed.retryAtMs = 0;
+    requestTiles();
+}
+
+void MapView::setRetryBackoff(std::chrono::milliseconds first, std::chrono::milliseconds longest) {
+    firstRetry_ = first;
+    longestRetry_ = std::max(first, longest);
 }
 
 QPointF MapView::viewPoint(const Coordinate& coordinate) const {

@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +66,11 @@ public:
     // Whether every tile of the current view has been answered, and how many came back as images.
     int loadedTileCount() const;
 
+    // A tile that failed (offline, refused) is asked for again after a back-off that doubles from
+    // `first` up to `longest`, and at once whenever this is called (the popover opens).
+    void retryFailedTiles();
+    void setRetryBackoff(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -79,7 +86,18 @@ private:
     CoordinateRegion region_;
     std::vector<AnnotationView> views_;
     LocationDescriptionPtr selected_;
-    QHash<TileKey, QImage> tiles_; // answered tiles; a null image is a tile that failed
+    void tileAnswered(const TileKey& key, const QImage& image);
+    void scheduleRetry();
+
+    QHash<TileKey, QImage> tiles_; // answered tiles; a null image is a tile asked for and not yet answered
+    struct FailedTile {
+        int attempts = 0;
+        qint64 retryAtMs = 0; // on the monotonic clock
+    };
+    QHash<TileKey, FailedTile> failed_;
+    std::chrono::milliseconds firstRetry_{2000};
+    std::chrono::milliseconds longestRetry_{5 * 60 * 1000};
+    QTimer retryTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,7 @@
 #include "shell/TileMath.h"
 
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace camdeck {
@@ -64,6 +65,55 @@ TEST(MapView, DrawsTheTilesAroundTheRegionAndThePinOnTop) {
     const QImage image = map.grab().toImage();
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::green));     // a tile
     EXPECT_NE(image.pixelColor(200, 140), QColor(Qt::green)); // the pin just above the centre
+}
+
+// Fails every tile while `offline`, as a network that is down; serves them afterwards.
+class FlakyTileFetcher : public FakeTileFetcher {
+public:
+    void fetch(const TileKey& key, std::function<void(const QImage&)> done) override {
+        ++requests;
+        if (offline)
+            done({});
+        else
+            FakeTileFetcher::fetch(key, std::move(done));
+    }
+    bool offline = true;
+    int requests = 0;
+};
+
+TEST(MapView, AFailedTileIsAskedForAgainAfterABackOff) {
+    auto fetcher = std::make_shared<FlakyTileFetcher>();
+    MapView map;
+    map.resize(400, 300);
+    map.setRetryBackoff(std::chrono::milliseconds(20), std::chrono::milliseconds(80));
+    map.setRegion({{37.5, -122.25}, 1000, 1000});
+    map.setTileFetcher(fetcher);
+    const int firstRound = fetcher->requests;
+    ASSERT_GT(firstRound, 0);
+    EXPECT_EQ(map.loadedTileCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetcher->requests >= 3 * firstRound; }, 5000)); // again and again
+    fetcher->offline = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map.loadedTileCount() == firstRound; }, 5000));
+    const int settled = fetcher->requests;
+    QTest::qWait(200); // loaded tiles are not asked for again
+    EXPECT_EQ(fetcher->requests, settled);
+}
+
+TEST(MapPopover, OpeningItAsksForFailedTilesAtOnce) {
+    MapPopover popover;
+    auto fetcher = std::make_shared<FlakyTileFetcher>();
+    popover.mapView()->setRetryBackoff(std::chrono::hours(1), std::chrono::hours(1));
+    popover.mapView()->setTileFetcher(fetcher);
+    QWidget button;
+    auto event = std::make_shared<SentryEvent>(QDateTime::currentDateTime(), "Springfield", 37.5, -122.25, "");
+    const auto row = std::make_shared<TableRow>(false, "/f", "t", QDateTime::currentDateTime(), false, "",
+                                                "Saved Clips", event);
+    ASSERT_TRUE(popover.showMapPopover(1, row, &button));
+    EXPECT_EQ(popover.mapView()->loadedTileCount(), 0);
+    popover.hide();
+    fetcher->offline = false;
+    ASSERT_TRUE(popover.showMapPopover(1, row, &button));
+    EXPECT_GT(popover.mapView()->loadedTileCount(), 0);
 }
 
 TEST(MapPopover, KeepsEarlierPinsAndOpensTheNewestCallout) {
