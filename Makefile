@@ -8,7 +8,7 @@ SAMPLE_DIR := $(CACHE_HOME)/camdeck/sample
 FOLDER ?=
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build test run sample clean
+.PHONY: all deps configure build test run sample package clean
 
 all: build
 
@@ -23,6 +23,10 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The Debian package, build/camdeck_VERSION_ARCH.deb (install it with apt, see the README).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # The sample folder is generated once into the user's cache folder.
 sample: build

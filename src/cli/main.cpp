@@ -22,10 +22,15 @@ const Command commands[] = {
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
 };
 
-int printUsage() {
-    std::fputs("usage:\n", stderr);
+void writeUsage(std::FILE* to) {
+    std::fputs("usage:\n", to);
     for (const Command& command : commands)
-        std::fprintf(stderr, "  camdeck-cli %s\n", command.usage);
+        std::fprintf(to, "  camdeck-cli %s\n", command.usage);
+    std::fputs("  camdeck-cli --version | --help\n", to);
+}
+
+int printUsage() {
+    writeUsage(stderr);
     return camdeck::cli::usageExitStatus;
 }
 
@@ -37,6 +42,14 @@ int main(int argc, char** argv) {
     if (arguments.isEmpty())
         return printUsage();
     const QString name = arguments.takeFirst();
+    if (name == QLatin1StringView("--version")) {
+        std::printf("camdeck-cli %s\n", CAMDECK_VERSION);
+        return 0;
+    }
+    if (name == QLatin1StringView("--help") || name == QLatin1StringView("-h")) {
+        writeUsage(stdout);
+        return 0;
+    }
     for (const Command& command : commands)
         if (name == QLatin1StringView(command.name))
             return command.run(arguments);
