@@ -77,19 +77,31 @@ double threadCpuSeconds() {
 struct Figures {
     double interfaceSeconds;
     double wallSeconds;
+    double startSeconds;  // of the interface thread: the command until its work was handed on
+    double finishSeconds; // of the interface thread: taking the work's result into the list
 };
 
 // Runs `command`, then waits for the file commands to go idle while the event loop turns.
 template <typename Command>
 Figures measure(AppDelegate& delegate, Command command) {
+    double finishStart = 0;
+    double finishEnd = 0;
+    QObject::connect(&delegate.fileCommands(), &FileCommands::operationFinished, &delegate,
+                     [&] { finishEnd = threadCpuSeconds(); }, Qt::SingleShotConnection);
     const double cpuStart = threadCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     command();
-    if (!QTest::qWaitFor([&] { return !delegate.fileCommands().isBusy(); }, 10 * 60 * 1000))
+    const double started = threadCpuSeconds();
+    if (!QTest::qWaitFor([&] {
+            if (delegate.fileCommands().isBusy())
+                finishStart = threadCpuSeconds();
+            return !delegate.fileCommands().isBusy();
+        }, 10 * 60 * 1000))
         std::fputs("the command did not finish in ten minutes\n", stderr);
     QApplication::processEvents();
     return {threadCpuSeconds() - cpuStart,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()};
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(), started - cpuStart,
+            finishEnd - finishStart};
 }
 
 void selectAll(AppDelegate& delegate) {
@@ -146,10 +158,13 @@ int main(int argc, char** argv) {
     const size_t left = delegate.tableArrayController().content().size();
 
     std::printf("videos listed %zu, selected %zu\n", listed, selected);
-    std::printf("flag %zu videos: interface thread %.3f s, wall %.3f s (%zu flagged)\n", selected,
-                flag.interfaceSeconds, flag.wallSeconds, flagged);
-    std::printf("delete %zu videos: interface thread %.3f s, wall %.3f s (%zu left in the list)\n", selected,
-                remove.interfaceSeconds, remove.wallSeconds, left);
+    std::printf("flag %zu videos: interface thread %.3f s (start %.3f, taking the result %.3f), wall %.3f s "
+                "(%zu flagged)\n",
+                selected, flag.interfaceSeconds, flag.startSeconds, flag.finishSeconds, flag.wallSeconds, flagged);
+    std::printf("delete %zu videos: interface thread %.3f s (start %.3f, taking the result %.3f), wall %.3f s "
+                "(%zu left in the list)\n",
+                selected, remove.interfaceSeconds, remove.startSeconds, remove.finishSeconds, remove.wallSeconds,
+                left);
     std::printf("goals: flag 2,000 <= 0.5 s, delete 2,000 <= 1 s of interface-thread time\n");
     return 0;
 }
