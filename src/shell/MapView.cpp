@@ -13,7 +13,11 @@ namespace camdeck {
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setMinimumSize(200, 150);
     retryTimer_.setSingleShot(true);
-    connect(&retryTimer_, &QTimer::timeout, this, &MapView::requestTiles);
+    // A hidden map asks nobody; opening the popover asks again anyway.
+    connect(&retryTimer_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            requestTiles();
+    });
 }
 
 MapView::~MapView() {

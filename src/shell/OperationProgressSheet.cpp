@@ -41,6 +41,7 @@ OperationProgressSheet::~OperationProgressSheet() = default;
 
 void OperationProgressSheet::follow(RowOperation* operation, const QString& title, std::chrono::milliseconds delay) {
     operation_ = operation;
+    dialog_->setWindowTitle(title);
     label_->setText(title);
     bar_->setRange(0, int(operation->rows().size()));
     bar_->setValue(0);

@@ -86,6 +86,7 @@ TEST(MapView, AFailedTileIsAskedForAgainAfterABackOff) {
     MapView map;
     map.resize(400, 300);
     map.setRetryBackoff(std::chrono::milliseconds(20), std::chrono::milliseconds(80));
+    map.show();
     map.setRegion({{37.5, -122.25}, 1000, 1000});
     map.setTileFetcher(fetcher);
     const int firstRound = fetcher->requests;
