@@ -328,12 +328,14 @@ TEST_F(CalendarWindowTest, FlaggingAndDeletingRecountTheDay) {
 
     selectRows({0}); // the sentry event
     app.flagSelected();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000)); // the drive's work is off this thread
     expectCounts({{QDate(2024, 5, 10), true, 3, 2}});
 
     selectRows({1}); // the flagged saved event
     app.deleteSelected();
     ASSERT_NE(app.fileCommands().confirmationSheet(), nullptr);
     app.fileCommands().confirmationSheet()->defaultButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000));
     expectCounts({{QDate(2024, 5, 10), true, 2, 1}});
     EXPECT_EQ(listed(), (std::vector{at(5, 10, 20), at(5, 10, 8)}));
 }
