@@ -1,5 +1,7 @@
 #include "media/DecodeWorker.h"
 
+#include <algorithm>
+
 namespace camdeck::media {
 
 namespace {
@@ -110,20 +112,19 @@ void DecodeWorker::run() {
             stepRequest_.reset();
             lock.unlock();
             const ShownFrame target = resolveStep(request);
-            lock.lock();
-            // The step moved the source. The seek it causes restarts this generation and puts the source
-            // back in order, but only when that seek is still to come: when the clock moved on before
-            // this worker got to the step (another camera's target came back first, or a seek), this
-            // generation was started already and nothing else restarts it, so restart it now.
-            started_ = target.isValid() && request.generation == generation_;
-            if (target.isValid() && callbacks_.stepResolved) {
-                // The middle of the frame, so cameras whose frames start a little apart show theirs too.
-                lock.unlock();
-                callbacks_.stepResolved(request.step,
-                                        target.time +
-                                            MediaTime::fromSeconds(target.duration.seconds() / 2, 1'000'000));
-                lock.lock();
+            std::optional<StepTarget> answer;
+            if (target.isValid()) {
+                answer = StepTarget{target.time, target.duration, !target.image.isNull()};
             }
+            if (callbacks_.stepResolved) {
+                callbacks_.stepResolved(request.step, answer);
+            }
+            lock.lock();
+            // Working the step out moved the source. The seek that the step ends in (if it moves the
+            // clock at all, and if it is still to come) restarts the generation too; restarting now
+            // puts the source back where the clock is either way, and costs nothing: the picture of the
+            // clock's time is among the recent frames.
+            started_ = false;
             continue;
         }
         if (ended_ || queue_.size() >= queueCapacity) {
@@ -272,12 +273,21 @@ std::optional<ShownFrame> DecodeWorker::frameAtForStep(MediaTime time) {
     return frame ? convert(*frame) : std::nullopt;
 }
 
+// At or after the end the last frame stays on screen, so steps back from there start from it.
+std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
+    const MediaTime end = source_.duration();
+    if (time >= end && end > MediaTime::zero()) {
+        time = end - MediaTime(1, std::max(end.timeScale, 1'000'000));
+    }
+    return frameAtForStep(time);
+}
+
 // Forward steps decode on from the frame on screen; backward steps look for the earlier frames' times
 // (from the keyframe before) and decode the target. Either way the target ends up among the recent
 // frames, so the seek that follows shows it at once.
 ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
     pendingSeek_.reset();
-    const std::optional<ShownFrame> current = frameAtForStep(request.base);
+    const std::optional<ShownFrame> current = frameOnScreenAt(request.base);
     if (!current || request.count == 0) {
         return current.value_or(ShownFrame{});
     }

@@ -8,6 +8,7 @@
 
 #include "media/Composition.h"
 #include "media/FrameSource.h"
+#include "media/FrameStep.h"
 #include "media/ImageConversion.h"
 #include "media/PlaybackClock.h"
 #include "media/RecentFrames.h"
@@ -28,8 +29,8 @@ namespace camdeck::media {
 
 struct DecodeWorkerCallbacks {
     std::function<void()> frameQueued; // on the decode thread
-    // On the decode thread: step `step` would move the clock to `target`.
-    std::function<void(std::uint64_t step, MediaTime target)> stepResolved;
+    // On the decode thread: this camera's answer to step `step` (none when it cannot step).
+    std::function<void(std::uint64_t step, std::optional<StepTarget> target)> stepResolved;
 };
 
 struct DecodeStatistics {
@@ -78,6 +79,7 @@ private:
     std::optional<ShownFrame> convert(const DecodedFrame& frame);
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
+    std::optional<ShownFrame> frameOnScreenAt(MediaTime time);
     void queueFrame(ShownFrame frame);
     bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);
     void jumpToKeyframe(const PlaybackClock::State& now);

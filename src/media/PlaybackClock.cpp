@@ -76,14 +76,16 @@ void PlaybackClock::seek(MediaTime time) {
     emit changed();
 }
 
-std::uint64_t PlaybackClock::joinStep(const void* stepper, int count) {
-    if (stepOpen_ && count == stepCount_ && !stepJoiners_.contains(stepper)) {
+std::uint64_t PlaybackClock::joinStep(const void* stepper, int count, MediaTime base) {
+    if (stepOpen_ && !stepCompleted_ && count == stepCount_ && !stepJoiners_.contains(stepper)) {
         stepJoiners_.insert(stepper);
         return step_;
     }
     ++step_;
     stepJoiners_ = {stepper};
+    stepAnswers_.clear();
     stepCount_ = count;
+    stepBase_ = base;
     stepCompleted_ = false;
     if (!stepOpen_) {
         stepOpen_ = true;
@@ -92,13 +94,36 @@ std::uint64_t PlaybackClock::joinStep(const void* stepper, int count) {
     return step_;
 }
 
-bool PlaybackClock::completeStep(std::uint64_t step, MediaTime target) {
-    if (step != step_ || stepCompleted_ || !target.isValid()) {
+bool PlaybackClock::answerStep(std::uint64_t step, const void* stepper, std::optional<StepTarget> target) {
+    if (step != step_ || stepCompleted_ || !stepJoiners_.contains(stepper)) {
         return false;
     }
+    stepAnswers_[stepper] = target;
+    const std::uint64_t generationBefore = generation();
+    decideStepIfAnswered();
+    return stepCompleted_ && generation() != generationBefore;
+}
+
+void PlaybackClock::leaveStep(const void* stepper) {
+    if (stepCompleted_ || !stepJoiners_.erase(stepper)) {
+        return;
+    }
+    stepAnswers_.erase(stepper);
+    decideStepIfAnswered();
+}
+
+void PlaybackClock::decideStepIfAnswered() {
+    if (stepCompleted_ || stepJoiners_.empty() || stepAnswers_.size() < stepJoiners_.size()) {
+        return;
+    }
     stepCompleted_ = true;
-    seek(target);
-    return true;
+    std::vector<std::optional<StepTarget>> answers;
+    for (const auto& [stepper, answer] : stepAnswers_) {
+        answers.push_back(answer);
+    }
+    if (const std::optional<MediaTime> target = decideStep(stepCount_, stepBase_, answers)) {
+        seek(*target);
+    }
 }
 
 void PlaybackClock::reportDecoderBehind(double rate, std::chrono::steady_clock::duration forHowLong) {

@@ -4,6 +4,7 @@
 // first, so the time never jumps; a seek moves the anchor and raises the generation, which tells every
 // player that the frames it holds are stale. Reads are thread-safe; change it on the GUI thread.
 
+#include "media/FrameStep.h"
 #include "media/MediaTime.h"
 
 #include <QObject>
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace camdeck::media {
@@ -43,13 +46,16 @@ public:
     void seek(MediaTime time);
 
     // Several players stepping together (one call each for the same step, as for the cameras of a
-    // video) must move the shared clock once. Each joins the step and works out its own target; the
-    // first target that comes back moves the clock, later ones of the same step are ignored (a camera
-    // that has ended cannot step, the others still can). A step ends when control returns to the event
-    // loop, when a player joins it a second time or when the count differs.
-    std::uint64_t joinStep(const void* stepper, int count);
-    // True when this completed step `step` and moved the clock to `target`.
-    bool completeStep(std::uint64_t step, MediaTime target);
+    // video) move the shared clock once. Each joins the step and works out its own target; the step is
+    // decided when every player that joined has answered (decideStep), so no camera's answer wins by
+    // coming first. A step is open for joining until control returns to the event loop, or until a
+    // player joins it a second time or with another count.
+    std::uint64_t joinStep(const void* stepper, int count, MediaTime base);
+    // `stepper`'s answer to `step` (none when it cannot step). True when this answer completed the step
+    // and moved the clock.
+    bool answerStep(std::uint64_t step, const void* stepper, std::optional<StepTarget> target);
+    // A player gone or given a new item answers nothing any more: the step is decided without it.
+    void leaveStep(const void* stepper);
 
     // A decoder that cannot keep up at `rate` says so here; for a while every player of the clock then
     // skips from keyframe to keyframe at that rate or faster, so the cameras skip alike and show the
@@ -80,8 +86,12 @@ private:
     std::chrono::steady_clock::time_point skippingUntil_;
 
     QTimer ticker_;
+    void decideStepIfAnswered();
+
     std::set<const void*> stepJoiners_;
+    std::map<const void*, std::optional<StepTarget>> stepAnswers_;
     int stepCount_ = 0;
+    MediaTime stepBase_;
     bool stepOpen_ = false;
     std::uint64_t step_ = 0;
     bool stepCompleted_ = false;

@@ -1,9 +1,12 @@
 #include "media/Player.h"
 
+#include "media/DecoderThreads.h"
+
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace camdeck::media {
 
@@ -19,7 +22,8 @@ std::int64_t periodOf(MediaTime time, MediaTime interval) {
 
 Player::Player(std::shared_ptr<PlaybackClock> clock, QObject* parent)
     : QObject(parent), clock_(std::move(clock)), ownsClock_(!clock_),
-      actionAtItemEnd_(ownsClock_ ? ActionAtItemEnd::pause : ActionAtItemEnd::none) {
+      actionAtItemEnd_(ownsClock_ ? ActionAtItemEnd::pause : ActionAtItemEnd::none),
+      decoderThreads_(std::max(1, decoderThreadTotal(std::thread::hardware_concurrency()) / 4)) {
     if (!clock_) {
         clock_ = std::make_shared<PlaybackClock>();
     }
@@ -29,10 +33,12 @@ Player::Player(std::shared_ptr<PlaybackClock> clock, QObject* parent)
 
 Player::~Player() {
     worker_.reset();
+    clock_->leaveStep(this);
 }
 
 void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
     worker_.reset();
+    clock_->leaveStep(this); // its answer to a pending step will never come
     item_ = std::move(item);
     current_ = {};
     endReported_ = false;
@@ -53,16 +59,19 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
             },
             Qt::QueuedConnection);
     };
-    callbacks.stepResolved = [self](std::uint64_t step, MediaTime target) {
+    callbacks.stepResolved = [self](std::uint64_t step, std::optional<StepTarget> target) {
         QMetaObject::invokeMethod(
             self,
             [self, step, target] {
                 if (self)
-                    self->clock_->completeStep(step, target);
+                    self->clock_->answerStep(step, self.data(), target);
             },
             Qt::QueuedConnection);
     };
-    worker_ = std::make_unique<DecodeWorker>(*item_->videoTrack(), *clock_, std::move(callbacks), outputSize_);
+    FrameSourceOptions options;
+    options.decoderThreads = decoderThreads_;
+    worker_ =
+        std::make_unique<DecodeWorker>(*item_->videoTrack(), *clock_, std::move(callbacks), outputSize_, options);
     emit frameChanged();
 }
 
@@ -91,7 +100,8 @@ void Player::stepByCount(int count) {
     if (!clock_->isPaused()) {
         clock_->setRate(0);
     }
-    worker_->requestStep(clock_->joinStep(this, count), count, clock_->state());
+    const PlaybackClock::State at = clock_->state();
+    worker_->requestStep(clock_->joinStep(this, count, at.time), count, at);
 }
 
 MediaTime Player::currentTime() const {

@@ -54,6 +54,10 @@ public:
     ActionAtItemEnd actionAtItemEnd() const { return actionAtItemEnd_; }
     void setActionAtItemEnd(ActionAtItemEnd action) { actionAtItemEnd_ = action; }
 
+    // Decoding threads for the next item (the player's share of its clock's budget, DecoderThreads.h).
+    void setDecoderThreads(int threads) { decoderThreads_ = threads; }
+    int decoderThreads() const { return decoderThreads_; }
+
     // The size of the view in pixels; pictures are converted to fit it (keeping their aspect).
     void setOutputSize(QSize size);
     // The latest picture due at the clock's time; the previous one stays until a newer one is ready,
@@ -88,6 +92,7 @@ private:
     std::shared_ptr<PlayerItem> item_;
     std::unique_ptr<DecodeWorker> worker_;
     QSize outputSize_;
+    int decoderThreads_;
     ShownFrame current_;
     std::int64_t framesShown_ = 0;
     bool endReported_ = false;

@@ -1,12 +1,14 @@
 #include "playback/MultiCameraSession.h"
 
 #include "library/Diagnostics.h"
+#include "media/DecoderThreads.h"
 #include "platform/PreferenceManager.h"
 #include "playback/CameraCompositions.h"
 #include "playback/ControlsGeometry.h"
 #include "playback/RVPlayerItem.h"
 
 #include <cmath>
+#include <thread>
 
 namespace camdeck {
 
@@ -100,6 +102,7 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
 
     ensurePlayers();
     rateTimer_.stop();
+    shareDecoderThreads();
     for (auto& [camera, player] : players_) {
         player->replaceCurrentItem(std::make_shared<RVPlayerItem>(compositions_[camera], camera));
         player->setRate(0);
@@ -117,6 +120,22 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     installTimeObserver();
     setPaused(false);
     return true;
+}
+
+// The players of the video share one budget of decoding threads, in proportion to their pictures'
+// sizes (a newer car's front camera has four times the pixels of the others).
+void MultiCameraSession::shareDecoderThreads() {
+    std::vector<std::int64_t> weights;
+    for (const auto& [camera, player] : players_) {
+        const auto& tracks = compositions_[camera].tracks();
+        const media::VideoSize size = tracks.empty() ? media::VideoSize{} : tracks.front().naturalSize();
+        weights.push_back(std::int64_t{size.width} * size.height);
+    }
+    const std::vector<int> shares =
+        media::divideDecoderThreads(media::decoderThreadTotal(std::thread::hardware_concurrency()), weights);
+    std::size_t i = 0;
+    for (auto& [camera, player] : players_)
+        player->setDecoderThreads(shares[i++]);
 }
 
 void MultiCameraSession::removeTimeObserver() {

@@ -99,6 +99,7 @@ signals:
 
 private:
     void ensurePlayers();
+    void shareDecoderThreads();
     void removeTimeObserver();
     void installTimeObserver();
     void onTime(media::MediaTime time);

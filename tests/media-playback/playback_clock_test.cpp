@@ -51,23 +51,72 @@ TEST(PlaybackClock, ASeekMovesTheAnchorAndRaisesTheGeneration) {
     EXPECT_EQ(changes, 2);
 }
 
-TEST(PlaybackClock, TheFirstTargetOfAStepMovesTheClockOnce) {
+TEST(PlaybackClock, AStepIsDecidedOnceEveryCameraHasAnswered) {
     PlaybackClock clock;
     int a = 0, b = 0, c = 0;
-    const std::uint64_t step = clock.joinStep(&a, 1);
-    EXPECT_EQ(clock.joinStep(&b, 1), step);
-    EXPECT_EQ(clock.joinStep(&c, 1), step);
+    const MediaTime base(100, 36);
+    const std::uint64_t step = clock.joinStep(&a, 1, base);
+    EXPECT_EQ(clock.joinStep(&b, 1, base), step);
+    EXPECT_EQ(clock.joinStep(&c, 1, base), step);
     const std::uint64_t generation = clock.generation();
-    EXPECT_FALSE(clock.completeStep(step, MediaTime::invalid())); // a camera that could not step
-    EXPECT_TRUE(clock.completeStep(step, MediaTime(1, 36)));
-    EXPECT_FALSE(clock.completeStep(step, MediaTime(2, 36)));
-    EXPECT_EQ(clock.time(), MediaTime(1, 36));
+    // The camera in an empty stretch answers first, with a picture a minute away; the clock waits.
+    EXPECT_FALSE(clock.answerStep(step, &a, StepTarget{MediaTime(60, 1), MediaTime(1, 36), true}));
+    EXPECT_FALSE(clock.answerStep(step, &b, std::nullopt)); // a camera that could not step
+    EXPECT_EQ(clock.generation(), generation);
+    EXPECT_TRUE(clock.answerStep(step, &c, StepTarget{MediaTime(101, 36), MediaTime(1, 36), true}));
+    EXPECT_EQ(clock.time(), MediaTime(101, 36) + MediaTime::fromSeconds(0.5 / 36, 1'000'000));
     EXPECT_EQ(clock.generation(), generation + 1);
+    EXPECT_FALSE(clock.answerStep(step, &c, StepTarget{MediaTime(102, 36), MediaTime(1, 36), true}));
 
-    EXPECT_NE(clock.joinStep(&a, 1), step);            // the same player again: a new step
-    const std::uint64_t back = clock.joinStep(&b, -1); // another count: a new step
-    QCoreApplication::processEvents();                 // back in the event loop: the step is closed
-    EXPECT_NE(clock.joinStep(&c, -1), back);
+    EXPECT_NE(clock.joinStep(&a, 1, base), step);            // a new step after the last one ended
+    const std::uint64_t back = clock.joinStep(&b, -1, base); // another count: a new step
+    QCoreApplication::processEvents();                       // back in the event loop: the step is closed
+    EXPECT_NE(clock.joinStep(&c, -1, base), back);
+}
+
+TEST(PlaybackClock, APlayerThatLeavesAStepNoLongerHoldsItUp) {
+    PlaybackClock clock;
+    int a = 0, b = 0;
+    const std::uint64_t step = clock.joinStep(&a, -1, MediaTime(10, 1));
+    clock.joinStep(&b, -1, MediaTime(10, 1));
+    clock.answerStep(step, &a, StepTarget{MediaTime(9, 1), MediaTime(1, 2), true});
+    clock.leaveStep(&b);
+    EXPECT_EQ(clock.time(), MediaTime(9, 1) + MediaTime::fromSeconds(0.02, 1'000'000));
+}
+
+struct StepCase {
+    const char* name;
+    int count;
+    double base;
+    std::vector<std::optional<StepTarget>> answers;
+    std::optional<double> expected; // the chosen frame's start
+};
+
+StepTarget frame(double start, bool picture = true, double duration = 0.028) {
+    return {MediaTime::fromSeconds(start, 10000), MediaTime::fromSeconds(duration, 10000), picture};
+}
+
+TEST(FrameStep, TheNearestPictureInTheStepsDirectionWins) {
+    const StepCase cases[] = {
+        {"forward, a gap's camera jumps a minute", 1, 40.5, {frame(60.0), frame(40.52)}, 40.52},
+        {"forward, nearest of two", 1, 40.5, {frame(40.53), frame(40.52)}, 40.52},
+        {"forward, the empty tail of a shorter file", 1, 44.99, {frame(45.0, false, 15), frame(45.01)}, 45.01},
+        {"forward, only empty stretches", 1, 10, {frame(20, false, 40)}, 20},
+        {"forward, a camera on its last frame", 1, 10, {frame(9.99), frame(10.02)}, 10.02},
+        {"forward, nobody moves", 1, 10, {frame(9.99), std::nullopt}, std::nullopt},
+        {"back, the gap before", -1, 60.01, {frame(45.0, false, 15), frame(59.98)}, 59.98},
+        {"back, latest of two", -1, 20.0, {frame(19.95), frame(19.96)}, 19.96},
+        {"back, a camera on its first frame", -1, 0.01, {frame(0.0)}, std::nullopt},
+    };
+    for (const StepCase& c : cases) {
+        const std::optional<MediaTime> target = decideStep(c.count, MediaTime::fromSeconds(c.base, 10000), c.answers);
+        ASSERT_EQ(target.has_value(), c.expected.has_value()) << c.name;
+        if (target) {
+            const double offset = target->seconds() - *c.expected;
+            EXPECT_GT(offset, 0) << c.name;
+            EXPECT_LE(offset, 0.02 + 1e-9) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -113,6 +113,55 @@ TEST(Player, CamerasStillStepAfterTheFirstOneHasEnded) {
     EXPECT_EQ(shownIndex(longer), before + 1);
 }
 
+// One step, asked of every camera: the camera in an empty stretch (its file ended early) answers at
+// once with the far side of the stretch, the other after decoding. The step still moves by one frame of
+// the camera that has pictures there.
+TEST(Player, AStepThroughAnotherCamerasEmptyStretchMovesOneFrame) {
+    auto clock = std::make_shared<PlaybackClock>();
+    Player gapped(clock), full(clock); // the camera with the gap is asked first
+    gapped.replaceCurrentItem(itemOf({{secondFile().path, 0}, {secondFile().path, 3}}));
+    full.replaceCurrentItem(itemOf({{mainFile().path, 0}, {secondFile().path, 3}}));
+    const auto step = [&](int count) {
+        const std::uint64_t generation = clock->generation();
+        gapped.stepByCount(count);
+        full.stepByCount(count);
+        return waitUntil([&] { return clock->generation() != generation && settled(full); });
+    };
+    clock->seek(seconds(2.5));
+    ASSERT_TRUE(waitUntil([&] { return settled(full); }));
+    std::int64_t index = shownIndex(full);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(step(1));
+        EXPECT_EQ(shownIndex(full), ++index);
+        EXPECT_LT(clock->time(), seconds(2.7));
+    }
+    // Back from the first frame after the gap: the full camera's last frame before it, not the gap.
+    clock->seek(seconds(3.01));
+    ASSERT_TRUE(waitUntil([&] { return settled(full); }));
+    ASSERT_TRUE(step(-1));
+    EXPECT_EQ(shownIndex(full), expectedIndex(mainFile(), 2.99));
+    EXPECT_GT(clock->time(), seconds(2.9));
+}
+
+TEST(Player, StepsBackFromTheEnd) {
+    Player player;
+    const std::shared_ptr<PlayerItem> item = itemOf({{mainFile().path, 0}});
+    player.replaceCurrentItem(item);
+    bool ended = false;
+    QObject::connect(&player, &Player::itemDidPlayToEnd, [&] { ended = true; });
+    player.seek(item->duration() - seconds(0.3));
+    player.setRate(2);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    const std::int64_t last = expectedIndex(mainFile(), 2.999);
+    for (int back = 1; back <= 2; ++back) {
+        const std::uint64_t generation = player.clock()->generation();
+        player.stepByCount(-1);
+        ASSERT_TRUE(waitUntil([&] { return player.clock()->generation() != generation && settled(player); }))
+            << back;
+        EXPECT_EQ(shownIndex(player), last - back);
+    }
+}
+
 TEST(Player, RatesRunTheClockAndZeroPauses) {
     Player player;
     player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));

@@ -1,0 +1,75 @@
+#include "PlaybackFootage.h"
+#include "media/DecoderThreads.h"
+#include "media/Player.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace camdeck::media {
+namespace {
+
+using namespace testing;
+
+int threadsOfThisProcess() {
+    return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+TEST(DecoderThreads, TheTotalFollowsTheMachineUpToACap) {
+    EXPECT_EQ(decoderThreadTotal(1), 2);
+    EXPECT_EQ(decoderThreadTotal(4), 4);
+    EXPECT_EQ(decoderThreadTotal(16), decoderThreadTotal(64));
+    EXPECT_LE(decoderThreadTotal(16), 16);
+}
+
+TEST(DecoderThreads, SharesFollowThePixelsAndAddUpToTheTotal) {
+    const std::int64_t front = 2896 * 1876, side = 1448 * 938;
+    struct Case {
+        int total;
+        std::vector<std::int64_t> weights;
+        std::vector<int> shares;
+    };
+    for (const Case& c : {Case{12, {front, side, side, side}, {6, 2, 2, 2}},
+                          Case{4, {front, side, side, side}, {1, 1, 1, 1}},
+                          Case{2, {front, side, side, side}, {1, 1, 1, 1}}, // never none
+                          Case{8, {side, side, side, side}, {2, 2, 2, 2}},
+                          Case{7, {front, 0, side}, {4, 1, 2}},              // a camera without footage
+                          Case{9, {front, side, side, side, side, side}, {3, 2, 1, 1, 1, 1}}}) {
+        EXPECT_EQ(divideDecoderThreads(c.total, c.weights), c.shares) << c.total << " for " << c.weights.size();
+    }
+}
+
+// Four cameras playing on one clock: the process gains the decode threads, their shares of the
+// budget and little else, whatever the core count (FFmpeg's automatic count gave every decoder a
+// thread per core).
+TEST(DecoderThreads, FourPlayersStayWithinTheBudget) {
+    const int before = threadsOfThisProcess();
+    auto clock = std::make_shared<PlaybackClock>();
+    std::array<std::unique_ptr<Player>, 4> players;
+    Composition composition;
+    ASSERT_TRUE(appendFile(*composition.addMutableTrack(), mainFile().path, MediaTime::zero()));
+    for (auto& player : players) {
+        player = std::make_unique<Player>(clock);
+        player->replaceCurrentItem(std::make_shared<PlayerItem>(composition));
+    }
+    clock->setRate(1);
+    QElapsedTimer timer;
+    timer.start();
+    int most = before;
+    while (timer.elapsed() < 15000 &&
+           !std::all_of(players.begin(), players.end(), [](const auto& p) { return p->framesShown() > 3; })) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        most = std::max(most, threadsOfThisProcess());
+    }
+    clock->setRate(0);
+    const int budget = decoderThreadTotal(std::thread::hardware_concurrency());
+    constexpr int perPlayerHelpers = 2; // the decode thread and its file reader
+    EXPECT_LE(most - before, budget + 4 * perPlayerHelpers) << "threads before: " << before;
+}
+
+} // namespace
+} // namespace camdeck::media
