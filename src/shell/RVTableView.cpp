@@ -25,10 +25,20 @@ RVTableView::RVTableView(QWidget* parent) : QTableView(parent) {
 void RVTableView::setVideoModel(VideoTableModel* model, VideoListController* list) {
     videoModel_ = model;
     list_ = list;
+    // Before the selection model exists, so this sees the selection as it was before the removal.
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &RVTableView::noteRemoval);
     setModel(model);
     model->setSelectionQuery([this](int row) { return isRowSelected(row); });
     connect(model, &VideoTableModel::rowsRearranged, this, &RVTableView::showControllerSelection);
     connect(list, &VideoListController::selectionChanged, this, &RVTableView::showControllerSelection);
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { removalGap_ = -1; });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { removalGap_ = -1; });
+    // After a sort the selected row may be far away; keep it in sight.
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        removalGap_ = -1;
+        if (isRowSelected(currentIndex().row()))
+            scrollTo(currentIndex());
+    });
 
     auto* header = horizontalHeader();
     header->setSectionResizeMode(VideoTableModel::flagColumn, QHeaderView::Fixed);
@@ -73,18 +83,68 @@ void RVTableView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void RVTableView::keyPressEvent(QKeyEvent* event) {
-    // Space, comma and period are the window's playback keys; the list has no use for them.
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Comma || event->key() == Qt::Key_Period) {
+    // Space, comma, period and the left and right arrows are the window's playback keys. The list
+    // selects whole rows, so it has no use for them (the table would move a hidden current cell).
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Comma:
+    case Qt::Key_Period:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
         event->ignore();
         return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (event->modifiers() == Qt::NoModifier && selectRowAtRemovalGap(event->key() == Qt::Key_Down)) {
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+        return;
+    default:
+        QTableView::keyPressEvent(event);
     }
-    QTableView::keyPressEvent(event);
+}
+
+bool RVTableView::selectRowAtRemovalGap(bool down) {
+    if (removalGap_ < 0 || !model() || model()->rowCount() == 0 || !selectedRowNumbers().empty())
+        return false;
+    // The selected rows were removed: Down takes the row that followed them, Up the one before.
+    const int row = std::clamp(down ? removalGap_ : removalGap_ - 1, 0, model()->rowCount() - 1);
+    const QModelIndex index = model()->index(row, std::max(currentIndex().column(), 0));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+    return true;
+}
+
+void RVTableView::noteRemoval(const QModelIndex&, int first, int last) {
+    const std::vector<int> selected = selectedRowNumbers();
+    if (std::ranges::any_of(selected, [&](int row) { return row >= first && row <= last; }))
+        removalGap_ = first; // the row that follows them will stand at `first`
+    else if (removalGap_ > last)
+        removalGap_ -= last - first + 1;
+}
+
+QModelIndex RVTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((action != MoveUp && action != MoveDown) || !model() || model()->rowCount() == 0)
+        return QTableView::moveCursor(action, modifiers);
+    const int lastRow = model()->rowCount() - 1;
+    const int column = std::max(currentIndex().column(), 0);
+    const std::vector<int> selected = selectedRowNumbers();
+    if (!selected.empty() && !isRowSelected(currentIndex().row())) {
+        // The selection was set without moving the current row: go on from the selection.
+        const int row = action == MoveDown ? selected.back() + 1 : selected.front() - 1;
+        return model()->index(std::clamp(row, 0, lastRow), column);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void RVTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
-    if (mirroring_ || !list_ || !videoModel_)
+    if (mirroring_ || !list_ || !videoModel_ || videoModel_->isSyncing())
         return;
+    if (!selectedRowNumbers().empty())
+        removalGap_ = -1;
     // Rows that were selected and rows that are now selected get their icons at once.
     QList<int> rows;
     for (int row : list_->selectionIndexes())
@@ -117,7 +177,8 @@ void RVTableView::showControllerSelection() {
 bool RVTableView::windowHasSheet() const {
     const QWidget* top = window();
     for (const QDialog* dialog : top->findChildren<QDialog*>())
-        if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+        if (dialog->isVisible() &&
+            (dialog->windowModality() != Qt::NonModal || dialog->property("sheet").toBool()))
             return true;
     return false;
 }

@@ -34,16 +34,22 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     void showControllerSelection();
+    void noteRemoval(const QModelIndex& parent, int first, int last);
+    bool selectRowAtRemovalGap(bool down);
     bool windowHasSheet() const;
 
     VideoTableModel* videoModel_ = nullptr;
     VideoListController* list_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     bool mirroring_ = false; // copying the controller's selection into the view: no handlers
+    // Where removed rows were when they took the selection with them, so Up and Down go on from
+    // there; -1 otherwise.
+    int removalGap_ = -1;
 };
 
 } // namespace camdeck

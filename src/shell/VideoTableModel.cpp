@@ -4,6 +4,10 @@
 #include "shell/FlagValueTransformer.h"
 #include "shell/ListIcons.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace camdeck {
 
 namespace {
@@ -19,12 +23,94 @@ QString plainToolTip(const QString& text) {
 } // namespace
 
 VideoTableModel::VideoTableModel(VideoListController& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list) {
-    connect(&list_, &VideoListController::arrangedObjectsChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-        emit rowsRearranged();
-    });
+    : QAbstractTableModel(parent), list_(list), rows_(list.arrangedObjects()) {
+    connect(&list_, &VideoListController::arrangedObjectsChanged, this,
+            &VideoTableModel::syncWithArrangedRows);
+}
+
+void VideoTableModel::syncWithArrangedRows() {
+    const std::vector<TableRowPtr>& next = list_.arrangedObjects();
+    syncing_ = true;
+    if (rows_ == next) {
+        // The same rows in the same order: only their fields (a flag) may have changed.
+        if (!rows_.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCountValue - 1));
+    } else {
+        const std::unordered_set<const TableRow*> nextRows = [&] {
+            std::unordered_set<const TableRow*> set;
+            for (const auto& row : next)
+                set.insert(row.get());
+            return set;
+        }();
+        const bool anyKept =
+            std::ranges::any_of(rows_, [&](const TableRowPtr& row) { return nextRows.contains(row.get()); });
+        if (!anyKept) {
+            // A new folder: nothing to keep a place in.
+            beginResetModel();
+            rows_ = next;
+            endResetModel();
+        } else {
+            removeRowsMissingFrom(next);
+            appendRowsNewIn(next);
+            moveRowsInto(next);
+        }
+    }
+    syncing_ = false;
+    emit rowsRearranged();
+}
+
+void VideoTableModel::removeRowsMissingFrom(const std::vector<TableRowPtr>& next) {
+    std::unordered_set<const TableRow*> kept;
+    for (const auto& row : next)
+        kept.insert(row.get());
+    // From the end, one run of neighbouring rows at a time, so earlier indexes stay valid.
+    int last = int(rows_.size()) - 1;
+    while (last >= 0) {
+        if (kept.contains(rows_[last].get())) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !kept.contains(rows_[first - 1].get()))
+            --first;
+        beginRemoveRows({}, first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+}
+
+void VideoTableModel::appendRowsNewIn(const std::vector<TableRowPtr>& next) {
+    std::unordered_set<const TableRow*> present;
+    for (const auto& row : rows_)
+        present.insert(row.get());
+    std::vector<TableRowPtr> added;
+    for (const auto& row : next)
+        if (!present.contains(row.get()))
+            added.push_back(row);
+    if (added.empty())
+        return;
+    // At the end for now; moveRowsInto puts them in their places.
+    beginInsertRows({}, rowCount(), rowCount() + int(added.size()) - 1);
+    rows_.insert(rows_.end(), added.begin(), added.end());
+    endInsertRows();
+}
+
+void VideoTableModel::moveRowsInto(const std::vector<TableRowPtr>& next) {
+    if (rows_ == next)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::unordered_map<const TableRow*, int> newRow;
+    for (int i = 0; i < int(next.size()); ++i)
+        newRow.emplace(next[i].get(), i);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from)
+        to << index(newRow.at(rows_[old.row()].get()), old.column());
+    rows_ = next;
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QString VideoTableModel::columnIdentifier(int column) {
@@ -45,7 +131,7 @@ QString VideoTableModel::columnIdentifier(int column) {
 }
 
 int VideoTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(list_.arrangedObjects().size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int VideoTableModel::columnCount(const QModelIndex& parent) const {

@@ -2,6 +2,10 @@
 // The list's columns over the controller's arranged rows: the flag (through "FlagValueTransformer"),
 // the title, the type icon ("eventIcon", always column 2), the city and the type. Which rows are
 // selected comes from the view, because the icon and the type text follow the selection.
+//
+// The model keeps its own copy of the arranged rows and brings it to the controller's by the
+// narrowest change that will do (rows changed in place, rows removed, rows added, rows moved), so
+// the view's selection, current row and scroll position follow the rows instead of being reset.
 
 #include "library/VideoListController.h"
 
@@ -31,17 +35,27 @@ public:
     // Redraws only the columns that follow the selection, for the given rows.
     void refreshSelectionColumns(const QList<int>& rows);
 
-    const TableRowPtr& rowAt(int row) const { return list_.arrangedObjects().at(row); }
+    const TableRowPtr& rowAt(int row) const { return rows_.at(row); }
+
+    // True while the model is catching up with the controller: selection changes the view sees then
+    // come from rows moving or going, not from the user.
+    bool isSyncing() const { return syncing_; }
 
 signals:
-    // After the rows were rearranged and the view has been reset.
+    // After the model caught up with a rearrangement of the controller's rows.
     void rowsRearranged();
 
 private:
     bool selected(int row) const { return isSelected_ && isSelected_(row); }
+    void syncWithArrangedRows();
+    void removeRowsMissingFrom(const std::vector<TableRowPtr>& next);
+    void appendRowsNewIn(const std::vector<TableRowPtr>& next);
+    void moveRowsInto(const std::vector<TableRowPtr>& next);
 
     VideoListController& list_;
+    std::vector<TableRowPtr> rows_; // what the views were last told
     std::function<bool(int)> isSelected_;
+    bool syncing_ = false;
 };
 
 } // namespace camdeck

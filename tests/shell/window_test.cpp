@@ -42,7 +42,7 @@ QAction* actionWithTag(QMenu* menu, int tag) {
 TEST_F(WindowTest, LaunchShowsTheFolderSelectionSheetAndSetsUpTheMenus) {
     AppDelegate& app = launch();
     ASSERT_TRUE(app.selectionWindow()->isVisible());
-    EXPECT_EQ(app.selectionWindow()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(app.selectionWindow()->windowModality(), Qt::NonModal); // the menus stay usable
     EXPECT_TRUE(app.folderSelection().autodetectTeslaCamCheckbox()->isChecked());
     EXPECT_TRUE(list().content().empty()); // nothing is scanned before a folder is chosen
 
@@ -340,7 +340,7 @@ TEST_F(WindowTest, RevealFallsBackToOpeningTheFoldersWithoutAFileManager) {
     selectRows({0, 1});
     app.ui().actionReveal->trigger();
     const TableRowPtr event = list().arrangedObjects()[0], recent = list().arrangedObjects()[1];
-    QTRY_COMPARE(opened_.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() == 2; })); // QTRY_* would not fail a gtest
     EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QFileInfo(event->url).path()));
     EXPECT_EQ(opened_[1], QUrl::fromLocalFile(QFileInfo(recent->url).path()));
 }

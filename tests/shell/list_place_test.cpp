@@ -1,0 +1,127 @@
+// The list keeps its place in the real window: a flag, a sort, a filter or a deletion leaves the
+// selected and current row where the user put them, and the keys go where they belong.
+#include "WindowFixture.h"
+#include "shell/FileCommands.h"
+#include "shell/SegmentedControl.h"
+#include "ui_RVWindow.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace camdeck {
+namespace {
+
+class ListPlaceTest : public testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        setSetting("ShowVideos", 2); // all six videos listed
+    }
+
+    void clickRow(int row, int column = VideoTableModel::titleColumn) {
+        const QRect cellRect = table().visualRect(table().model()->index(row, column));
+        QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellRect.center());
+    }
+    void press(Qt::Key key) { QTest::keyClick(&table(), key); }
+    // Menu keys reach only the active window.
+    void waitForActiveWindow() { ASSERT_TRUE(QTest::qWaitForWindowActive(delegate().window())); }
+
+    TableRowPtr selectedRow() {
+        const auto rows = list().selectedObjects();
+        return rows.size() == 1 ? rows.front() : nullptr;
+    }
+    TableRowPtr arranged(int row) { return list().arrangedObjects().at(row); }
+};
+
+TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
+    QTemporaryDir dir;
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    ASSERT_TRUE(folder.ok) << folder.error.toStdString();
+    AppDelegate& app = launch();
+    app.loadFolder(folder.teslaCam);
+    ASSERT_EQ(table().model()->rowCount(), 6);
+    QSignalSpy resets(table().model(), &QAbstractItemModel::modelReset);
+
+    // Flag the third row, then Down: the fourth row, not the first.
+    clickRow(2);
+    const TableRowPtr flagged = selectedRow();
+    ASSERT_NE(flagged, nullptr);
+    app.ui().actionFlag->trigger();
+    EXPECT_TRUE(flagged->flagged);
+    EXPECT_EQ(selectedRow(), flagged);
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), arranged(3));
+    EXPECT_EQ(app.playbackSession().playingRow(), arranged(3));
+
+    // A sort moves the selected row; Down goes on from where it now stands.
+    const TableRowPtr beforeSort = selectedRow();
+    app.ui().actionSortType->trigger();
+    const int sortedAt = list().indexOfArranged(beforeSort);
+    ASSERT_GE(sortedAt, 0);
+    EXPECT_EQ(selectedRow(), beforeSort);
+    EXPECT_EQ(table().currentIndex().row(), sortedAt);
+    EXPECT_EQ(app.playbackSession().playingRow(), beforeSort); // a sort leaves playback alone
+    press(sortedAt == 0 ? Qt::Key_Down : Qt::Key_Up);
+    const int next = sortedAt == 0 ? 1 : sortedAt - 1;
+    const TableRowPtr afterSort = arranged(next);
+    EXPECT_EQ(selectedRow(), afterSort);
+
+    // A filter that keeps the selected row keeps it selected and current.
+    const bool recent = afterSort->type == "Recent Clips";
+    app.ui().filterSegmentedControl->clickSegment(recent ? 0 : 2); // hide Sentry, or Recent
+    ASSERT_GE(list().indexOfArranged(afterSort), 0);
+    EXPECT_EQ(selectedRow(), afterSort);
+    EXPECT_EQ(table().currentIndex().row(), list().indexOfArranged(afterSort));
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
+    QTemporaryDir dir;
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    ASSERT_TRUE(folder.ok) << folder.error.toStdString();
+    AppDelegate& app = launch();
+    app.loadFolder(folder.teslaCam);
+    const TableRowPtr before = arranged(1), deleted = arranged(2), after = arranged(3);
+    waitForActiveWindow();
+
+    clickRow(2);
+    press(Qt::Key_Delete); // the Delete key asks as Ctrl+Backspace does
+    QMessageBox* sheet = app.fileCommands().confirmationSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->text(), "Video will be permanently deleted");
+    sheet->defaultButton()->click();
+    ASSERT_EQ(list().indexOfArranged(deleted), -1);
+    EXPECT_EQ(selectedRow(), nullptr);
+    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), after);
+    clickRow(list().indexOfArranged(after));
+    app.ui().actionDelete->trigger();
+    app.fileCommands().confirmationSheet()->defaultButton()->click();
+    press(Qt::Key_Up);
+    EXPECT_EQ(selectedRow(), before);
+}
+
+TEST_F(ListPlaceTest, LeftAndRightReachTheWindowWhileTheListHasFocus) {
+    AppDelegate& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    std::vector<int> reached;
+    const auto handle = app.window()->keyDelegate;
+    app.window()->keyDelegate = [&](int code) {
+        reached.push_back(code);
+        return handle(code);
+    };
+    clickRow(1, VideoTableModel::titleColumn);
+    table().setFocus();
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Right);
+    press(Qt::Key_Left);
+    EXPECT_EQ(reached, (std::vector<int>{124, 124, 124, 123}));
+    EXPECT_TRUE(app.playbackSession().paused()); // a step pauses
+    EXPECT_EQ(selectedRow(), arranged(1));       // and the list did not move
+}
+
+} // namespace
+} // namespace camdeck
