@@ -3,13 +3,16 @@
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
 #include "library/Diagnostics.h"
+#include "library/EmptyFolderReason.h"
 #include "platform/Volumes.h"
+#include "shell/AboutDialog.h"
 #include "shell/BuildSettings.h"
 #include "shell/ExportCommands.h"
 #include "shell/FileCommands.h"
 #include "shell/FlagValueTransformer.h"
 #include "shell/FolderSelection.h"
 #include "shell/ListArrangement.h"
+#include "shell/ListNotice.h"
 #include "shell/MapPopover.h"
 #include "shell/RVTableView.h"
 #include "shell/RVWindow.h"
@@ -19,12 +22,14 @@
 #include "shell/VideoTableModel.h"
 #include "shell/WindowKeys.h"
 #include "shell/WindowPlaybackSession.h"
+#include "shell/WindowStateKeeper.h"
 #include "ui_RVWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QUrl>
@@ -135,14 +140,39 @@ void AppDelegate::buildInterface() {
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
+
+    windowStateKeeper_ =
+        new WindowStateKeeper(window_.get(), ui_->splitter, ui_->tableView->horizontalHeader(), this);
+
+    listNotice_ = new ListNotice(ui_->tableView);
+    connect(listNotice_, &ListNotice::chooseFolderClicked, this, &AppDelegate::selectTeslaCamFolder);
+    connect(&tableArrayController_, &VideoListController::arrangedObjectsChanged, this,
+            &AppDelegate::updateListNotice);
+    updateListNotice();
+    // The launch sheet does not block the window; its keys should work while it has the focus too.
+    folderSelection_->selectionWindow()->addAction(ui_->actionOpen);
+}
+
+void AppDelegate::updateListNotice() {
+    if (!scan_.currentTeslaCamFolder) {
+        listNotice_->showNoFolder();
+    } else if (!tableArrayController_.content().empty()) {
+        listNotice_->hide();
+    } else {
+        const EmptyFolderReason reason = emptyFolderReason(*scan_.currentTeslaCamFolder);
+        listNotice_->showEmptyFolder(reason.title, reason.detail);
+    }
 }
 
 void AppDelegate::connectActions() {
     const Ui::RVWindow& ui = *ui_;
     connect(ui.actionOpen, &QAction::triggered, this, &AppDelegate::selectTeslaCamFolder);
     connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(ui.actionAbout, &QAction::triggered, this, &AppDelegate::showAbout);
     connect(ui.actionFlag, &QAction::triggered, this, &AppDelegate::flagSelected);
     connect(ui.actionDelete, &QAction::triggered, this, &AppDelegate::deleteSelected);
+    // The Delete key asks the same as Ctrl+Backspace.
+    ui.actionDelete->setShortcuts({ui.actionDelete->shortcut(), QKeySequence(QKeySequence::Delete)});
     connect(ui.actionReveal, &QAction::triggered, this, &AppDelegate::showInFinderWithSender);
     connect(ui.actionShowMap, &QAction::triggered, this, &AppDelegate::showMapPopover);
     connect(ui.mapButton, &QToolButton::clicked, this, &AppDelegate::showMapPopover);
@@ -208,6 +238,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (item->text() == QLatin1String("Rate Kilnor on the App Store"))
             item->setVisible(false);
     restoreSettings();
+    windowStateKeeper_->restore();
     // Part of the player's hover handling needs mouse moves without a pressed button.
     window_->centralWidget()->setMouseTracking(true);
     folderSelection_->showSheet();
@@ -381,6 +412,20 @@ void AppDelegate::rateKilnor() {
 
 void AppDelegate::reportAnIssue() {
     services_.openUrl(QUrl(QString::fromUtf8(buildSettings::supportUrl)));
+}
+
+AboutDialog* AppDelegate::aboutDialog() const {
+    return aboutDialog_;
+}
+
+void AppDelegate::showAbout() {
+    if (!aboutDialog_) {
+        aboutDialog_ = new AboutDialog(window_.get(), services_.openUrl);
+        aboutDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    aboutDialog_->show();
+    aboutDialog_->raise();
+    aboutDialog_->activateWindow();
 }
 
 void AppDelegate::menuActionSetRate(QAction* item) {

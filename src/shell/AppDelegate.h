@@ -14,6 +14,7 @@
 #include "shell/TileFetcher.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -39,12 +40,14 @@ class CalendarView;
 class ExportCommands;
 class FileCommands;
 class FolderSelection;
+class ListNotice;
 class ListArrangement;
 class MapPopover;
 class RVTableView;
 class RVWindow;
 class SegmentedControl;
 class VideoTableModel;
+class WindowStateKeeper;
 
 // What the application reaches outside itself; tests replace these so nothing leaves the machine.
 struct AppServices {
@@ -53,6 +56,8 @@ struct AppServices {
     QString mountInfoPath; // default: /proc/self/mountinfo
     QString sysClassBlock; // default: /sys/class/block
 };
+
+class AboutDialog;
 
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -81,6 +86,7 @@ public:
     void showHelp();
     void rateKilnor();
     void reportAnIssue();
+    void showAbout();
     void menuActionSetRate(QAction* item);
     void togglePlayerControlsVisibility();
 
@@ -108,6 +114,8 @@ public:
     FileCommands& fileCommands() { return *fileCommands_; }
     ExportCommands& exportCommands() { return *exportCommands_; }
     MapPopover* mapPopover() const { return mapPopover_; }
+    ListNotice* listNotice() const { return listNotice_; }
+    AboutDialog* aboutDialog() const;
     const Ui::RVWindow& ui() const { return *ui_; }
     const std::map<Camera, QWidget*>& playerViews() const { return playerViews_; }
 
@@ -120,6 +128,8 @@ private:
     void selectedDateChanged();
     void weeksInMonthChanged();
     void setRate(int value);
+    // No folder open, or an open one without videos: the list area says so.
+    void updateListNotice();
 
     AppServices services_;
     std::unique_ptr<Ui::RVWindow> ui_;
@@ -135,6 +145,9 @@ private:
     ExportCommands* exportCommands_ = nullptr;
     FolderSelection* folderSelection_ = nullptr;
     MapPopover* mapPopover_ = nullptr;
+    WindowStateKeeper* windowStateKeeper_ = nullptr;
+    ListNotice* listNotice_ = nullptr;
+    QPointer<AboutDialog> aboutDialog_;
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
     bool listDelegateAttached_ = true;

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QListWidget>
 
 namespace camdeck {
 
@@ -17,7 +19,9 @@ FolderSelection::FolderSelection(QWidget* window, QMenu* openRecentMenu, QAction
       mountInfoPath_(std::move(mountInfoPath)), sysClassBlock_(std::move(sysClassBlock)) {
     selectionWindow_ = new QDialog(window);
     sheetUi_->setupUi(selectionWindow_);
-    selectionWindow_->setWindowModality(Qt::WindowModal);
+    // Not modal: File > Open and Open Recent stay usable. The window still counts it as its sheet.
+    selectionWindow_->setWindowModality(Qt::NonModal);
+    selectionWindow_->setProperty("sheet", true);
     connect(sheetUi_->openTeslacamFolderButton, &QPushButton::clicked, this,
             &FolderSelection::openTeslacamFolderClicked);
     connect(sheetUi_->autodetectTeslaCamCheckbox, &QCheckBox::clicked, this,
@@ -26,6 +30,13 @@ FolderSelection::FolderSelection(QWidget* window, QMenu* openRecentMenu, QAction
 
     recentFolders_ = new RecentFolders(openRecentMenu, clearRecentAction, this);
     connect(recentFolders_, &RecentFolders::folderChosen, this, &FolderSelection::folderChosen);
+    connect(recentFolders_, &RecentFolders::foldersChanged, this, &FolderSelection::showRecentFolders);
+    const auto openItem = [this](QListWidgetItem* item) {
+        emit folderChosen(item->data(Qt::UserRole).toString());
+    };
+    connect(sheetUi_->recentFoldersList, &QListWidget::itemClicked, this, openItem);
+    connect(sheetUi_->recentFoldersList, &QListWidget::itemActivated, this, openItem);
+    showRecentFolders();
 }
 
 FolderSelection::~FolderSelection() = default;
@@ -34,9 +45,27 @@ QCheckBox* FolderSelection::autodetectTeslaCamCheckbox() const {
     return sheetUi_->autodetectTeslaCamCheckbox;
 }
 
+QListWidget* FolderSelection::recentFoldersList() const {
+    return sheetUi_->recentFoldersList;
+}
+
+void FolderSelection::showRecentFolders() {
+    QListWidget* list = sheetUi_->recentFoldersList;
+    list->clear();
+    const QStringList folders = recentFolders_->folders();
+    for (const QString& folder : folders) {
+        // List items are plain text, so a folder's name shows as it is.
+        auto* item = new QListWidgetItem(QDir::toNativeSeparators(folder), list);
+        item->setData(Qt::UserRole, folder);
+        item->setToolTip(QStringLiteral("<qt>%1</qt>").arg(folder.toHtmlEscaped()));
+    }
+    list->setVisible(!folders.isEmpty());
+    sheetUi_->recentFoldersLabel->setVisible(!folders.isEmpty());
+}
+
 void FolderSelection::showSheet() {
     sheetUi_->autodetectTeslaCamCheckbox->setChecked(settings::autodetectTeslaCam());
-    selectionWindow_->open();
+    selectionWindow_->show(); // open() would make it window-modal
 }
 
 void FolderSelection::endSheet() {

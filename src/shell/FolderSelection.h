@@ -1,7 +1,10 @@
 #pragma once
-// Naming the footage folder: the launch sheet with its detection checkbox and quit button, the
-// folder chooser (started at a detected USB drive's TeslaCam when detection is on) and File > Open
-// Recent. Every route ends in `folderChosen`; loading is the application's.
+// Naming the footage folder: the launch sheet with its detection checkbox, its recent folders and
+// quit button, the folder chooser (started at a detected USB drive's TeslaCam when detection is on)
+// and File > Open Recent. Every route ends in `folderChosen`; loading is the application's.
+//
+// The launch sheet lies over the window without blocking it, so the menus and their keys keep
+// working while it is up.
 
 #include <QFileDialog>
 #include <QObject>
@@ -13,6 +16,7 @@
 class QAction;
 class QCheckBox;
 class QDialog;
+class QListWidget;
 class QMenu;
 class QWidget;
 
@@ -34,6 +38,7 @@ public:
 
     QDialog* selectionWindow() const { return selectionWindow_; }
     QCheckBox* autodetectTeslaCamCheckbox() const;
+    QListWidget* recentFoldersList() const;
     QFileDialog* folderChooser() const { return chooser_; }
     RecentFolders& recentFolders() const { return *recentFolders_; }
 
@@ -53,6 +58,8 @@ signals:
     void folderChosen(const QString& path);
 
 private:
+    void showRecentFolders();
+
     QWidget* window_;
     std::unique_ptr<Ui::FolderSelectionSheet> sheetUi_;
     QDialog* selectionWindow_ = nullptr;

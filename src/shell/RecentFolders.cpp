@@ -56,6 +56,7 @@ void RecentFolders::rebuildMenu() {
     if (!list.isEmpty())
         menu_->insertSeparator(clearAction_);
     clearAction_->setEnabled(!list.isEmpty());
+    emit foldersChanged();
 }
 
 } // namespace camdeck

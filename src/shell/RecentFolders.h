@@ -23,6 +23,8 @@ public:
 
 signals:
     void folderChosen(const QString& path);
+    // The list of folders changed (the menu is rebuilt already).
+    void foldersChanged();
 
 private:
     void rebuildMenu();

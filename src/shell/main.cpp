@@ -1,9 +1,12 @@
-// camdeck: the window. `camdeck FOLDER` opens that footage folder right after launch.
+// camdeck: the window. `camdeck FOLDER` opens that footage folder right after launch, or in the
+// window of the Camdeck that is already running.
 #include "shell/AppDelegate.h"
 #include "shell/RVWindow.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -27,13 +30,27 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("A footage folder to open."));
     parser.process(app);
 
+    const QStringList folders = parser.positionalArguments();
+    const QString folder = folders.isEmpty() ? QString() : QFileInfo(folders.first()).absoluteFilePath();
+    camdeck::SingleInstance instance(camdeck::SingleInstance::defaultSocketPath());
+    if (instance.sendToRunningInstance(folder))
+        return 0;
+    // Without the socket this Camdeck still runs; later starts then open windows of their own.
+    instance.listen();
+
     camdeck::AppDelegate delegate;
     delegate.window()->show();
     delegate.applicationDidFinishLaunching();
-    const QStringList folders = parser.positionalArguments();
-    if (!folders.isEmpty()) {
-        const QString folder = QFileInfo(folders.first()).absoluteFilePath();
+    if (!folder.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, folder] { delegate.applicationOpenFile(folder); });
-    }
+    QObject::connect(&instance, &camdeck::SingleInstance::openRequested, &delegate,
+                     [&delegate](const QString& requested) {
+                         QWidget* window = delegate.window();
+                         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                         window->raise();
+                         window->activateWindow();
+                         if (QDir::isAbsolutePath(requested))
+                             delegate.applicationOpenFile(requested);
+                     });
     return app.exec();
 }

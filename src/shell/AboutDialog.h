@@ -1,0 +1,30 @@
+#pragma once
+// Camdeck ▸ About Camdeck: the version, the libraries with their licences and the map data's
+// attribution.
+
+#include "platform/FileManager.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableWidget;
+
+namespace camdeck {
+
+class AboutDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Links open through `openUrl`.
+    AboutDialog(QWidget* window, platform::UrlOpener openUrl);
+
+    QLabel* versionLabel() const { return version_; }
+    QTableWidget* librariesTable() const { return libraries_; }
+    QLabel* attributionLabel() const { return attribution_; }
+
+private:
+    QLabel* version_;
+    QTableWidget* libraries_;
+    QLabel* attribution_;
+};
+
+} // namespace camdeck

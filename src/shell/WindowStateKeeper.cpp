@@ -1,0 +1,134 @@
+#include "shell/WindowStateKeeper.h"
+
+#include "platform/PreferenceManager.h"
+#include "shell/WindowPlacement.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSplitter>
+
+namespace camdeck {
+
+namespace {
+
+// Keys of the window's own, beside the ones every part of the program reads.
+constexpr auto windowFrameKey = "WindowFrame";         // the normal (not maximised) geometry
+constexpr auto windowMaximizedKey = "WindowMaximized"; // bool
+constexpr auto splitterSizesKey = "SplitterSizes";     // list and player widths
+constexpr auto columnWidthsKey = "ListColumnWidths";   // one width per column
+
+constexpr int settleMSecs = 400;
+
+QList<int> toInts(const QVariant& value) {
+    QList<int> ints;
+    for (const QVariant& item : value.toList()) {
+        bool ok = false;
+        const int number = item.toInt(&ok);
+        if (!ok)
+            return {};
+        ints << number;
+    }
+    return ints;
+}
+
+QVariantList toList(const QList<int>& ints) {
+    QVariantList list;
+    for (int number : ints)
+        list << number;
+    return list;
+}
+
+QList<QRect> desktopScreens() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
+}
+
+} // namespace
+
+WindowStateKeeper::WindowStateKeeper(QMainWindow* window, QSplitter* splitter, QHeaderView* columns,
+                                     QObject* parent)
+    : QObject(parent), availableScreens(desktopScreens), window_(window), splitter_(splitter),
+      columns_(columns) {
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(settleMSecs);
+    connect(&saveTimer_, &QTimer::timeout, this, &WindowStateKeeper::save);
+    window->installEventFilter(this);
+    connect(splitter, &QSplitter::splitterMoved, this, &WindowStateKeeper::scheduleSave);
+    connect(columns, &QHeaderView::sectionResized, this, &WindowStateKeeper::scheduleSave);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowStateKeeper::save);
+    // A wider window widens the player; the list keeps the width the user gave it.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+}
+
+void WindowStateKeeper::restore() {
+    restoring_ = true;
+    const platform::PreferenceManager store;
+    QRect frame = store.objectForKey(QLatin1String(windowFrameKey)).toRect();
+    if (frame.isValid()) {
+        // Placed at the size it will have: never below what its contents need.
+        frame.setSize(frame.size().expandedTo(window_->minimumSizeHint()));
+        window_->setGeometry(keepOnScreen(frame, availableScreens()));
+    }
+    if (store.objectForKey(QLatin1String(windowMaximizedKey)).toBool())
+        window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+
+    const QList<int> sizes = toInts(store.objectForKey(QLatin1String(splitterSizesKey)));
+    if (sizes.size() == splitter_->count() && std::ranges::all_of(sizes, [](int size) { return size > 0; }))
+        splitter_->setSizes(sizes);
+
+    // Only the columns the user can resize; the others have widths of their own.
+    const QList<int> widths = toInts(store.objectForKey(QLatin1String(columnWidthsKey)));
+    for (int column = 0; column < std::min(int(widths.size()), columns_->count()); ++column)
+        if (columns_->sectionResizeMode(column) == QHeaderView::Interactive && widths[column] > 0)
+            columns_->resizeSection(column, widths[column]);
+    restoring_ = false;
+    saveTimer_.stop();
+}
+
+void WindowStateKeeper::save() {
+    saveTimer_.stop();
+    if (!window_ || !splitter_ || !columns_)
+        return;
+    platform::PreferenceManager store;
+    const bool maximized = window_->isMaximized() || window_->isFullScreen();
+    store.setObject(QLatin1String(windowFrameKey),
+                    maximized ? window_->normalGeometry() : window_->geometry());
+    store.setBool(QLatin1String(windowMaximizedKey), window_->isMaximized());
+    store.setObject(QLatin1String(splitterSizesKey), toList(splitter_->sizes()));
+    QList<int> widths;
+    for (int column = 0; column < columns_->count(); ++column)
+        widths << columns_->sectionSize(column);
+    store.setObject(QLatin1String(columnWidthsKey), toList(widths));
+}
+
+void WindowStateKeeper::scheduleSave() {
+    if (!restoring_)
+        saveTimer_.start();
+}
+
+bool WindowStateKeeper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            scheduleSave();
+            break;
+        case QEvent::Close:
+            save();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace camdeck

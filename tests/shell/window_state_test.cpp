@@ -1,0 +1,98 @@
+// The window remembers its place: the rule that keeps a saved window on the screens there are, and
+// the real window saving its geometry, split and column widths and getting them back at launch.
+#include "WindowFixture.h"
+#include "shell/WindowPlacement.h"
+#include "ui_RVWindow.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
+QT_END_NAMESPACE
+
+namespace camdeck {
+namespace {
+
+std::string text(const QRect& rect) {
+    return ::testing::PrintToString(rect);
+}
+
+TEST(WindowPlacement, KeepsAGrabbableWindowAndBringsBackALostOne) {
+    const QRect laptop(0, 0, 1440, 900);
+    const QRect monitor(1440, 0, 2560, 1440); // to the laptop's right
+    struct Case {
+        const char* name;
+        QRect saved;
+        QList<QRect> screens;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"on its screen", {100, 80, 1000, 700}, {laptop}, {100, 80, 1000, 700}},
+        {"partly off the right edge, its top still there",
+         {1000, 80, 1000, 700},
+         {laptop},
+         {1000, 80, 1000, 700}},
+        {"across two screens", {1000, 80, 1200, 700}, {laptop, monitor}, {1000, 80, 1200, 700}},
+        {"on a monitor no longer there", {2000, 300, 1000, 700}, {laptop}, {440, 200, 1000, 700}},
+        {"larger than what is left", {1600, 100, 2400, 1300}, {laptop}, {0, 0, 1440, 900}},
+        {"its top above the screen", {100, -300, 800, 600}, {laptop}, {100, 0, 800, 600}},
+        {"only a sliver of the top on screen", {1400, 100, 800, 600}, {laptop}, {640, 100, 800, 600}},
+        {"mostly on the second of two", {3500, 1430, 600, 400}, {laptop, monitor}, {3400, 1040, 600, 400}},
+        {"no screens known", {5000, 5000, 600, 400}, {}, {5000, 5000, 600, 400}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keepOnScreen(c.saved, c.screens), c.expected) << c.name;
+}
+
+using WindowStateTest = testing::WindowTest;
+
+TEST_F(WindowStateTest, TheWindowComesBackWithItsSizePlaceSplitAndColumns) {
+    AppDelegate& first = launch();
+    RVWindow* window = first.window();
+    const QRect screen = window->screen()->availableGeometry();
+    const QSize size = window->minimumSizeHint().expandedTo(QSize(640, 480)) + QSize(10, 10);
+    const QRect frame(screen.topLeft() + QPoint(6, 20), size);
+    window->setGeometry(frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == frame; })) << text(window->geometry());
+    QSplitter* splitter = first.ui().splitter;
+    // A list width both sides allow, other than the one it has.
+    const int total = splitter->sizes()[0] + splitter->sizes()[1];
+    const auto smallest = [&](int side) {
+        return std::max(splitter->widget(side)->minimumSize().width(),
+                        splitter->widget(side)->minimumSizeHint().width());
+    };
+    const int narrowest = smallest(0);
+    const int widest = total - smallest(1);
+    ASSERT_GT(widest, narrowest + 2);
+    const int listWidth = splitter->sizes()[0] == narrowest + 1 ? narrowest + 2 : narrowest + 1;
+    splitter->setSizes({listWidth, total - listWidth});
+    ASSERT_EQ(splitter->sizes().front(), listWidth);
+    first.tableView()->horizontalHeader()->resizeSection(VideoTableModel::titleColumn, 230);
+    window->close(); // quitting writes what the window looks like now
+
+    AppDelegate& second = launch(); // the fixture starts every window at 1280 x 820
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.window()->geometry() == frame; }))
+        << text(second.window()->geometry());
+    EXPECT_EQ(second.ui().splitter->sizes().front(), listWidth);
+    EXPECT_EQ(second.tableView()->horizontalHeader()->sectionSize(VideoTableModel::titleColumn), 230);
+}
+
+TEST_F(WindowStateTest, AWindowSavedOnAScreenThatIsGoneOpensOnTheOneThereIs) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(640, 480); // smaller than the window can be: it opens at its smallest
+    setSetting("WindowFrame", QRect(screen.topRight() + QPoint(2000, 100), size));
+    AppDelegate& app = launch();
+    const QSize expected = size.expandedTo(app.window()->minimumSizeHint());
+    ASSERT_TRUE(screen.width() >= expected.width() && screen.height() >= expected.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(app.window()->geometry()); }))
+        << text(app.window()->geometry()) << " on " << text(screen);
+    EXPECT_EQ(app.window()->size(), expected);
+}
+
+} // namespace
+} // namespace camdeck
