@@ -145,6 +145,9 @@ int main(int argc, char** argv) {
     selectAll(delegate);
     const size_t selected = delegate.tableArrayController().selectedObjects().size();
     const Figures flag = measure(delegate, [&] { delegate.ui().actionFlag->trigger(); });
+    const double paintStart = threadCpuSeconds();
+    delegate.tableView()->viewport()->repaint();
+    const double paintSeconds = threadCpuSeconds() - paintStart;
     size_t flagged = 0;
     for (const auto& row : delegate.tableArrayController().content())
         flagged += row->flagged;
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
                 "(%zu left in the list)\n",
                 selected, remove.interfaceSeconds, remove.startSeconds, remove.finishSeconds, remove.wallSeconds,
                 left);
+    std::printf("one repaint of the list with every video selected: %.3f s\n", paintSeconds);
     std::printf("goals: flag 2,000 <= 0.5 s, delete 2,000 <= 1 s of interface-thread time\n");
     return 0;
 }

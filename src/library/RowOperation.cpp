@@ -1,6 +1,7 @@
 #include "library/RowOperation.h"
 
 #include <QMetaObject>
+#include <pthread.h>
 
 namespace camdeck {
 
@@ -25,6 +26,7 @@ void RowOperation::cancel() {
 }
 
 void RowOperation::run() {
+    pthread_setname_np(pthread_self(), "camdeck-files");
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (cancel_.load())
             break;

@@ -33,7 +33,8 @@ OperationProgressSheet::OperationProgressSheet(QWidget* window, QObject* parent)
 
     showTimer_.setSingleShot(true);
     connect(&showTimer_, &QTimer::timeout, this, &OperationProgressSheet::showNow);
-    updateTimer_.setInterval(100);
+    // Often enough to see it move; each step repaints, and a list of thousands selected repaints slowly.
+    updateTimer_.setInterval(250);
     connect(&updateTimer_, &QTimer::timeout, this, &OperationProgressSheet::updateBar);
 }
 
@@ -69,7 +70,7 @@ void OperationProgressSheet::showNow() {
 }
 
 void OperationProgressSheet::updateBar() {
-    if (operation_)
+    if (operation_ && bar_->value() != operation_->doneCount())
         bar_->setValue(operation_->doneCount());
 }
 
