@@ -24,6 +24,10 @@ protected:
         QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellRect.center());
     }
     void press(Qt::Key key) { QTest::keyClick(&table(), key); }
+    // Flags and deletions are done off the interface thread; the list changes when they end.
+    void waitForFileCommand() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate().fileCommands().isBusy(); }, 10000));
+    }
     // Menu keys reach only the active window.
     void waitForActiveWindow() { ASSERT_TRUE(QTest::qWaitForWindowActive(delegate().window())); }
 
@@ -48,6 +52,7 @@ TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
     const TableRowPtr flagged = selectedRow();
     ASSERT_NE(flagged, nullptr);
     app.ui().actionFlag->trigger();
+    waitForFileCommand();
     EXPECT_TRUE(flagged->flagged);
     EXPECT_EQ(selectedRow(), flagged);
     press(Qt::Key_Down);
@@ -91,6 +96,7 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->text(), "Video will be permanently deleted");
     sheet->defaultButton()->click();
+    waitForFileCommand();
     ASSERT_EQ(list().indexOfArranged(deleted), -1);
     EXPECT_EQ(selectedRow(), nullptr);
     EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
@@ -100,6 +106,7 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     clickRow(list().indexOfArranged(after));
     app.ui().actionDelete->trigger();
     app.fileCommands().confirmationSheet()->defaultButton()->click();
+    waitForFileCommand();
     press(Qt::Key_Up);
     EXPECT_EQ(selectedRow(), before);
 }
