@@ -1,5 +1,6 @@
-// camdeck-cli export FOLDER --video URL --out FILE [--camera all|front|left|right|back]
-//                    [--range START-END]... [--preset ID] [--verbose]
+// camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
+//                    [--preset ID] [--verbose]
+// CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
 // Exports one video (whole, or its ranges joined back to back) as the window's export does, including
 // the re-encoding and second try after a failed export.
 #include "Commands.h"
@@ -19,8 +20,10 @@ namespace camdeck::cli {
 namespace {
 
 const char* const exportUsage =
-    "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera all|front|left|right|back]\n"
-    "                          [--range START-END]... [--preset ID] [--verbose]\n";
+    "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA]\n"
+    "                          [--range START-END]... [--preset ID] [--verbose]\n"
+    "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
+    "          left_pillar, right_pillar\n";
 
 struct ExportOptions {
     QString folder;
@@ -33,18 +36,18 @@ struct ExportOptions {
     bool verbose = false;
 };
 
+// The cameras' file names, "all", and the short names "left" and "right" of the repeaters.
 std::optional<Camera> parseCamera(const QString& text) {
-    const std::pair<const char*, Camera> names[] = {{"all", Camera::all},
-                                                    {"front", Camera::front},
-                                                    {"left", Camera::left},
-                                                    {"right", Camera::right},
-                                                    {"back", Camera::back}};
-    for (const auto& [name, camera] : names) {
-        if (text == QLatin1StringView(name)) {
-            return camera;
-        }
+    if (text == QLatin1StringView("all")) {
+        return Camera::all;
     }
-    return std::nullopt;
+    if (text == QLatin1StringView("left")) {
+        return Camera::left;
+    }
+    if (text == QLatin1StringView("right")) {
+        return Camera::right;
+    }
+    return cameraOfFileName(text);
 }
 
 std::optional<SecondsRange> parseRange(const QString& text) {

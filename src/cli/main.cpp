@@ -15,9 +15,7 @@ struct Command {
 
 const Command commands[] = {
     {"scan", "scan FOLDER [--json] [--minutes]", camdeck::cli::runScanCommand},
-    {"export",
-     "export FOLDER --video URL --out FILE [--camera all|front|left|right|back] [--range START-END]... "
-     "[--preset ID]",
+    {"export", "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID]",
      camdeck::cli::runExportCommand},
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
 };

@@ -12,7 +12,8 @@ namespace camdeck {
 
 namespace {
 
-constexpr Camera trackOrder[] = {Camera::front, Camera::left, Camera::right, Camera::back};
+constexpr Camera trackOrder[] = {Camera::front, Camera::left,       Camera::right,
+                                 Camera::back,  Camera::leftPillar, Camera::rightPillar};
 
 const media::AssetTrack* firstVideoTrack(const media::Asset& asset) {
     for (const media::AssetTrack& track : asset.tracks()) {
@@ -84,6 +85,9 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
             if (camera == Camera::back && !state_.hasBackVideo && exists) {
                 state_.hasBackVideo = true;
             }
+            if (isPillar(camera) && exists) {
+                state_.hasPillarVideo = true;
+            }
             if (!exists) {
                 continue;
             }
@@ -126,8 +130,9 @@ ExportComposer::makeExportInstruction(Camera exportCamera, media::MediaTime dura
             continue;
         }
         instruction.layerInstructions.push_back(
-            {track->trackID(), exportLayerTransform(camera, exportCamera, state_.hasBackVideo,
-                                                    state_.backCameraVersion, track->naturalSize())});
+            {track->trackID(),
+             exportLayerTransform(camera, exportCamera, state_.hasBackVideo, state_.backCameraVersion,
+                                  track->naturalSize(), cameraArrangement(state_.hasPillarVideo))});
     }
     return instruction;
 }
@@ -161,7 +166,8 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
     instruction.backgroundColor = {0, 0, 0, 1};
 
     ExportMovie result{std::move(movie.composition), {}};
-    result.videoComposition.renderSize = exportRenderSize;
+    result.videoComposition.renderSize =
+        exportCanvasSize(exportCamera, cameraArrangement(state_.hasPillarVideo));
     result.videoComposition.frameDuration = media::MediaTime(1, 30);
     result.videoComposition.instructions = {instruction};
     removeEmptyTracks(*result.composition);

@@ -1,8 +1,8 @@
 #pragma once
 // Turns the current video into the description of one exported movie: a composition with one track per
 // camera (each camera's files laid end to end in minute slots, right-aligned in their slot) and a video
-// composition that places the cameras on the 2560 x 1920 canvas at 30 frames per second. Runs
-// synchronously; nothing is kept between exports.
+// composition that places the cameras on the canvas (2560 x 1920, or 3840 x 1920 with the pillar
+// cameras) at 30 frames per second. Runs synchronously; nothing is kept between exports.
 
 #include "export/ExportVideoState.h"
 #include "media/Asset.h"
@@ -33,7 +33,7 @@ class ExportComposer {
 public:
     explicit ExportComposer(ExportVideoState& state) : state_(state) {}
 
-    // One track per camera that matches: the four cameras for `all` (in front, left, right, back order),
+    // One track per camera that matches: every real camera for `all` (front, left, right, back, pillars),
     // else only `camera`.
     ExportTracks makeExportComposition(Camera camera);
 

@@ -22,6 +22,7 @@ struct ExportVideoState {
     Camera currentlyPlayingVideo = Camera::all; // `all`, or the camera shown enlarged
     bool hasBackVideo = false;                  // may become true while the footage loads
     BackCameraVersion backCameraVersion = BackCameraVersion::modern;
+    bool hasPillarVideo = false; // may become true while the footage loads: six cameras, 3 x 2
     std::int32_t defaultTimescale = initialDefaultTimescale; // set while the footage loads
     bool transcodingForExport = false;                       // read the "-transcoded" siblings instead
     std::vector<SecondsRange> selectedRanges; // the scrubber's, in its order; empty: whole video

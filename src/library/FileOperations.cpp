@@ -1,5 +1,6 @@
 #include "library/FileOperations.h"
 
+#include "library/Camera.h"
 #include "library/Diagnostics.h"
 #include "library/DirectoryListing.h"
 #include "library/FileNameFormatters.h"
@@ -15,6 +16,16 @@ namespace camdeck {
 
 QString flagTarget(const TableRow& row) {
     return row.recent ? frontFileURL(row) : row.url;
+}
+
+QString revealTarget(const TableRow& row) {
+    const QString target = flagTarget(row);
+    if (!row.recent || QFileInfo::exists(target))
+        return target;
+    for (const Camera camera : realCameras)
+        if (const QString file = row.url + cameraSuffix(camera); QFileInfo::exists(file))
+            return file;
+    return target;
 }
 
 FlagToggle toggleFlag(const TableRow& row) {
@@ -56,7 +67,9 @@ std::optional<DeletionTexts> deletionTexts(int selectedCount) {
 
 namespace {
 
-const char* const removalSuffixes[] = {"-front.mp4", "-back.mp4", "-right_repeater.mp4", "-left_repeater.mp4"};
+// Every camera's file of each minute, so that no pillar file is left behind as an orphan.
+constexpr Camera removalCameras[] = {Camera::front, Camera::back,       Camera::right,
+                                     Camera::left,  Camera::leftPillar, Camera::rightPillar};
 
 // The files of the run of minutes that starts at `start`: every later minute is taken while it is less
 // than the grouping gap after the one taken before it.
@@ -70,8 +83,8 @@ QStringList runFiles(const std::vector<FoundMinute>& minutes, std::optional<qint
         if (lastTaken && !(it->msecs - recentGroupGapMSecs < *lastTaken))
             break;
         lastTaken = it->msecs;
-        for (const char* suffix : removalSuffixes)
-            files << it->url + QLatin1String(suffix);
+        for (const Camera camera : removalCameras)
+            files << it->url + cameraSuffix(camera);
     }
     return files;
 }

@@ -23,6 +23,10 @@ class VideoListController;
 // The event folder, or the front file of a Recent Clips video's first minute.
 QString flagTarget(const TableRow& row);
 
+// What the file manager shows for a video: its flag target, or for a Recent Clips video whose first
+// minute has no front file, the first camera file that minute does have.
+QString revealTarget(const TableRow& row);
+
 // The file step of a flag toggle. Reads only the row's immutable fields, so it may run off the
 // interface thread; the caller sets the row's `flagged` from the outcome.
 struct FlagToggle {

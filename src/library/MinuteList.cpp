@@ -11,8 +11,10 @@ namespace camdeck {
 namespace {
 
 QString eventFileStamp(QString name) {
-    static const QString suffixes[] = {cameraSuffix(Camera::back), cameraSuffix(Camera::front),
-                                       cameraSuffix(Camera::right), cameraSuffix(Camera::left)};
+    // Every camera's file names the minute in an event folder, the pillar cameras' too.
+    static const QString suffixes[] = {cameraSuffix(Camera::back),       cameraSuffix(Camera::front),
+                                       cameraSuffix(Camera::right),      cameraSuffix(Camera::left),
+                                       cameraSuffix(Camera::leftPillar), cameraSuffix(Camera::rightPillar)};
     for (const QString& suffix : suffixes)
         removeAllOccurrences(name, suffix);
     return name;

@@ -29,6 +29,8 @@ void removeAllOccurrences(QString& text, QStringView needle) {
     text.truncate(write);
 }
 
+// Only the front and repeater files make a loose minute: like the back camera's, a pillar file alone
+// is no minute (the car always writes the front file with it, and the flag lives on that file).
 QString looseFileStamp(QStringView fileName) {
     static const QString suffixes[] = {cameraSuffix(Camera::front), cameraSuffix(Camera::right),
                                        cameraSuffix(Camera::left)};

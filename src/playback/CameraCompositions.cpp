@@ -21,7 +21,12 @@ struct MinuteFiles {
 // Opening a file reads its index; the camera files of a few minutes at a time are opened at once.
 constexpr std::size_t minutesOpenedTogether = 8;
 
-std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList& list, bool& hasBackVideo) {
+struct FoundCameras {
+    bool hasBackVideo = false;
+    bool hasPillarVideo = false;
+};
+
+std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList& list, FoundCameras& found) {
     const FileNameFormatters formatters;
     std::vector<MinuteFiles> minutes(list.minutes.size());
     for (std::size_t first = 0; first < list.minutes.size(); first += minutesOpenedTogether) {
@@ -31,8 +36,10 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
             for (const Camera camera : realCameras) {
                 const QString path =
                     cameraFilePath(folder, list.minutes[i], list.formatIndex, camera, formatters);
-                if (camera == Camera::back && !hasBackVideo && QFileInfo::exists(path))
-                    hasBackVideo = true;
+                if (camera == Camera::back && !found.hasBackVideo && QFileInfo::exists(path))
+                    found.hasBackVideo = true;
+                if (isPillar(camera) && !found.hasPillarVideo && QFileInfo::exists(path))
+                    found.hasPillarVideo = true;
                 pending[i - first][camera] =
                     std::async(std::launch::async, [p = path.toStdString()] { return Asset::open(p); });
             }
@@ -59,7 +66,11 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
     }
 
     MediaTime insertAt = MediaTime::zero();
-    for (const MinuteFiles& minute : openMinuteFiles(folder, list, result.hasBackVideo)) {
+    FoundCameras found;
+    const std::vector<MinuteFiles> minutes = openMinuteFiles(folder, list, found);
+    result.hasBackVideo = found.hasBackVideo;
+    result.hasPillarVideo = found.hasPillarVideo;
+    for (const MinuteFiles& minute : minutes) {
         std::int32_t timescale = 0;
         MediaTime longest = MediaTime::zero();
         for (const auto& [camera, asset] : minute.assets) {

@@ -17,11 +17,12 @@
 namespace camdeck {
 
 struct CameraCompositions {
-    std::map<Camera, media::Composition> compositions; // the four real cameras, one video track each
+    std::map<Camera, media::Composition> compositions; // every real camera, one video track each
     // Each camera's length on the shared timeline: the end of its track.
     std::map<Camera, media::MediaTime> durations;
     std::int32_t defaultTimescale = 0; // of the last minute's files (the largest among them)
     bool hasBackVideo = false;
+    bool hasPillarVideo = false; // a pillar camera file exists for some minute
     BackCameraVersion backCameraVersion = BackCameraVersion::modern;
 };
 
@@ -32,7 +33,7 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
 std::optional<CameraCompositions> buildCameraCompositions(const TableRow& row);
 
 // The camera with the largest duration and that duration; ties go to the camera first in
-// front, left, right, back order. None for an empty map.
+// front, left, right, back, left pillar, right pillar order. None for an empty map.
 std::optional<std::pair<Camera, media::MediaTime>>
 maxDurationCamera(const std::map<Camera, media::MediaTime>& durations);
 

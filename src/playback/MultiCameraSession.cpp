@@ -33,6 +33,10 @@ QString cameraName(Camera camera) {
         return QStringLiteral("right");
     case Camera::back:
         return QStringLiteral("back");
+    case Camera::leftPillar:
+        return QStringLiteral("left_pillar");
+    case Camera::rightPillar:
+        return QStringLiteral("right_pillar");
     case Camera::all:
         break;
     }
@@ -96,6 +100,10 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     compositions_ = std::move(built->compositions);
     durations_ = std::move(built->durations);
     hasBackVideo_ = built->hasBackVideo;
+    hasPillarVideo_ = built->hasPillarVideo;
+    // A pillar camera picked for the scrubber in the last video has nothing to show in this one.
+    if (!hasPillarVideo_ && isPillar(scrubberCamera_))
+        scrubberCamera_ = Camera::front;
     backCameraVersion_ = built->backCameraVersion;
     if (built->defaultTimescale > 0)
         defaultTimescale_ = built->defaultTimescale;

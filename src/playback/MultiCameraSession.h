@@ -1,11 +1,12 @@
 #pragma once
-// The playback session: the selected video as one composition per camera, four players on one clock
-// so the cameras play in step, and everything that moves them together (pause and resume, the rate,
+// The playback session: the selected video as one composition per camera, a player per camera on one
+// clock so the cameras play in step, and everything that moves them together (pause and resume, the rate,
 // seeks, frame steps, the end of the video, the periodic time report). It needs no window: the views,
 // the controls and the scrubber follow it through its signals and call its operations.
 
 #include "library/BackCameraVersion.h"
 #include "library/Camera.h"
+#include "library/CameraArrangement.h"
 #include "library/TableRow.h"
 #include "media/Composition.h"
 #include "media/MediaTime.h"
@@ -70,6 +71,9 @@ public:
     bool hasBackVideo() const { return hasBackVideo_; }
     void setHasBackVideo(bool hasBackVideo) { hasBackVideo_ = hasBackVideo; }
     BackCameraVersion backCameraVersion() const { return backCameraVersion_; }
+    // Whether the loaded video has pillar camera files: it then shows six cameras.
+    bool hasPillarVideo() const { return hasPillarVideo_; }
+    CameraArrangement cameraArrangement() const { return camdeck::cameraArrangement(hasPillarVideo_); }
     Camera currentlyPlayingVideo() const { return currentlyPlayingVideo_; }
     void setCurrentlyPlayingVideo(Camera camera) { currentlyPlayingVideo_ = camera; }
     Camera scrubberCamera() const { return scrubberCamera_; }
@@ -116,6 +120,7 @@ private:
     Camera scrubberCamera_ = Camera::front;
     bool paused_ = true;
     bool hasBackVideo_ = false;
+    bool hasPillarVideo_ = false;
     BackCameraVersion backCameraVersion_ = BackCameraVersion::modern;
     std::optional<media::Player::TimeObserverToken> scrubberObserver_;
     float playbackRate_ = 1;
@@ -124,7 +129,7 @@ private:
     QTimer rateTimer_; // the chosen rate, 0.2 s after a resume
 };
 
-// "front", "left", "right", "back".
+// "front", "left", "right", "back", "left_pillar", "right_pillar" (the views' identifiers).
 QString cameraName(Camera camera);
 
 } // namespace camdeck

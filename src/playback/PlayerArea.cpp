@@ -140,21 +140,21 @@ void PlayerArea::layoutPlayerViews(Camera camera) {
     if (!views_.playerEnclosingView)
         return;
     const QSizeF area = views_.playerEnclosingView->size();
-    const auto frames = playerViewFrames(camera, area);
+    const CameraArrangement arrangement = session_.cameraArrangement();
+    const auto frames = playerViewFrames(camera, area, arrangement);
     for (auto& [key, view] : views_.playerViews) {
-        const auto& frame = frames.at(key);
-        if (!frame) {
+        const auto frame = frames.find(key);
+        if (frame == frames.end() || !frame->second) {
             view->hide();
             continue;
         }
-        view->setGeometry(toWidgetRect(*frame, area.height()).toRect());
+        view->setGeometry(toWidgetRect(*frame->second, area.height()).toRect());
         view->show();
         view->raise();
-        if (camera == Camera::all)
-            printDiagnostic(cameraName(key) + QStringLiteral(" new frame = ") + rectText(*frame) +
-                            QStringLiteral(" padding = {%1, %2}")
-                                .arg(tileFrame(key, area).padding.width())
-                                .arg(tileFrame(key, area).padding.height()));
+        if (const auto tile = tileFrame(key, area, arrangement); camera == Camera::all && tile)
+            printDiagnostic(
+                cameraName(key) + QStringLiteral(" new frame = ") + rectText(*frame->second) +
+                QStringLiteral(" padding = {%1, %2}").arg(tile->padding.width()).arg(tile->padding.height()));
     }
     // The controls lie over the player area when they are inside it.
     if (views_.playerControls && views_.playerControls->parentWidget() == views_.playerEnclosingView)

@@ -1,8 +1,8 @@
 #pragma once
 // The player area of the window around the playback session: places the camera views (the 2 x 2
-// tiles or one camera zoomed to the whole area), routes clicks (a click picks the scrubber's camera,
-// a double click zooms in or out), shows and hides the player controls, and keeps the controls and
-// the scrubber in step with the session.
+// tiles, 3 x 2 with the pillar cameras, or one camera zoomed to the whole area), routes clicks (a
+// click picks the scrubber's camera, a double click zooms in or out), shows and hides the player
+// controls, and keeps the controls and the scrubber in step with the session.
 
 #include "library/Camera.h"
 
@@ -38,7 +38,8 @@ public:
     // The widgets may outlive the area and the session: they are left without callbacks or delegate.
     ~PlayerArea() override;
 
-    // Shows and places the camera views for `camera` (`all`: the 2 x 2 tiles). Players are untouched.
+    // Shows and places the camera views for `camera` (`all`: the tiles of the video's arrangement).
+    // Players are untouched.
     void layoutPlayerViews(Camera camera);
     void clickInPlayerView(RVPlayerView* view, bool doubleClick);
 

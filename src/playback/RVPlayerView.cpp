@@ -14,6 +14,10 @@ Camera cameraOfIdentifier(const QString& identifier) {
         return Camera::left;
     if (identifier == QLatin1String("right"))
         return Camera::right;
+    if (identifier == QLatin1String("left_pillar"))
+        return Camera::leftPillar;
+    if (identifier == QLatin1String("right_pillar"))
+        return Camera::rightPillar;
     return Camera::front;
 }
 

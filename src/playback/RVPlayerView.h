@@ -14,7 +14,7 @@ namespace camdeck {
 class RVPlayerView : public QWidget {
     Q_OBJECT
 public:
-    // `identifier` is "front", "back", "left" or "right" (the object name).
+    // `identifier` is "front", "back", "left", "right", "left_pillar" or "right_pillar" (the object name).
     explicit RVPlayerView(const QString& identifier, QWidget* parent = nullptr);
 
     media::Player* player() const { return player_; }
@@ -43,7 +43,8 @@ private:
     QMetaObject::Connection frameConnection_;
 };
 
-// The camera an identifier names: "back", "left", "right"; anything else is the front camera.
+// The camera an identifier names: "back", "left", "right", "left_pillar", "right_pillar"; anything
+// else is the front camera.
 Camera cameraOfIdentifier(const QString& identifier);
 
 } // namespace camdeck

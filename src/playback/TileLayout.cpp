@@ -2,52 +2,47 @@
 
 namespace camdeck {
 
-TileFrame tileFrame(Camera camera, QSizeF area) {
-    const double width = area.width();
-    const double height = area.height();
-    const double halfW = width * 0.5;
-    const double halfH = height * 0.5;
+TileFrame cellTile(TileCell cell, TileGrid grid, QSizeF area) {
+    // Halving is exact in floating point, so two columns and rows give the classic quadrant numbers
+    // to the last bit.
+    const double cellWidth = area.width() / grid.columns;
+    const double cellHeight = area.height() / grid.rows;
 
     double tileWidth = 0, tileHeight = 0, horizontalPadding = 0, verticalPadding = 0;
-    if (height > 0 && width / height > 4.0 / 3.0) {
-        tileHeight = halfH;
-        tileWidth = (height * 0.5 * 4) / 3;
-        horizontalPadding = (halfW - tileWidth) * 0.5;
+    if (cellHeight > 0 && cellWidth / cellHeight > 4.0 / 3.0) {
+        tileHeight = cellHeight;
+        tileWidth = (cellHeight * 4) / 3;
+        horizontalPadding = (cellWidth - tileWidth) * 0.5;
     } else {
-        tileWidth = halfW;
-        tileHeight = width * 0.5 * 3 * 0.25;
-        verticalPadding = (halfH - tileHeight) * 0.5;
+        tileWidth = cellWidth;
+        tileHeight = cellWidth * 3 * 0.25;
+        verticalPadding = (cellHeight - tileHeight) * 0.5;
     }
-
-    QPointF quadrant;
-    switch (camera) {
-    case Camera::back:
-        quadrant = {halfW, halfH};
-        break;
-    case Camera::right:
-        quadrant = {0, 0};
-        break;
-    case Camera::left:
-        quadrant = {halfW, 0};
-        break;
-    case Camera::front:
-    case Camera::all:
-        quadrant = {0, halfH};
-        break;
-    }
-    const QPointF origin = quadrant + QPointF(horizontalPadding, verticalPadding);
+    // Rows are counted from the top; this origin is the bottom left.
+    const QPointF cellOrigin(cell.column * cellWidth, (grid.rows - 1 - cell.row) * cellHeight);
+    const QPointF origin = cellOrigin + QPointF(horizontalPadding, verticalPadding);
     return {QRectF(origin, QSizeF(tileWidth, tileHeight)), QSizeF(horizontalPadding, verticalPadding)};
 }
 
-std::map<Camera, std::optional<QRectF>> playerViewFrames(Camera shown, QSizeF area) {
+std::optional<TileFrame> tileFrame(Camera camera, QSizeF area, CameraArrangement arrangement) {
+    const std::optional<TileCell> cell = cameraCell(camera, arrangement);
+    if (!cell)
+        return std::nullopt;
+    return cellTile(*cell, tileGrid(arrangement), area);
+}
+
+std::map<Camera, std::optional<QRectF>> playerViewFrames(Camera shown, QSizeF area,
+                                                         CameraArrangement arrangement) {
     std::map<Camera, std::optional<QRectF>> frames;
     for (const Camera camera : realCameras) {
-        if (shown != Camera::all && camera != shown)
+        if (shown != Camera::all && camera != shown) {
             frames[camera] = std::nullopt;
-        else if (camera == shown)
+        } else if (camera == shown) {
             frames[camera] = QRectF(QPointF(0, 0), area);
-        else
-            frames[camera] = tileFrame(camera, area).frame;
+        } else {
+            const std::optional<TileFrame> tile = tileFrame(camera, area, arrangement);
+            frames[camera] = tile ? std::optional<QRectF>(tile->frame) : std::nullopt;
+        }
     }
     return frames;
 }

@@ -3,7 +3,7 @@
 // left and y growing upward, so the numbers match the layout rule as it is usually stated; toWidgetRect
 // turns one into Qt's top-left coordinates.
 
-#include "library/Camera.h"
+#include "library/CameraArrangement.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -17,13 +17,18 @@ struct TileFrame {
     QSizeF padding; // width = horizontal padding, height = vertical padding
 };
 
-// The 4:3 tile of `camera` (a real camera), centred in its quadrant of an area of `area` size:
-// front top left, back top right, right repeater bottom left, left repeater bottom right.
-TileFrame tileFrame(Camera camera, QSizeF area);
+// The tile rule: the largest 4:3 rectangle of the grid cell `cell`, centred in it, when an area of
+// `area` size is cut into `grid` equal cells.
+TileFrame cellTile(TileCell cell, TileGrid grid, QSizeF area);
 
-// The frames of the four views when `shown` fills the area (`all`: the 2 x 2 tiles). A camera that is
-// hidden has no frame.
-std::map<Camera, std::optional<QRectF>> playerViewFrames(Camera shown, QSizeF area);
+// The tile of `camera` in `arrangement`; none for a camera without a cell there.
+std::optional<TileFrame> tileFrame(Camera camera, QSizeF area,
+                                   CameraArrangement arrangement = CameraArrangement::fourCameras);
+
+// The frames of the six views when `shown` fills the area (`all`: the tiles of the arrangement). A
+// camera that is hidden has no frame.
+std::map<Camera, std::optional<QRectF>>
+playerViewFrames(Camera shown, QSizeF area, CameraArrangement arrangement = CameraArrangement::fourCameras);
 
 // A bottom-left-origin rectangle inside an area `areaHeight` high, in top-left coordinates.
 QRectF toWidgetRect(const QRectF& bottomLeftRect, double areaHeight);

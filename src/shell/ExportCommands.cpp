@@ -64,6 +64,7 @@ void ExportCommands::readCurrentVideo(ExportVideoState& state) const {
     state.currentlyPlayingVideo = session.currentlyPlayingVideo();
     state.hasBackVideo = session.hasBackVideo();
     state.backCameraVersion = session.backCameraVersion();
+    state.hasPillarVideo = session.hasPillarVideo();
     state.defaultTimescale =
         session.defaultTimescale() > 0 ? session.defaultTimescale() : initialDefaultTimescale;
     state.selectedRanges.clear();

@@ -155,7 +155,7 @@ void FileCommands::showInFinder() {
         return;
     QStringList targets;
     for (const auto& row : rows)
-        targets << flagTarget(*row);
+        targets << revealTarget(*row);
     platform::revealInFileManager(targets, openFolder);
 }
 

@@ -7,7 +7,9 @@ namespace camdeck {
 
 namespace {
 
-constexpr Camera inPlaceCameraOrder[] = {Camera::front, Camera::back, Camera::left, Camera::right};
+// Every camera file of a minute: one left behind would stay only in the originals folder.
+constexpr Camera inPlaceCameraOrder[] = {Camera::front, Camera::back,       Camera::left,
+                                         Camera::right, Camera::leftPillar, Camera::rightPillar};
 
 QString withOriginalSuffix(const QString& folder) {
     QString path = folder;

@@ -26,7 +26,7 @@ struct TranscodeJobSpec {
 };
 
 struct InPlacePlan {
-    std::vector<TranscodeJobSpec> jobs; // minute by minute, cameras front, back, left, right
+    std::vector<TranscodeJobSpec> jobs; // minute by minute: front, back, left, right, pillars
     bool hasBackVideo = false;          // whether the last minute has a back camera file
 };
 

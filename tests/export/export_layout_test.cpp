@@ -89,6 +89,49 @@ TEST(ExportLayout, OtherSizesAreFittedAndCentredInTheirTile) {
     EXPECT_NEAR(single.ty, (1920 - 1876 * 2560.0 / 2896.0) / 2, 1e-9);
 }
 
+// Six cameras: 3 x 2 tiles of 1280 x 960 on 3840 x 1920, pillars beside the front camera on top, the
+// repeaters beside the back camera below; newer cars' 1448 x 938 pictures fitted into their tile.
+TEST(ExportLayout, SixCamerasTileThreeByTwoOnTheWideCanvas) {
+    EXPECT_EQ(exportCanvasSize(Camera::all, CameraArrangement::sixCameras), (media::VideoSize{3840, 1920}));
+    EXPECT_EQ(exportCanvasSize(Camera::all, CameraArrangement::fourCameras), (media::VideoSize{2560, 1920}));
+    EXPECT_EQ(exportCanvasSize(Camera::leftPillar, CameraArrangement::sixCameras),
+              (media::VideoSize{2560, 1920}));
+
+    const struct {
+        Camera camera;
+        double x, y;
+    } tiles[] = {{Camera::leftPillar, 0, 0}, {Camera::front, 1280, 0},  {Camera::rightPillar, 2560, 0},
+                 {Camera::left, 0, 960},     {Camera::back, 1280, 960}, {Camera::right, 2560, 960}};
+    for (const auto& tile : tiles) {
+        // Whether the back camera exists moves nothing here, and the old back camera's enlargement
+        // belongs to cars without pillars.
+        for (const bool hasBack : {true, false}) {
+            const LayerTransform classic =
+                exportLayerTransform(tile.camera, Camera::all, hasBack, BackCameraVersion::oldModelS,
+                                     {1280, 960}, CameraArrangement::sixCameras);
+            EXPECT_EQ(classic, LayerTransform::translation(tile.x, tile.y)) << rawValue(tile.camera);
+        }
+        const LayerTransform newer =
+            exportLayerTransform(tile.camera, Camera::all, true, BackCameraVersion::modern, {1448, 938},
+                                 CameraArrangement::sixCameras);
+        const double s = 1280.0 / 1448.0;
+        EXPECT_DOUBLE_EQ(newer.a, s);
+        EXPECT_NEAR(newer.tx, tile.x, 1e-9);
+        EXPECT_NEAR(newer.ty, tile.y + (960 - 938 * s) / 2, 1e-9);
+    }
+}
+
+// A pillar camera alone is enlarged onto the 2560 x 1920 canvas, fitted with its own aspect.
+TEST(ExportLayout, APillarCameraAloneFillsTheWidthOfTheCanvas) {
+    const LayerTransform t =
+        exportLayerTransform(Camera::leftPillar, Camera::leftPillar, true, BackCameraVersion::modern,
+                             {1448, 938}, CameraArrangement::sixCameras);
+    const double s = 2560.0 / 1448.0;
+    EXPECT_DOUBLE_EQ(t.a, s);
+    EXPECT_DOUBLE_EQ(t.tx, 0);
+    EXPECT_NEAR(t.ty, (1920 - 938 * s) / 2, 1e-9);
+}
+
 TEST(ExportFileNames, TranscodedSuffixesOnlyWhileTranscodingForExport) {
     const struct {
         Camera camera;
@@ -97,7 +140,9 @@ TEST(ExportFileNames, TranscodedSuffixesOnlyWhileTranscodingForExport) {
     } cases[] = {{Camera::front, "-front.mp4", "-front-transcoded.mp4"},
                  {Camera::left, "-left_repeater.mp4", "-left_repeater-transcoded.mp4"},
                  {Camera::right, "-right_repeater.mp4", "-right_repeater-transcoded.mp4"},
-                 {Camera::back, "-back.mp4", "-back-transcoded.mp4"}};
+                 {Camera::back, "-back.mp4", "-back-transcoded.mp4"},
+                 {Camera::leftPillar, "-left_pillar.mp4", "-left_pillar-transcoded.mp4"},
+                 {Camera::rightPillar, "-right_pillar.mp4", "-right_pillar-transcoded.mp4"}};
     for (const auto& c : cases) {
         EXPECT_EQ(exportCameraSuffix(c.camera, false), QString::fromLatin1(c.recorded));
         EXPECT_EQ(exportCameraSuffix(c.camera, true), QString::fromLatin1(c.transcoded));

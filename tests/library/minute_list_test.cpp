@@ -55,7 +55,7 @@ TEST(EventMinuteList, MinuteStampsGiveFormatIndexZero) {
     ASSERT_EQ(list->minutes.size(), 1u);
     // The camera file names are rebuilt from the list.
     const QString folder = minuteFolder(eventRow(tree.path("SavedClips/2019-06-01_12-40-00")));
-    for (const Camera camera : realCameras)
+    for (const Camera camera : classicCameras)
         EXPECT_TRUE(QFile::exists(cameraFilePath(folder, list->minutes[0], list->formatIndex, camera)));
 }
 

@@ -175,12 +175,24 @@ TEST(VideoTitle, UsesTheCurrentLocaleMediumDateAndShortTime) {
 
 TEST(Camera, RawValuesAndSuffixes) {
     EXPECT_EQ(cameraFromRawValue(3), Camera::back);
+    EXPECT_EQ(cameraFromRawValue(0), Camera::front);
+    EXPECT_EQ(cameraFromRawValue(1), Camera::left);
     EXPECT_EQ(cameraFromRawValue(4), Camera::all);
-    EXPECT_FALSE(cameraFromRawValue(5));
+    // The pillar cameras take new values; the stored ones keep their meaning.
+    EXPECT_EQ(cameraFromRawValue(5), Camera::leftPillar);
+    EXPECT_EQ(cameraFromRawValue(6), Camera::rightPillar);
+    EXPECT_FALSE(cameraFromRawValue(7));
     EXPECT_FALSE(cameraFromRawValue(-1));
     EXPECT_EQ(cameraSuffix(Camera::front), "-front.mp4");
     EXPECT_EQ(cameraSuffix(Camera::left), "-left_repeater.mp4");
     EXPECT_EQ(cameraSuffix(Camera::right), "-right_repeater.mp4");
     EXPECT_EQ(cameraSuffix(Camera::back), "-back.mp4");
+    EXPECT_EQ(cameraSuffix(Camera::leftPillar), "-left_pillar.mp4");
+    EXPECT_EQ(cameraSuffix(Camera::rightPillar), "-right_pillar.mp4");
     EXPECT_EQ(cameraSuffix(Camera::all), "");
+    EXPECT_EQ(realCameras.size(), 6u);
+    for (const Camera camera : realCameras)
+        EXPECT_EQ(cameraOfFileName(cameraFileName(camera)), camera);
+    EXPECT_FALSE(cameraOfFileName(u"left"));
+    EXPECT_FALSE(cameraOfFileName(u""));
 }

@@ -32,6 +32,13 @@ MinuteLengths allCameras(double seconds, bool withBack) {
     return lengths;
 }
 
+MinuteLengths sixCameras(double seconds) {
+    MinuteLengths lengths = allCameras(seconds);
+    lengths[footage::kLeftPillarCamera] = seconds;
+    lengths[footage::kRightPillarCamera] = seconds;
+    return lengths;
+}
+
 TableRowPtr eventRow(const QString& name, const std::vector<MinuteLengths>& minutes,
                      std::optional<QDateTime> eventTime, int width, int height) {
     const QString folder = footageRoot().path() + "/" + name + "/" +

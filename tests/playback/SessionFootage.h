@@ -25,6 +25,8 @@ TableRowPtr eventRow(const QString& name, const std::vector<MinuteLengths>& minu
 
 // Four cameras of equal length.
 MinuteLengths allCameras(double seconds, bool withBack = true);
+// The six cameras of newer cars, of equal length.
+MinuteLengths sixCameras(double seconds);
 
 QDateTime eventStart();
 

@@ -2,6 +2,7 @@
 #include "playback/ThumbnailPlan.h"
 #include "playback/TileLayout.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace camdeck {
@@ -21,9 +22,10 @@ TEST_P(TileRule, FourThreeTilesCentredInTheirQuadrants) {
     const std::map<Camera, QPointF> origins{
         {Camera::front, c.front}, {Camera::back, c.back}, {Camera::right, c.right}, {Camera::left, c.left}};
     for (const auto& [camera, origin] : origins) {
-        const TileFrame tile = tileFrame(camera, c.area);
-        EXPECT_EQ(tile.frame, QRectF(origin, c.tile)) << cameraSuffix(camera).toStdString();
-        EXPECT_EQ(tile.padding, c.padding);
+        const std::optional<TileFrame> tile = tileFrame(camera, c.area);
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->frame, QRectF(origin, c.tile)) << cameraSuffix(camera).toStdString();
+        EXPECT_EQ(tile->padding, c.padding);
     }
 }
 
@@ -37,6 +39,56 @@ INSTANTIATE_TEST_SUITE_P(
         // Exactly 4:3 takes the second branch and fills the area.
         TileCase{{1200, 900}, {600, 450}, {0, 450}, {600, 450}, {0, 0}, {600, 0}, {0, 0}}));
 
+// Six cameras: 3 x 2 cells, the largest 4:3 rectangle of each, centred. Origins are bottom-left, in the
+// order left pillar, front, right pillar (top row), left repeater, back, right repeater (bottom row).
+struct SixTileCase {
+    QSizeF area;
+    QSizeF tile;
+    std::array<QPointF, 6> origins;
+};
+
+class SixCameraTileRule : public ::testing::TestWithParam<SixTileCase> {};
+
+TEST_P(SixCameraTileRule, FourThreeTilesCentredInThreeByTwoCells) {
+    const SixTileCase& c = GetParam();
+    const Camera order[] = {Camera::leftPillar, Camera::front, Camera::rightPillar,
+                            Camera::left,       Camera::back,  Camera::right};
+    const auto frames = playerViewFrames(Camera::all, c.area, CameraArrangement::sixCameras);
+    ASSERT_EQ(frames.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto& frame = frames.at(order[i]);
+        ASSERT_TRUE(frame) << cameraFileName(order[i]).toStdString();
+        EXPECT_EQ(*frame, QRectF(c.origins[i], c.tile)) << cameraFileName(order[i]).toStdString();
+        EXPECT_NEAR(frame->width() / frame->height(), 4.0 / 3.0, 1e-12);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, SixCameraTileRule,
+    ::testing::Values(
+        // Wider than 2:1 (cells wider than 4:3): full-height tiles with side bands in each cell.
+        SixTileCase{
+            {2400, 900}, {600, 450}, {{{100, 450}, {900, 450}, {1700, 450}, {100, 0}, {900, 0}, {1700, 0}}}},
+        // 16:9, narrower than 2:1: full-width tiles with bands above and below each row.
+        SixTileCase{
+            {1600, 900},
+            {1600.0 / 3, 400},
+            {{{0, 475}, {1600.0 / 3, 475}, {3200.0 / 3, 475}, {0, 25}, {1600.0 / 3, 25}, {3200.0 / 3, 25}}}},
+        // Exactly 2:1: the cells are 4:3 and the tiles fill the area.
+        SixTileCase{
+            {1200, 600}, {400, 300}, {{{0, 300}, {400, 300}, {800, 300}, {0, 0}, {400, 0}, {800, 0}}}}));
+
+TEST(PlayerViewFrames, FourCameraArrangementHidesThePillarViews) {
+    const auto frames = playerViewFrames(Camera::all, {1600, 900});
+    EXPECT_FALSE(frames.at(Camera::leftPillar));
+    EXPECT_FALSE(frames.at(Camera::rightPillar));
+    EXPECT_FALSE(tileFrame(Camera::leftPillar, {1600, 900}));
+    // A pillar camera zoomed in fills the area like any other camera.
+    const auto zoomed = playerViewFrames(Camera::rightPillar, {1600, 900}, CameraArrangement::sixCameras);
+    EXPECT_EQ(zoomed.at(Camera::rightPillar), QRectF(0, 0, 1600, 900));
+    EXPECT_FALSE(zoomed.at(Camera::front));
+}
+
 TEST(PlayerViewFrames, ZoomedCameraFillsTheAreaAndTheOthersHide) {
     const auto frames = playerViewFrames(Camera::back, {1600, 900});
     EXPECT_EQ(frames.at(Camera::back), QRectF(0, 0, 1600, 900));
@@ -44,7 +96,6 @@ TEST(PlayerViewFrames, ZoomedCameraFillsTheAreaAndTheOthersHide) {
         EXPECT_FALSE(frames.at(other).has_value());
 
     const auto all = playerViewFrames(Camera::all, {1600, 900});
-    ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all.at(Camera::left), QRectF(900, 0, 600, 450));
 }
 

@@ -27,7 +27,7 @@ void doubleClick(QWidget* widget) {
 
 bool allShowing(const PlayerRig& rig) {
     for (const auto& [camera, view] : rig.views)
-        if (!view->player() || !view->player()->currentFrame().isValid())
+        if (!view->isHidden() && (!view->player() || !view->player()->currentFrame().isValid()))
             return false;
     return true;
 }
@@ -44,8 +44,12 @@ TEST(PlayerArea, SelectingAVideoTilesAndPlaysAllFourCamerasFromTheStart) {
     EXPECT_EQ(rig.views[Camera::right]->geometry(), QRect(100, 450, 600, 450));
     EXPECT_EQ(rig.views[Camera::left]->geometry(), QRect(900, 450, 600, 450));
     for (const auto& [camera, view] : rig.views) {
-        EXPECT_TRUE(view->isVisible());
-        EXPECT_LT(footage::decodeFrameIndex(view->player()->currentFrame().image), 36) << rawValue(camera);
+        // Four cameras: the pillar views stay hidden.
+        EXPECT_EQ(view->isVisible(), !isPillar(camera));
+        if (!isPillar(camera)) {
+            EXPECT_LT(footage::decodeFrameIndex(view->player()->currentFrame().image), 36)
+                << rawValue(camera);
+        }
     }
 }
 
@@ -81,13 +85,56 @@ TEST(PlayerArea, DoubleClickZoomsInAndOutAndAClickPicksTheScrubbersCamera) {
     EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::all);
     EXPECT_EQ(back->geometry(), QRect(900, 0, 600, 450));
     for (const auto& [camera, view] : rig.views)
-        EXPECT_FALSE(view->isHidden());
+        EXPECT_EQ(view->isHidden(), isPillar(camera)); // a four-camera video
     // Still the scrubber's camera: no new thumbnails.
     EXPECT_EQ(rig.scrubber->imageGenerator(), generator);
 
     QTest::mouseClick(rig.views[Camera::left], Qt::LeftButton);
     EXPECT_EQ(rig.session.scrubberCamera(), Camera::left);
     EXPECT_NE(rig.scrubber->imageGenerator(), generator);
+}
+
+// Newer cars: 3 x 2 tiles with the pillar cameras beside the front one, all six playing on one clock,
+// and zoom and the scrubber's camera work for the pillars as for any camera.
+TEST(PlayerArea, ASixCameraVideoTilesThreeByTwoAndPlaysEveryCamera) {
+    PlayerRig rig;
+    rig.session.currentRow = eventRow("six-cameras", {testing::sixCameras(3)});
+    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(rig.session.hasPillarVideo());
+    ASSERT_TRUE(waitUntil([&] { return allShowing(rig); }));
+    // 1600 x 900: cells of 533.3 x 450, tiles 533.3 x 400 with 25 above and below; rounded to whole
+    // pixels, neighbouring tiles meet without a gap.
+    EXPECT_EQ(rig.views[Camera::leftPillar]->geometry(), QRect(0, 25, 533, 400));
+    EXPECT_EQ(rig.views[Camera::front]->geometry(), QRect(533, 25, 534, 400));
+    EXPECT_EQ(rig.views[Camera::rightPillar]->geometry(), QRect(1067, 25, 533, 400));
+    EXPECT_EQ(rig.views[Camera::left]->geometry(), QRect(0, 475, 533, 400));
+    EXPECT_EQ(rig.views[Camera::back]->geometry(), QRect(533, 475, 534, 400));
+    EXPECT_EQ(rig.views[Camera::right]->geometry(), QRect(1067, 475, 533, 400));
+    for (const auto& [camera, view] : rig.views) {
+        EXPECT_TRUE(view->isVisible()) << rawValue(camera);
+        EXPECT_EQ(view->player()->clock(), rig.session.clock()) << rawValue(camera);
+    }
+
+    RVPlayerView* pillar = rig.views[Camera::rightPillar];
+    doubleClick(pillar);
+    EXPECT_EQ(rig.session.scrubberCamera(), Camera::rightPillar);
+    EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::rightPillar);
+    EXPECT_EQ(pillar->geometry(), QRect(0, 0, 1600, 900));
+    for (const auto& [camera, view] : rig.views)
+        EXPECT_EQ(view->isHidden(), camera != Camera::rightPillar);
+    doubleClick(pillar);
+    EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::all);
+    EXPECT_EQ(pillar->geometry(), QRect(1067, 25, 533, 400));
+    QTest::mouseClick(rig.views[Camera::leftPillar], Qt::LeftButton);
+    EXPECT_EQ(rig.session.scrubberCamera(), Camera::leftPillar);
+
+    // The next four-camera video goes back to 2 x 2 and hides the pillar views.
+    rig.session.currentRow = fourCameraRow();
+    rig.session.changePlayingVideo(true);
+    EXPECT_FALSE(rig.session.hasPillarVideo());
+    EXPECT_EQ(rig.session.scrubberCamera(), Camera::front);
+    EXPECT_TRUE(rig.views[Camera::leftPillar]->isHidden());
+    EXPECT_EQ(rig.views[Camera::front]->geometry(), QRect(100, 0, 600, 450));
 }
 
 TEST(PlayerArea, ClicksInTheBandsBesideTheTilesReachNoCameraAndClicksWithoutAVideoAreIgnored) {

@@ -35,7 +35,7 @@ TEST(CameraCompositions, EachMinuteStartsInEveryTrackAfterThePreviousMinutesLong
     EXPECT_TRUE(built->hasBackVideo);
     EXPECT_EQ(built->defaultTimescale, 10000);
     EXPECT_EQ(built->backCameraVersion, BackCameraVersion::modern);
-    for (const Camera camera : realCameras) {
+    for (const Camera camera : classicCameras) {
         const auto& segments = built->compositions.at(camera).tracks().front().segments();
         const auto second = std::find_if(segments.begin(), segments.end(), [](const auto& s) {
             return !s.isEmpty() && s.targetRange.start > MediaTime::zero();
@@ -81,7 +81,7 @@ TEST(MultiCameraSession, LoadingPlaysAllFourCamerasFromTheStart) {
     EXPECT_TRUE(session.hasTimeObserver());
     EXPECT_EQ(session.maxDurationCamera()->first, Camera::front);
     EXPECT_EQ(session.currentlyPlayingVideo(), Camera::all);
-    for (const Camera camera : realCameras) {
+    for (const Camera camera : classicCameras) {
         media::Player* player = session.player(camera);
         ASSERT_NE(player, nullptr);
         const auto* item = dynamic_cast<const RVPlayerItem*>(player->currentItem());
@@ -92,7 +92,7 @@ TEST(MultiCameraSession, LoadingPlaysAllFourCamerasFromTheStart) {
     EXPECT_EQ(session.clock()->rate(), 1.0);
     EXPECT_TRUE(waitUntil([&] { return session.clock()->rate() == 2.0; }));
     EXPECT_TRUE(waitUntil([&] {
-        for (const Camera camera : realCameras)
+        for (const Camera camera : classicCameras)
             if (!session.player(camera)->currentFrame().isValid())
                 return false;
         return true;
@@ -203,12 +203,12 @@ TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {
     session.seekAllPlayers(1.0);
     const auto shownIndices = [&] {
         std::map<Camera, std::int64_t> indices;
-        for (const Camera camera : realCameras)
+        for (const Camera camera : classicCameras)
             indices[camera] = footage::decodeFrameIndex(session.player(camera)->currentFrame().image);
         return indices;
     };
     const auto settled = [&] {
-        for (const Camera camera : realCameras)
+        for (const Camera camera : classicCameras)
             if (!session.player(camera)->currentFrame().covers(session.clock()->time()))
                 return false;
         return true;
@@ -247,9 +247,9 @@ TEST(MultiCameraSession, UnloadEmptiesThePlayersAndKeepsTheCompositions) {
     EXPECT_EQ(session.currentRow, nullptr);
     EXPECT_FALSE(session.videoLoaded());
     EXPECT_EQ(unloaded.count(), 1);
-    for (const Camera camera : realCameras)
+    for (const Camera camera : classicCameras)
         EXPECT_EQ(session.player(camera)->currentItem(), nullptr);
-    EXPECT_EQ(session.compositions().size(), 4u);
+    EXPECT_EQ(session.compositions().size(), realCameras.size());
 }
 
 TEST(MultiCameraSession, AVideoWithoutMinutesChangesNothingAndAnEmptyFolderGivesEmptyCameras) {

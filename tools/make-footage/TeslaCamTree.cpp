@@ -52,7 +52,8 @@ void addRecording(std::vector<FileJob>& jobs, const TreeSpec& tree, const Record
         const QDateTime minuteStart = recording.start.addSecs(60LL * minute);
         const bool last = minute == recording.minutes - 1;
         int frames = 0;
-        for (const QString& camera : allCameraNames(tree.backCamera)) {
+        for (const QString& camera :
+             allCameraNames(tree.backCamera, tree.pillarCameras || recording.pillarCameras)) {
             FileJob job;
             job.path = cameraFilePath(folder, minuteStart, style, camera);
             job.recipe = cameraSpec(tree, camera);
@@ -158,10 +159,12 @@ QString writeEventExtras(const TreeSpec& tree, const EventSpec& event, const QSt
 
 } // namespace
 
-QStringList allCameraNames(bool withBack) {
+QStringList allCameraNames(bool withBack, bool withPillars) {
     QStringList names{kFrontCamera, kLeftCamera, kRightCamera};
     if (withBack)
         names << kBackCamera;
+    if (withPillars)
+        names << kLeftPillarCamera << kRightPillarCamera;
     return names;
 }
 

@@ -18,7 +18,9 @@ inline const QString kFrontCamera = QStringLiteral("front");
 inline const QString kLeftCamera = QStringLiteral("left_repeater");
 inline const QString kRightCamera = QStringLiteral("right_repeater");
 inline const QString kBackCamera = QStringLiteral("back");
-QStringList allCameraNames(bool withBack = true);
+inline const QString kLeftPillarCamera = QStringLiteral("left_pillar");
+inline const QString kRightPillarCamera = QStringLiteral("right_pillar");
+QStringList allCameraNames(bool withBack = true, bool withPillars = false);
 
 enum class StampStyle {
     minutes, // 2019-06-01_12-34
@@ -47,6 +49,7 @@ struct RecordingSpec {
     double lastMinuteSeconds = 60.0; // length of the last minute's files
     std::vector<FaultAt> faults;
     bool flagged = false; // label 7 on the flag target (event folder / first front file)
+    bool pillarCameras = false; // also the two pillar cameras (newer cars: six files a minute)
 };
 
 // The fields of event.json; an unset field is left out of the file.
@@ -75,10 +78,11 @@ struct TreeSpec {
     int width = 1280; // every camera, unless frontWidth/sideWidth say otherwise
     int height = 960;
     int frontWidth = 0, frontHeight = 0; // 0: width/height (newer cars: 2896 x 1876)
-    int sideWidth = 0, sideHeight = 0;   // left, right, back (newer cars: 1448 x 938)
+    int sideWidth = 0, sideHeight = 0;   // repeaters, back, pillars (newer cars: 1448 x 938)
     double framesPerSecond = 36.0;
     VideoCodec codec = VideoCodec::h264;
     bool backCamera = true;
+    bool pillarCameras = false;                    // every recording with the pillar cameras
     StampStyle recentStamps = StampStyle::minutes; // events always use seconds
     std::vector<RecordingSpec> recent;
     std::vector<EventSpec> events;

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
                                         QStringLiteral("Frame code of the first frame (--file)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption noBack(QStringLiteral("no-back"), QStringLiteral("No back camera (--tree)."));
+    const QCommandLineOption sixCameras(QStringLiteral("six-cameras"),
+                                        QStringLiteral("Also the two pillar cameras (--tree)."));
     const QCommandLineOption secondStamps(QStringLiteral("second-stamps"),
                                           QStringLiteral("Recent Clips named with seconds (--tree)."));
     const QCommandLineOption recent(QStringLiteral("recent"),
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption busy(QStringLiteral("busy"),
                                   QStringLiteral("Moving detail and noise at the car's bit rate (--file, --tree)."));
     parser.addOption(busy);
+    parser.addOption(sixCameras);
     parser.process(app);
 
     QElapsedTimer timer;
@@ -161,6 +164,7 @@ int main(int argc, char** argv) {
         recipe.codec = codec;
         recipe.backCamera = !parser.isSet(noBack);
         recipe.busy = parser.isSet(busy);
+        recipe.pillarCameras = parser.isSet(sixCameras);
         recipe.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
         for (const QString& text : parser.values(recent)) {
             const auto recording = parseRecording(text);

@@ -98,7 +98,7 @@ TEST_F(PlaybackWindowTest, SelectingTheVideoPlaysItsFourCamerasInThePlayerArea) 
     for (const auto& [camera, view] : app_->playerViews())
         EXPECT_NE(qobject_cast<RVPlayerView*>(view), nullptr) << rawValue(camera);
     ASSERT_TRUE(waitUntil([&] {
-        for (const Camera camera : realCameras)
+        for (const Camera camera : classicCameras)
             if (shownIndex(camera) < 0)
                 return false;
         return true;
@@ -126,7 +126,7 @@ TEST_F(PlaybackWindowTest, KeysPauseAndStepTheCamerasTogether) {
     // Back again, also for the cameras still busy with the forward step: every camera shows frame 36.
     QTest::keyClick(app_->window(), Qt::Key_Comma);
     ASSERT_TRUE(waitUntil([&] {
-        for (const Camera camera : realCameras)
+        for (const Camera camera : classicCameras)
             if (shownIndex(camera) != 36)
                 return false;
         return true;
