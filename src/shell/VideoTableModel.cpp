@@ -99,6 +99,13 @@ void VideoTableModel::appendRowsNewIn(const std::vector<TableRowPtr>& next) {
 void VideoTableModel::moveRowsInto(const std::vector<TableRowPtr>& next) {
     if (rows_ == next)
         return;
+    if (rows_.size() != next.size()) {
+        // A row listed twice: no move can match that, so start over.
+        beginResetModel();
+        rows_ = next;
+        endResetModel();
+        return;
+    }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::unordered_map<const TableRow*, int> newRow;
     for (int i = 0; i < int(next.size()); ++i)
