@@ -9,24 +9,25 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto pollInterval = 20ms;
-// Behind the clock by more than this much wall time at a fast rate, a decoder gives up on showing
-// every frame, for every player of the clock: they jump from keyframe to keyframe ahead of the clock,
-// and try every frame again after a while or when the rate goes down. At normal speed they never do.
-constexpr double maxLagSeconds = 0.04;
+// Players skip from keyframe to keyframe only from this rate on; below it they drop late frames.
 constexpr double slowestJumpingRate = 2;
-constexpr auto retryEveryFrameAfter = 3s;
+// A camera whose pictures come a little late still decodes every frame; skipping starts when the
+// measured speed falls this far short of the rate.
+constexpr double sustainableMargin = 0.95;
 // A late frame is still shown when the picture has not changed for this long.
 constexpr auto longestStill = 40ms;
 // How far ahead of the clock a jump aims, in wall time, to make up for the decoding it takes.
 constexpr double jumpLeadSeconds = 0.03;
 // Paused, the frames after the one on screen are decoded this long after it was queued.
 constexpr auto pausedDecodeAheadAfter = 60ms;
+// The measured speed goes to the clock every this many pictures.
+constexpr int reportEvery = 12;
 
 } // namespace
 
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
-    : clock_(clock), callbacks_(std::move(callbacks)), source_(track, options), outputSize_(outputSize) {
+    : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options), outputSize_(outputSize) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -37,6 +38,7 @@ DecodeWorker::~DecodeWorker() {
     }
     wakeup_.notify_all();
     thread_.join();
+    clock_.reportSustainableRate(this, 0);
 }
 
 void DecodeWorker::setOutputSize(QSize size) {
@@ -91,6 +93,9 @@ DecodeStatistics DecodeWorker::statistics() const {
 }
 
 void DecodeWorker::run() {
+    // Opening the first file reads and probes it: here, so the thread that made the worker (the
+    // interface's) never waits for a drive.
+    source_ = std::make_unique<FrameSource>(track_, options_);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const PlaybackClock::State state = clock_.state();
@@ -154,6 +159,7 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     ended_ = false;
     queuedThisGeneration_ = false;
     lastJump_.reset();
+    source_->setSkipNonReference(false);
     if (resized) {
         recent_.clear(); // pictures of the old size
     }
@@ -163,32 +169,46 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
         return;
     }
     pendingSeek_.reset();
-    source_.seek(state.time);
+    source_->seek(state.time);
 }
 
 void DecodeWorker::decodeOne() {
     if (pendingSeek_) {
-        source_.seek(*pendingSeek_);
+        source_->seek(*pendingSeek_);
         pendingSeek_.reset();
     }
     const PlaybackClock::State now = clock_.state();
     const double skippingRate = clock_.skippingRate();
-    const bool skipping = skippingRate > 0 && !now.isPaused() && now.rate >= skippingRate;
+    const bool skipping = !now.isPaused() && now.rate >= slowestJumpingRate && skippingRate > 0 &&
+                          now.rate > skippingRate * sustainableMargin;
     if (skipping && queuedThisGeneration_) {
         jumpToKeyframe(now);
         return;
     }
     if (lastJump_) {
-        // Slower now, or a while later: try every frame again, from where the clock will be.
-        source_.seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
+        // Slower now: every frame again, from where the clock will be.
+        source_->seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
         lastJump_.reset();
     }
-    const std::optional<DecodedFrame> frame = source_.next();
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<DecodedFrame> frame = source_->next();
     if (!frame) {
         ended_ = true;
         return;
     }
-    if (shouldDropLate(*frame, clock_.state())) {
+    if (frame->hasPicture() && !now.isPaused() && queuedThisGeneration_) {
+        measure(std::chrono::steady_clock::now() - started, *frame);
+    }
+    const PlaybackClock::State after = clock_.state();
+    // Behind the clock: leave out the pictures nothing refers to until this camera is back in time.
+    if (!after.isPaused()) {
+        if (frame->end() <= after.time) {
+            source_->setSkipNonReference(true);
+        } else if (frame->time > after.time) {
+            source_->setSkipNonReference(false);
+        }
+    }
+    if (shouldDropLate(*frame, after)) {
         return;
     }
     if (std::optional<ShownFrame> shown = convert(*frame)) {
@@ -196,16 +216,18 @@ void DecodeWorker::decodeOne() {
     }
 }
 
+void DecodeWorker::measure(std::chrono::steady_clock::duration spent, const DecodedFrame& frame) {
+    speed_.add(std::chrono::duration<double>(spent).count(), frame.duration.seconds());
+    if (speed_.samples() % reportEvery == 0) {
+        clock_.reportSustainableRate(this, speed_.sustainableRate());
+    }
+}
+
 bool DecodeWorker::shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now) {
     if (now.isPaused() || !queuedThisGeneration_ || frame.end() > now.time) {
         return false;
     }
-    const auto wallNow = std::chrono::steady_clock::now();
-    const MediaTime lag = now.time - frame.end();
-    if (now.rate >= slowestJumpingRate && lag.seconds() > maxLagSeconds * now.rate) {
-        clock_.reportDecoderBehind(now.rate, retryEveryFrameAfter);
-    }
-    if (wallNow - lastQueuedWall_ > longestStill) {
+    if (std::chrono::steady_clock::now() - lastQueuedWall_ > longestStill) {
         return false; // a decoder just behind the clock would otherwise drop every frame and show none
     }
     std::lock_guard lock(mutex_);
@@ -220,7 +242,7 @@ void DecodeWorker::jumpToKeyframe(const PlaybackClock::State& now) {
     if (lastJump_) {
         target = max(target, *lastJump_ + MediaTime(1, 1'000'000));
     }
-    const std::optional<DecodedFrame> frame = source_.keyframeAtOrAfter(target);
+    const std::optional<DecodedFrame> frame = source_->keyframeAtOrAfter(target);
     if (!frame) {
         ended_ = true;
         return;
@@ -269,13 +291,13 @@ std::optional<ShownFrame> DecodeWorker::frameAtForStep(MediaTime time) {
     if (std::optional<ShownFrame> held = recent_.covering(time)) {
         return held;
     }
-    const std::optional<DecodedFrame> frame = source_.frameAt(time);
+    const std::optional<DecodedFrame> frame = source_->frameAt(time);
     return frame ? convert(*frame) : std::nullopt;
 }
 
 // At or after the end the last frame stays on screen, so steps back from there start from it.
 std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
-    const MediaTime end = source_.duration();
+    const MediaTime end = source_->duration();
     if (time >= end && end > MediaTime::zero()) {
         time = end - MediaTime(1, std::max(end.timeScale, 1'000'000));
     }
@@ -287,6 +309,7 @@ std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
 // frames, so the seek that follows shows it at once.
 ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
     pendingSeek_.reset();
+    source_->setSkipNonReference(false); // a step shows every frame
     const std::optional<ShownFrame> current = frameOnScreenAt(request.base);
     if (!current || request.count == 0) {
         return current.value_or(ShownFrame{});
@@ -296,9 +319,9 @@ ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
     }
     if (request.count > 0) {
         ShownFrame target = *current;
-        source_.frameAt(current->time);
+        source_->frameAt(current->time);
         for (int i = 0; i < request.count; ++i) {
-            const std::optional<DecodedFrame> next = source_.next();
+            const std::optional<DecodedFrame> next = source_->next();
             if (!next) {
                 break; // the last frame is as far as a step goes
             }
@@ -306,7 +329,7 @@ ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
         }
         return target;
     }
-    const std::vector<MediaTime> earlier = source_.frameTimesBefore(current->time, -request.count);
+    const std::vector<MediaTime> earlier = source_->frameTimesBefore(current->time, -request.count);
     if (earlier.empty()) {
         return *current; // already at the first frame
     }

@@ -7,6 +7,7 @@
 // so the clock never waits for it.
 
 #include "media/Composition.h"
+#include "media/DecodeSpeed.h"
 #include "media/FrameSource.h"
 #include "media/FrameStep.h"
 #include "media/ImageConversion.h"
@@ -41,7 +42,8 @@ struct DecodeStatistics {
 
 class DecodeWorker {
 public:
-    static constexpr std::size_t queueCapacity = 4;
+    // Pictures converted ahead: about a fifth of a second at rate 1, which rides out a busy moment.
+    static constexpr std::size_t queueCapacity = 8;
     static constexpr std::size_t recentCapacity = 8;
 
     // Pictures are converted to fit `outputSize` (their own size when empty) from the first one on: the
@@ -82,11 +84,14 @@ private:
     std::optional<ShownFrame> frameOnScreenAt(MediaTime time);
     void queueFrame(ShownFrame frame);
     bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);
+    void measure(std::chrono::steady_clock::duration spent, const DecodedFrame& frame);
     void jumpToKeyframe(const PlaybackClock::State& now);
 
     PlaybackClock& clock_;
     DecodeWorkerCallbacks callbacks_;
-    FrameSource source_; // touched by the decode thread only
+    const CompositionTrack track_;
+    const FrameSourceOptions options_;
+    std::unique_ptr<FrameSource> source_; // made and used by the decode thread only
     ImageConverter converter_;
     RecentFrames recent_{recentCapacity};
 
@@ -110,6 +115,7 @@ private:
     std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
     std::optional<MediaTime> lastJump_;                     // the keyframe shown by the last jump
     QSize convertSize_;
+    DecodeSpeed speed_;
 
     std::thread thread_;
 };

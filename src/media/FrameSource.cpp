@@ -26,6 +26,16 @@ void FrameSource::setKeyframesOnly(bool keyframesOnly) {
     keyframesOnly_ = keyframesOnly;
 }
 
+void FrameSource::setSkipNonReference(bool skip) {
+    if (skip == skipNonReference_) {
+        return;
+    }
+    skipNonReference_ = skip;
+    if (decoder_) {
+        decoder_->setSkipNonReference(skip);
+    }
+}
+
 void FrameSource::seek(MediaTime time) {
     time = max(time, MediaTime::zero());
     const int index = track_.segmentIndexAt(time);
@@ -54,14 +64,39 @@ void FrameSource::enterSegment(int index, MediaTime timelineTime) {
         position_ = segment.targetRange.start; // an empty stretch is one frame, whatever the entry time
         return;
     }
-    if (!decoder_ || !decoder_->switchTo(segment)) {
-        decoder_ = SegmentDecoder::open(segment, options_);
-        decodersOpened_ += decoder_ ? 1 : 0;
-    }
+    openDecoderFor(segment);
     if (!decoder_) {
         return; // unreadable: the segment shows nothing
     }
     decoder_->seek(segment.sourceTime(position_));
+    prepareFileAfter(index);
+}
+
+void FrameSource::openDecoderFor(const CompositionSegment& segment) {
+    if (decoder_ && decoder_->isReading(segment)) {
+        return;
+    }
+    InputFormatContextPtr opened = readAhead_.take(segment.sourcePath);
+    if (decoder_ && decoder_->switchTo(segment, std::move(opened))) {
+        return;
+    }
+    decoder_ = SegmentDecoder::open(segment, options_, std::move(opened));
+    decodersOpened_ += decoder_ ? 1 : 0;
+    if (decoder_) {
+        decoder_->setSkipNonReference(skipNonReference_);
+    }
+}
+
+// The next file of the track is opened while this one plays.
+void FrameSource::prepareFileAfter(int index) {
+    const std::vector<CompositionSegment>& segments = track_.segments();
+    const std::string& current = segments[static_cast<std::size_t>(index)].sourcePath;
+    for (std::size_t next = static_cast<std::size_t>(index) + 1; next < segments.size(); ++next) {
+        if (!segments[next].isEmpty() && segments[next].sourcePath != current) {
+            readAhead_.prepare(segments[next].sourcePath);
+            return;
+        }
+    }
 }
 
 void FrameSource::advanceSegment() {

@@ -5,6 +5,7 @@
 
 #include "media/Composition.h"
 #include "media/DecodedFrame.h"
+#include "media/FileReadAhead.h"
 #include "media/MediaTime.h"
 
 #include <memory>
@@ -56,15 +57,21 @@ public:
     // Decode keyframes only (fast skipping at high rates); frames in between are not handed out.
     void setKeyframesOnly(bool keyframesOnly);
     bool keyframesOnly() const { return keyframesOnly_; }
+    // Leave out the pictures no other picture refers to (catching up when behind the clock).
+    void setSkipNonReference(bool skip);
 
     // How many decoders were built so far: neighbouring segments of the same kind of stream share one.
     int decodersOpened() const { return decodersOpened_; }
+    // How many files were found already opened (and probed) when the source got to them.
+    int filesOpenedAhead() const { return readAhead_.filesTaken(); }
 
     // The last frame handed out, if any.
     const std::optional<DecodedFrame>& lastFrame() const { return last_; }
 
 private:
     void enterSegment(int index, MediaTime timelineTime);
+    void openDecoderFor(const CompositionSegment& segment);
+    void prepareFileAfter(int index);
     void advanceSegment();
     std::optional<DecodedFrame> nextInSegment(const CompositionSegment& segment);
     std::optional<DecodedFrame> remainderOf(const CompositionSegment& segment);
@@ -73,11 +80,13 @@ private:
 
     CompositionTrack track_;
     FrameSourceOptions options_;
+    FileReadAhead readAhead_; // declared before the decoder: its openings end after the decoder is gone
     std::unique_ptr<SegmentDecoder> decoder_; // kept across segments of the same kind of stream
     int segmentIndex_ = 0;
     MediaTime position_ = MediaTime::zero(); // where the next frame starts on the timeline
     MediaTime seekTarget_;                   // frames ending before it are dropped
     bool keyframesOnly_ = false;
+    bool skipNonReference_ = false;
     int decodersOpened_ = 0;
     std::optional<DecodedFrame> last_;
     FramePtr pending_;          // decoded one ahead, to know how long the frame before it lasts

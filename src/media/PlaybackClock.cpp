@@ -126,15 +126,22 @@ void PlaybackClock::decideStepIfAnswered() {
     }
 }
 
-void PlaybackClock::reportDecoderBehind(double rate, std::chrono::steady_clock::duration forHowLong) {
+void PlaybackClock::reportSustainableRate(const void* decoder, double rate) {
     std::lock_guard lock(mutex_);
-    skippingRate_ = skippingRate_ > 0 ? std::min(skippingRate_, rate) : rate;
-    skippingUntil_ = std::chrono::steady_clock::now() + forHowLong;
+    if (rate > 0) {
+        sustainableRates_[decoder] = rate;
+    } else {
+        sustainableRates_.erase(decoder);
+    }
 }
 
 double PlaybackClock::skippingRate() const {
     std::lock_guard lock(mutex_);
-    return std::chrono::steady_clock::now() < skippingUntil_ ? skippingRate_ : 0;
+    double slowest = 0;
+    for (const auto& [decoder, rate] : sustainableRates_) {
+        slowest = slowest > 0 ? std::min(slowest, rate) : rate;
+    }
+    return slowest;
 }
 
 void PlaybackClock::updateTicker() {

@@ -57,11 +57,11 @@ public:
     // A player gone or given a new item answers nothing any more: the step is decided without it.
     void leaveStep(const void* stepper);
 
-    // A decoder that cannot keep up at `rate` says so here; for a while every player of the clock then
-    // skips from keyframe to keyframe at that rate or faster, so the cameras skip alike and show the
-    // same moments. Thread-safe.
-    void reportDecoderBehind(double rate, std::chrono::steady_clock::duration forHowLong);
-    // The rate from which players skip now; 0 when they decode every frame.
+    // Each decoder reports the fastest rate at which it decodes every frame, as measured (0 withdraws
+    // its report). Players of the clock skip from keyframe to keyframe at rates that any of them cannot
+    // sustain, all alike, so the cameras skip together and show the same moments. Thread-safe.
+    void reportSustainableRate(const void* decoder, double rate);
+    // The rate above which players skip now; 0 when none has to.
     double skippingRate() const;
 
     // Interval of the shared repaint tick while running: every player of the clock picks its frame on
@@ -82,8 +82,7 @@ private:
     WallTime anchorWall_;
     double rate_ = 0;
     std::uint64_t generation_ = 0;
-    double skippingRate_ = 0;
-    std::chrono::steady_clock::time_point skippingUntil_;
+    std::map<const void*, double> sustainableRates_;
 
     QTimer ticker_;
     void decideStepIfAnswered();

@@ -33,9 +33,10 @@ CodecContextPtr openCodec(const AVCodecParameters& parameters, const FrameSource
 SegmentDecoder::~SegmentDecoder() = default;
 
 std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& segment,
-                                                     const FrameSourceOptions& options) {
+                                                     const FrameSourceOptions& options,
+                                                     InputFormatContextPtr opened) {
     std::unique_ptr<SegmentDecoder> decoder(new SegmentDecoder);
-    if (!decoder->openFile(segment.sourcePath, segment.sourceStreamIndex)) {
+    if (!decoder->openFile(segment.sourcePath, segment.sourceStreamIndex, std::move(opened))) {
         return nullptr;
     }
     decoder->codec_ = openCodec(*decoder->format_->streams[decoder->streamIndex_]->codecpar, options);
@@ -45,8 +46,8 @@ std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& s
     return decoder;
 }
 
-bool SegmentDecoder::openFile(const std::string& path, int streamIndex) {
-    InputFormatContextPtr format = openInput(path);
+bool SegmentDecoder::openFile(const std::string& path, int streamIndex, InputFormatContextPtr opened) {
+    InputFormatContextPtr format = opened ? std::move(opened) : openInput(path);
     if (!format || streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams) {
         return false;
     }
@@ -78,15 +79,19 @@ bool SegmentDecoder::isReading(const CompositionSegment& segment) const {
     return segment.sourcePath == path_ && segment.sourceStreamIndex == streamIndex_;
 }
 
-bool SegmentDecoder::switchTo(const CompositionSegment& segment) {
+bool SegmentDecoder::switchTo(const CompositionSegment& segment, InputFormatContextPtr opened) {
     if (isReading(segment)) {
         return true;
     }
-    if (!openFile(segment.sourcePath, segment.sourceStreamIndex)) {
+    if (!openFile(segment.sourcePath, segment.sourceStreamIndex, std::move(opened))) {
         return false;
     }
     avcodec_flush_buffers(codec_.get());
     return true;
+}
+
+void SegmentDecoder::setSkipNonReference(bool skip) {
+    codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
 }
 
 void SegmentDecoder::seek(MediaTime sourceTime) {

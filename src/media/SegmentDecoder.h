@@ -19,15 +19,18 @@ enum class KeyframeSide { atOrBefore, atOrAfter };
 class SegmentDecoder {
 public:
     // Null when the segment's file or its stream cannot be opened and decoded.
+    // `opened` is the segment's file opened ahead, when it was (FileReadAhead).
     static std::unique_ptr<SegmentDecoder> open(const CompositionSegment& segment,
-                                                const FrameSourceOptions& options);
+                                                const FrameSourceOptions& options,
+                                                InputFormatContextPtr opened = nullptr);
     ~SegmentDecoder();
 
     bool isReading(const CompositionSegment& segment) const;
     // Switches to the segment's file, keeping the decoder when the stream allows; false when the file
     // cannot be read or needs a decoder of its own.
-    bool switchTo(const CompositionSegment& segment);
+    bool switchTo(const CompositionSegment& segment, InputFormatContextPtr opened = nullptr);
 
+    void setSkipNonReference(bool skip);
     // The next packets come from the keyframe at or before `sourceTime`.
     void seek(MediaTime sourceTime);
     // The next decoded picture in presentation order; null at the end of the stream.
@@ -41,7 +44,7 @@ public:
 
 private:
     SegmentDecoder() = default;
-    bool openFile(const std::string& path, int streamIndex);
+    bool openFile(const std::string& path, int streamIndex, InputFormatContextPtr opened);
     bool sameKindOfStream(const AVCodecParameters& other) const;
 
     InputFormatContextPtr format_;

@@ -120,6 +120,22 @@ TEST(FrameSource, NeighbouringFilesOfTheSameKindShareOneDecoder) {
     }
     EXPECT_EQ(frames, 2 * footage::frameCountOf(mainFile().recipe));
     EXPECT_EQ(source.decodersOpened(), 1);
+    // The second file was opened and probed while the first one played, not at the boundary.
+    EXPECT_EQ(source.filesOpenedAhead(), 1);
+}
+
+TEST(FrameSource, OpensEachNextFileAheadAlsoAcrossGapsAndSeeks) {
+    FrameSource source(mainGapSecond());
+    while (source.next()) {
+    }
+    EXPECT_EQ(source.filesOpenedAhead(), 1);
+    source.seek(seconds(0.5)); // back into the first file: the second is opened ahead again
+    int frames = 0;
+    while (std::optional<DecodedFrame> frame = source.next()) {
+        frames += frame->hasPicture() ? 1 : 0;
+    }
+    EXPECT_EQ(source.filesOpenedAhead(), 2);
+    EXPECT_GT(frames, footage::frameCountOf(secondFile().recipe));
 }
 
 TEST(FrameSource, UnreadableSourcesShowNothingWithoutFailing) {

@@ -1,3 +1,4 @@
+#include "media/DecodeSpeed.h"
 #include "media/PlaybackClock.h"
 
 #include <QCoreApplication>
@@ -117,6 +118,29 @@ TEST(FrameStep, TheNearestPictureInTheStepsDirectionWins) {
             EXPECT_LE(offset, 0.02 + 1e-9) << c.name;
         }
     }
+}
+
+TEST(PlaybackClock, PlayersSkipAboveTheSlowestMeasuredSpeed) {
+    PlaybackClock clock;
+    int front = 0, side = 0;
+    EXPECT_EQ(clock.skippingRate(), 0); // nothing measured: every frame
+    clock.reportSustainableRate(&front, 3.2);
+    clock.reportSustainableRate(&side, 7.5);
+    EXPECT_EQ(clock.skippingRate(), 3.2);
+    clock.reportSustainableRate(&front, 0); // gone
+    EXPECT_EQ(clock.skippingRate(), 7.5);
+}
+
+TEST(DecodeSpeed, TheSustainableRateIsMediaTimeOverWallTimePerPicture) {
+    DecodeSpeed speed;
+    for (int i = 0; i < 10; ++i) {
+        speed.add(0.010, 1.0 / 36);
+    }
+    EXPECT_EQ(speed.sustainableRate(), 0); // one late frame or a few decide nothing
+    for (int i = 0; i < 200; ++i) {
+        speed.add(i % 4 == 0 ? 0.020 : 0.0033, 1.0 / 36); // frame threads hand pictures out in bursts
+    }
+    EXPECT_NEAR(speed.sustainableRate(), (1.0 / 36) / ((0.020 + 3 * 0.0033) / 4), 0.6);
 }
 
 } // namespace

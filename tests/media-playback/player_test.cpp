@@ -2,9 +2,18 @@
 #include "media/Player.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace camdeck::media {
@@ -162,6 +171,41 @@ TEST(Player, StepsBackFromTheEnd) {
     }
 }
 
+// Giving a player an item opens no file on the calling thread (the interface's): a file that cannot
+// be opened yet (here a named pipe nobody writes to, as a stalled drive would) holds up only the
+// player's own thread.
+TEST(Player, ReplacingTheItemOpensNoFileOnTheCallingThread) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("stalled.mp4").toStdString();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(mainFile().path), QString::fromStdString(path)));
+    const std::shared_ptr<PlayerItem> item = itemOf({{path, 0}});
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false, unblocked = false;
+    // Lets the opening go on (at the end of the test, or when the call did not return by itself).
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned; });
+        unblocked = !returned;
+        lock.unlock();
+        close(open(path.c_str(), O_WRONLY)); // the reader sees an empty file
+    });
+    {
+        Player player;
+        player.replaceCurrentItem(item);
+        {
+            std::lock_guard lock(mutex);
+            returned = !unblocked;
+        }
+        changed.notify_all();
+        writer.join();
+    }
+    EXPECT_FALSE(unblocked) << "replaceCurrentItem waited for the file";
+}
+
 TEST(Player, RatesRunTheClockAndZeroPauses) {
     Player player;
     player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
@@ -220,7 +264,7 @@ TEST(Player, ReportsTimeOnTheGuiThreadAtItsInterval) {
         onGuiThread = onGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         reported.push_back(t);
     });
-    player.setRate(4);
+    player.setRate(2); // a quarter second passes in 125 ms: a loaded machine still ticks in between
     ASSERT_TRUE(waitUntil([&] { return player.currentTime() >= seconds(2); }));
     player.pause();
     player.removeTimeObserver(token);
