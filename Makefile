@@ -5,6 +5,8 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CACHE_HOME := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)
 SAMPLE_DIR := $(CACHE_HOME)/camdeck/sample
+# Raised whenever the sample's recipe changes, so an older generated folder is made again.
+SAMPLE_VERSION := 2
 FOLDER ?=
 WERROR := $(if $(CI),ON,OFF)
 
@@ -30,11 +32,11 @@ package: build
 
 # The sample folder is generated once into the user's cache folder.
 sample: build
-	@if [ ! -f "$(SAMPLE_DIR)/.complete" ]; then \
+	@if [ ! -f "$(SAMPLE_DIR)/.complete-$(SAMPLE_VERSION)" ]; then \
 	  echo "Generating the sample footage folder in $(SAMPLE_DIR)"; \
 	  rm -rf "$(SAMPLE_DIR)" && \
 	  $(BUILD_DIR)/tools/make-footage/make-footage --sample "$(SAMPLE_DIR)" && \
-	  touch "$(SAMPLE_DIR)/.complete"; \
+	  touch "$(SAMPLE_DIR)/.complete-$(SAMPLE_VERSION)"; \
 	fi
 
 run: build

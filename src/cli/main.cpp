@@ -18,6 +18,8 @@ const Command commands[] = {
     {"export", "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID]",
      camdeck::cli::runExportCommand},
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
+    {"telemetry", "telemetry FOLDER --video URL [--camera NAME] [--format csv|gpx|json] [--out FILE]",
+     camdeck::cli::runTelemetryCommand},
 };
 
 void writeUsage(std::FILE* to) {

@@ -1,6 +1,7 @@
 #include "make-footage/CameraFile.h"
 
 #include "make-footage/BusyPicture.h"
+#include "make-footage/DriveTelemetry.h"
 #include "make-footage/FrameCode.h"
 #include "media/FFmpegHandles.h"
 
@@ -105,6 +106,7 @@ struct Encoder {
     CodecContextPtr codec;
     AVStream* stream = nullptr;
     PacketPtr packet = makePacket();
+    const CameraFileSpec* recipe = nullptr;
 };
 
 QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec& recipe) {
@@ -196,6 +198,11 @@ QString encode(Encoder& encoder, const AVFrame* frame, const FrameDurations& dur
     while ((result = avcodec_receive_packet(encoder.codec.get(), packet)) >= 0) {
         // The encoder leaves durations unset; without them the last frame would have none.
         packet->duration = durations.durationAt(packet->pts);
+        if (encoder.recipe->frameSei) {
+            const int frame = frameShownAt(*encoder.recipe, packet->pts);
+            if (!prependNalUnit(packet, encoder.recipe->frameSei(frame, packet->pts / 10000.0)))
+                return QStringLiteral("could not add telemetry");
+        }
         av_packet_rescale_ts(packet, kTimeBase, encoder.stream->time_base);
         packet->stream_index = encoder.stream->index;
         result = av_interleaved_write_frame(encoder.format.get(), packet);
@@ -321,6 +328,7 @@ CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& reci
     }
     const FrameDurations durations(recipe);
     Encoder encoder;
+    encoder.recipe = &recipe;
     QString error = openEncoder(encoder, path, recipe);
     if (error.isEmpty())
         error = writeFrames(encoder, recipe, durations);

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace camdeck::footage {
 
@@ -33,6 +35,9 @@ struct CameraFileSpec {
     // Moving detail and noise at the car's bit rate (BusyPicture.h), for benchmarks; the flat pictures
     // stay where a test needs exact colours.
     bool busy = false;
+    // An SEI NAL unit to put before frame i's picture (H.264 only), given i and its time in seconds
+    // from the file's start; unset: none (DriveTelemetry.h).
+    std::function<std::vector<std::uint8_t>(int frameIndex, double seconds)> frameSei;
 };
 
 struct CameraFileResult {

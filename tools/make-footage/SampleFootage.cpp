@@ -44,9 +44,12 @@ TreeSpec sampleTreeSpec(const QString& root) {
     recipe.height = 288;
     recipe.recent = {recording("2024-05-11T09:14:00", 2, 60.0), recording("2024-05-11T17:40:00", 1, 42.0, true),
                    recording("2024-05-12T08:05:00", 3, 35.0)};
+    // The Springfield event is a drive whose files carry the car's telemetry.
+    RecordingSpec drive = recording("2024-05-11T12:03:27", 2, 30.0, true);
+    drive.telemetry = DriveTelemetrySpec{};
     recipe.events = {
-        event(EventKind::saved, recording("2024-05-11T12:03:27", 2, 30.0, true), "Springfield", "37.7749",
-              "-122.4194", "user_interaction_dashcam_icon_tapped"),
+        event(EventKind::saved, std::move(drive), "Springfield", "37.7749", "-122.4194",
+              "user_interaction_dashcam_icon_tapped"),
         event(EventKind::saved, recording("2024-05-12T10:21:09", 1, 50.0), "Santa Cruz", "36.9741",
               "-122.0308", "user_interaction_honk"),
         event(EventKind::sentry, recording("2024-05-12T02:47:33", 2, 10.0), "San José", "37.3382",

@@ -61,6 +61,8 @@ void addRecording(std::vector<FileJob>& jobs, const TreeSpec& tree, const Record
             job.recipe.startTime = minuteStart;
             job.recipe.firstFrameIndex = firstFrame;
             job.fault = faultOf(recording, minute, camera);
+            if (recording.telemetry && !withoutTelemetry(*recording.telemetry, minute, camera))
+                addDriveTelemetry(job.recipe, recording.telemetry->driveStartSeconds + recording.minuteSeconds * minute);
             frames = frameCountOf(job.recipe);
             jobs.push_back(std::move(job));
         }

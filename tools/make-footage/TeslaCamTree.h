@@ -4,6 +4,7 @@
 // before its index was written, a zero-byte file, a missing camera) and flags in sidecars.
 
 #include "make-footage/CameraFile.h"
+#include "make-footage/DriveTelemetry.h"
 
 #include <QDateTime>
 #include <QString>
@@ -50,6 +51,7 @@ struct RecordingSpec {
     std::vector<FaultAt> faults;
     bool flagged = false; // label 7 on the flag target (event folder / first front file)
     bool pillarCameras = false; // also the two pillar cameras (newer cars: six files a minute)
+    std::optional<DriveTelemetrySpec> telemetry; // the scripted drive in every frame; unset: none
 };
 
 // The fields of event.json; an unset field is left out of the file.

@@ -4,6 +4,7 @@
 //   make-footage --file PATH [options]        one camera file
 //   make-footage --tree DIR [options]         a TeslaCam folder of Recent Clips and events
 //   --busy                                    pictures as busy as a car's, at its bit rate
+//   --telemetry                               the car's telemetry (a scripted drive) in every frame
 
 #include "make-footage/FootageMaker.h"
 
@@ -105,8 +106,10 @@ int main(int argc, char** argv) {
                                    QStringLiteral("REC"));
     const QCommandLineOption sentry(QStringLiteral("sentry"), QStringLiteral("Sentry event, as --recent."),
                                     QStringLiteral("REC"));
+    const QCommandLineOption telemetry(QStringLiteral("telemetry"),
+                                       QStringLiteral("The car's telemetry of a scripted drive in every frame."));
     parser.addOptions({sample, file, tree, size, newerCar, fps, hevc, camera, seconds, start, firstFrame,
-                       noBack, secondStamps, recent, saved, sentry});
+                       noBack, secondStamps, recent, saved, sentry, telemetry});
     const QCommandLineOption busy(QStringLiteral("busy"),
                                   QStringLiteral("Moving detail and noise at the car's bit rate (--file, --tree)."));
     parser.addOption(busy);
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
     if (!ok || framesPerSecond <= 0)
         return fail(QStringLiteral("bad --fps"));
     const VideoCodec codec = parser.isSet(hevc) ? VideoCodec::hevc : VideoCodec::h264;
+    if (parser.isSet(telemetry) && codec == VideoCodec::hevc)
+        return fail(QStringLiteral("--telemetry needs H.264"));
 
     if (parser.isSet(file)) {
         CameraFileSpec recipe;
@@ -145,6 +150,8 @@ int main(int argc, char** argv) {
                                              : QDateTime::currentDateTime();
         if (!recipe.startTime.isValid())
             return fail(QStringLiteral("bad --start"));
+        if (parser.isSet(telemetry))
+            addDriveTelemetry(recipe, 0);
         const CameraFileResult result = writeCameraFile(parser.value(file), recipe);
         if (!result.ok)
             return fail(result.error);
@@ -166,11 +173,14 @@ int main(int argc, char** argv) {
         recipe.busy = parser.isSet(busy);
         recipe.pillarCameras = parser.isSet(sixCameras);
         recipe.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
+        const std::optional<DriveTelemetrySpec> drive =
+            parser.isSet(telemetry) ? std::optional(DriveTelemetrySpec{}) : std::nullopt;
         for (const QString& text : parser.values(recent)) {
             const auto recording = parseRecording(text);
             if (!recording)
                 return fail(QStringLiteral("bad --recent: ") + text);
             recipe.recent.push_back(*recording);
+            recipe.recent.back().telemetry = drive;
         }
         for (const auto& [option, kind] :
              {std::pair{&saved, EventKind::saved}, {&sentry, EventKind::sentry}}) {
@@ -181,6 +191,7 @@ int main(int argc, char** argv) {
                 EventSpec event;
                 event.kind = kind;
                 event.recording = *recording;
+                event.recording.telemetry = drive;
                 event.json = EventJson{};
                 event.json->timestamp = recording->start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
                 event.json->city = QStringLiteral("Springfield");

@@ -1,0 +1,116 @@
+#include "telemetry/VideoTelemetry.h"
+
+#include "media/Asset.h"
+#include "telemetry/TelemetryCache.h"
+
+#include <algorithm>
+#include <future>
+#include <map>
+
+namespace camdeck::telemetry {
+namespace {
+
+using media::MediaTime;
+
+// Shared time scale of the timeline: the car's files use 1/10000 s, seeks and reports too.
+constexpr std::int32_t timelineScale = 10000;
+
+std::vector<Camera> cameraOrder() {
+    std::vector<Camera> order{Camera::front};
+    for (const Camera camera : realCameras)
+        if (camera != Camera::front)
+            order.push_back(camera);
+    return order;
+}
+
+} // namespace
+
+std::vector<TelemetryMinute> telemetryMinutes(const QString& folder, const MinuteList& list) {
+    const FileNameFormatters formatters;
+    const std::vector<Camera> order = cameraOrder();
+    std::vector<TelemetryMinute> minutes;
+    MediaTime insertAt = MediaTime::zero();
+    for (const QDateTime& stamp : list.minutes) {
+        TelemetryMinute minute;
+        minute.stamp = stamp;
+        minute.slotStart = insertAt;
+        std::vector<std::future<media::Asset>> assets;
+        for (const Camera camera : order) {
+            const QString path = cameraFilePath(folder, stamp, list.formatIndex, camera, formatters);
+            minute.files.push_back({camera, path, MediaTime::zero()});
+            assets.push_back(std::async(std::launch::async, [p = path.toStdString()] { return media::Asset::open(p); }));
+        }
+        MediaTime longest = MediaTime::zero();
+        for (std::size_t i = 0; i < assets.size(); ++i) {
+            const media::Asset asset = assets[i].get();
+            minute.files[i].duration = asset.duration();
+            longest = max(longest, asset.duration());
+        }
+        insertAt += longest;
+        minutes.push_back(std::move(minute));
+    }
+    return minutes;
+}
+
+VideoTelemetry::VideoTelemetry(std::vector<TelemetrySegment> segments) : segments_(std::move(segments)) {}
+
+TimelineFrame VideoTelemetry::frameAt(MediaTime time) const {
+    // The last segment starting at or before `time`.
+    const auto after = std::upper_bound(segments_.begin(), segments_.end(), time,
+                                        [](MediaTime t, const TelemetrySegment& s) { return t < s.start; });
+    if (after == segments_.begin())
+        return {};
+    const TelemetrySegment& segment = *(after - 1);
+    if (time >= segment.start + segment.duration)
+        return {};
+    const MediaTime fileTime = time - segment.start;
+    const TelemetryFrame* frame = segment.file->frameAt(fileTime);
+    if (!frame)
+        return {};
+    return {&segment, segment.start + frame->time, frame->time, frame->values ? &*frame->values : nullptr};
+}
+
+std::optional<TelemetryValues> VideoTelemetry::valuesAt(double seconds) const {
+    const TimelineFrame frame = frameAt(MediaTime::fromSeconds(seconds, timelineScale));
+    if (!frame.values)
+        return std::nullopt;
+    return *frame.values;
+}
+
+void VideoTelemetry::forEachFrame(const std::function<void(const TimelineFrame&)>& visit) const {
+    for (const TelemetrySegment& segment : segments_) {
+        for (const TelemetryFrame& frame : segment.file->frames) {
+            // A file's frames past its slot are not shown by playback either.
+            if (frame.time >= segment.duration)
+                break;
+            if (frame.values)
+                visit({&segment, segment.start + frame.time, frame.time, &*frame.values});
+        }
+    }
+}
+
+double VideoTelemetry::endSeconds() const {
+    return segments_.empty() ? 0.0 : (segments_.back().start + segments_.back().duration).seconds();
+}
+
+VideoTelemetry buildVideoTelemetry(const std::vector<TelemetryMinute>& minutes, TelemetryCache& cache,
+                                   std::optional<Camera> onlyCamera, const std::function<bool()>& cancelled) {
+    std::vector<TelemetrySegment> segments;
+    for (const TelemetryMinute& minute : minutes) {
+        for (const TelemetryMinute::File& file : minute.files) {
+            if (cancelled && cancelled())
+                return VideoTelemetry(std::move(segments));
+            if ((onlyCamera && file.camera != *onlyCamera) || file.duration <= MediaTime::zero())
+                continue;
+            FileTelemetryPtr telemetry = cache.telemetryOf(file.path);
+            if (!telemetry->hasTelemetry)
+                continue;
+            segments.push_back({minute.stamp, minute.slotStart, file.duration, file.camera, file.path,
+                                std::move(telemetry)});
+            break;
+        }
+    }
+    return VideoTelemetry(std::move(segments));
+}
+
+} // namespace camdeck::telemetry

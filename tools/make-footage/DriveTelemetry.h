@@ -1,0 +1,35 @@
+#pragma once
+// Telemetry in generated camera files: each picture's packet gets an SEI NAL unit in front of it
+// carrying the scripted drive's values (DriveScript.h) at that frame's time, written exactly as the
+// car writes it.
+
+#include "make-footage/CameraFile.h"
+
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+extern "C" {
+struct AVPacket;
+}
+
+namespace camdeck::footage {
+
+struct DriveTelemetrySpec {
+    double driveStartSeconds = 0; // drive time of the recording's first frame
+    // Minutes (0-based) and cameras whose files carry none; an empty camera name stands for all.
+    std::vector<std::pair<int, QString>> without;
+};
+
+// Makes the recipe carry the drive's values: `driveSeconds` is the drive time of its first frame.
+void addDriveTelemetry(CameraFileSpec& recipe, double driveSeconds);
+
+// Whether this minute's file of `camera` is listed as carrying none.
+bool withoutTelemetry(const DriveTelemetrySpec& spec, int minute, const QString& camera);
+
+// Puts the NAL unit, with an Annex B start code, in front of the packet's data.
+bool prependNalUnit(AVPacket* packet, std::span<const std::uint8_t> nalUnit);
+
+} // namespace camdeck::footage
