@@ -1,0 +1,129 @@
+// bench-telemetry: reading one camera-minute's telemetry (goal: under 50 ms).
+//
+//   bench-telemetry [DIR]   footage is made once into DIR (default: a temporary folder)
+//
+// Two files of one minute at 1280 x 960, 36 frames per second, each frame with the car's SEI:
+// - "busy": a noisy picture encoded by the ffmpeg CLI at the car's bit rate (about 4 Mbit/s, ~30 MB),
+//   the SEI units put into its packets by a stream copy here;
+// - "flat": make-footage's own picture (small packets), written with --telemetry.
+// Each is read 15 times from the page cache; the median and the slowest run are printed.
+
+#include "make-footage/FootageMaker.h"
+#include "make-footage/DriveScript.h"
+#include "media/FFmpegHandles.h"
+#include "telemetry/FileTelemetry.h"
+#include "telemetry/SeiWriter.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace camdeck;
+
+namespace {
+
+// Copies `source` to `target`, putting the drive's SEI unit (4-byte length prefix) before each picture.
+bool copyWithTelemetry(const QString& source, const QString& target) {
+    media::InputFormatContextPtr input = media::openInput(source.toStdString());
+    if (!input)
+        return false;
+    AVFormatContext* rawOutput = nullptr;
+    if (avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", target.toUtf8().constData()) < 0)
+        return false;
+    media::OutputFormatContextPtr output(rawOutput);
+    AVStream* in = input->streams[0];
+    AVStream* out = avformat_new_stream(output.get(), nullptr);
+    avcodec_parameters_copy(out->codecpar, in->codecpar);
+    out->codecpar->codec_tag = 0;
+    out->time_base = in->time_base;
+    if (avio_open(&output->pb, target.toUtf8().constData(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(output.get(), nullptr) < 0)
+        return false;
+    media::PacketPtr packet = media::makePacket();
+    std::uint64_t frame = 0;
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        const double seconds = packet->pts * av_q2d(in->time_base);
+        const auto nal = telemetry::seiNalUnit(telemetry::telemetryPayload(
+            telemetry::encodeTelemetryMessage(footage::driveValuesAt(seconds, frame++))));
+        const int added = int(4 + nal.size());
+        const int oldSize = packet->size;
+        av_packet_make_writable(packet.get());
+        av_grow_packet(packet.get(), added);
+        std::memmove(packet->data + added, packet->data, std::size_t(oldSize));
+        const std::uint32_t length = std::uint32_t(nal.size());
+        const std::uint8_t prefix[4] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
+                                        std::uint8_t(length >> 8), std::uint8_t(length)};
+        std::memcpy(packet->data, prefix, 4);
+        std::memcpy(packet->data + 4, nal.data(), nal.size());
+        packet->stream_index = 0;
+        av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
+        if (av_interleaved_write_frame(output.get(), packet.get()) < 0)
+            return false;
+    }
+    return av_write_trailer(output.get()) >= 0;
+}
+
+bool makeBusy(const QString& dir, QString& path) {
+    const QString noisy = dir + "/noisy.mp4";
+    path = dir + "/busy-front.mp4";
+    if (QFileInfo::exists(path))
+        return true;
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc2=size=1280x960:rate=36,noise=alls=40:allf=t", "-t", "60", "-c:v",
+                            "libx264", "-preset", "ultrafast", "-b:v", "4M", "-maxrate", "4M", "-bufsize",
+                            "8M", "-pix_fmt", "yuvj420p", "-g", "36", "-video_track_timescale", "10000", noisy});
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
+        return false;
+    return copyWithTelemetry(noisy, path);
+}
+
+bool makeFlat(const QString& dir, QString& path) {
+    path = dir + "/flat-front.mp4";
+    if (QFileInfo::exists(path))
+        return true;
+    footage::CameraFileSpec recipe;
+    recipe.startTime = QDateTime(QDate(2024, 5, 11), QTime(12, 0));
+    footage::addDriveTelemetry(recipe, 0);
+    return footage::writeCameraFile(path, recipe).ok;
+}
+
+void measure(const char* name, const QString& path) {
+    std::vector<double> ms;
+    std::size_t frames = 0, withTelemetry = 0;
+    for (int run = 0; run < 15; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const telemetry::FileTelemetry file = telemetry::readFileTelemetry(path.toStdString());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        frames = file.frames.size();
+        withTelemetry = std::size_t(std::count_if(file.frames.begin(), file.frames.end(),
+                                                  [](const auto& f) { return f.values.has_value(); }));
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-5s %6.1f MB  %zu frames (%zu with telemetry): median %.1f ms, slowest %.1f ms\n", name,
+                QFileInfo(path).size() / 1e6, frames, withTelemetry, ms[ms.size() / 2], ms.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    av_log_set_level(AV_LOG_ERROR);
+    QTemporaryDir temporary;
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    QString busy, flat;
+    if (!makeBusy(dir, busy) || !makeFlat(dir, flat)) {
+        std::fputs("bench-telemetry: could not make the footage\n", stderr);
+        return 1;
+    }
+    measure("busy", busy);
+    measure("flat", flat);
+    return 0;
+}
