@@ -1,5 +1,5 @@
 // camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
-//                    [--preset ID] [--verbose]
+//                    [--preset ID] [--overlay] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
 // Exports one video (whole, or its ranges joined back to back) as the window's export does, including
 // the re-encoding and second try after a failed export.
@@ -8,6 +8,7 @@
 #include "export/ExportController.h"
 #include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
+#include "telemetry/BurnInOverlay.h"
 #include "transcoding/TranscodeController.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ namespace {
 
 const char* const exportUsage =
     "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA]\n"
-    "                          [--range START-END]... [--preset ID] [--verbose]\n"
+    "                          [--range START-END]... [--preset ID] [--overlay] [--verbose]\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
 
@@ -34,6 +35,7 @@ struct ExportOptions {
     QString preset = QString::fromLatin1(media::defaultExportPresetName.data(),
                                          static_cast<qsizetype>(media::defaultExportPresetName.size()));
     bool verbose = false;
+    bool overlay = false; // date, time and speed burnt into the movie
 };
 
 // The cameras' file names, "all", and the short names "left" and "right" of the repeaters.
@@ -113,6 +115,8 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
                              qPrintable(options.preset), qPrintable(names.join(QStringLiteral(", "))));
                 return std::nullopt;
             }
+        } else if (argument == QLatin1StringView("--overlay")) {
+            options.overlay = true;
         } else if (argument == QLatin1StringView("--verbose")) {
             options.verbose = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
@@ -158,6 +162,11 @@ int runExportCommand(const QStringList& arguments) {
     state.currentRow = row;
     state.currentlyPlayingVideo = options->camera;
     state.selectedRanges = options->ranges;
+    if (options->overlay)
+        state.frameOverlay = [](const media::Composition& composition) {
+            return telemetry::makeBurnInFrameOverlay(
+                composition, telemetry::speedUnitForLocale(QLocale()));
+        };
     if (!options->ranges.empty()) {
         state.scrubberDuration = media::MediaTime(0, 10000); // only its time scale is used
     }

@@ -2,8 +2,12 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -15,7 +19,7 @@ struct Command {
 
 const Command commands[] = {
     {"scan", "scan FOLDER [--json] [--minutes]", camdeck::cli::runScanCommand},
-    {"export", "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID]",
+    {"export", "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID] [--overlay]",
      camdeck::cli::runExportCommand},
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
     {"telemetry", "telemetry FOLDER --video URL [--camera NAME] [--format csv|gpx|json] [--out FILE]",
@@ -37,7 +41,12 @@ int printUsage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Text burnt into an export is drawn with Qt's fonts, which need a GUI application (no screen).
+    const bool drawsText = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--overlay") == 0; });
+    if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        drawsText ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return printUsage();

@@ -108,6 +108,8 @@ bool ExportController::startExport() {
                                                                  presetName_.toStdString());
     session->setVideoComposition(std::move(movie->videoComposition));
     session->setOutputPath(exportingTo_->toStdString());
+    if (state_.frameOverlay)
+        session->setFrameOverlay(state_.frameOverlay(session->asset()));
     exporter_ = session;
     // The completion runs on the session's thread; the status is handled on the main thread, and only
     // while this session is still the current one.

@@ -7,9 +7,12 @@
 #include "library/BackCameraVersion.h"
 #include "library/Camera.h"
 #include "library/TableRow.h"
+#include "media/Composition.h"
+#include "media/ExportPipeline.h"
 #include "media/MediaTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +30,9 @@ struct ExportVideoState {
     bool transcodingForExport = false;                       // read the "-transcoded" siblings instead
     std::vector<SecondsRange> selectedRanges; // the scrubber's, in its order; empty: whole video
     std::optional<media::MediaTime> scrubberDuration;
+    // Makes what is drawn over every output picture of this export's composition (the burn-in of
+    // date, time and speed); empty: nothing is drawn.
+    std::function<media::FrameOverlay(const media::Composition&)> frameOverlay;
 };
 
 } // namespace camdeck

@@ -17,5 +17,10 @@ inline constexpr char FirstRun[] = "FirstRun";
 inline constexpr char LastRunVersion[] = "LastRunVersion";
 inline constexpr char PreferencesVersion[] = "PreferencesVersion";
 inline constexpr char Events[] = "Events";
+// The car's telemetry: the overlay shown (bool, default true), the speed unit ("kmh" or "mph"; unset:
+// the locale's measurement system) and the burn-in of date, time and speed into exports (bool).
+inline constexpr char ShowTelemetry[] = "ShowTelemetry";
+inline constexpr char TelemetrySpeedUnit[] = "TelemetrySpeedUnit";
+inline constexpr char ExportBurnIn[] = "ExportBurnIn";
 
 } // namespace camdeck::prefs

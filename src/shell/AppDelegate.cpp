@@ -14,6 +14,7 @@
 #include "shell/ListArrangement.h"
 #include "shell/ListNotice.h"
 #include "shell/MapPopover.h"
+#include "shell/TelemetryPresenter.h"
 #include "shell/RVTableView.h"
 #include "shell/RVWindow.h"
 #include "shell/RecentFolders.h"
@@ -140,6 +141,8 @@ void AppDelegate::buildInterface() {
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
+    telemetry_ = new TelemetryPresenter(static_cast<WindowPlaybackSession&>(*playback_), ui_->menuPlayback,
+                                        mapPopover_, this);
 
     windowStateKeeper_ =
         new WindowStateKeeper(window_.get(), ui_->splitter, ui_->tableView->horizontalHeader(), this);

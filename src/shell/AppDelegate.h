@@ -46,6 +46,7 @@ class MapPopover;
 class RVTableView;
 class RVWindow;
 class SegmentedControl;
+class TelemetryPresenter;
 class VideoTableModel;
 class WindowStateKeeper;
 
@@ -116,6 +117,7 @@ public:
     MapPopover* mapPopover() const { return mapPopover_; }
     ListNotice* listNotice() const { return listNotice_; }
     AboutDialog* aboutDialog() const;
+    TelemetryPresenter* telemetry() const { return telemetry_; }
     const Ui::RVWindow& ui() const { return *ui_; }
     const std::map<Camera, QWidget*>& playerViews() const { return playerViews_; }
 
@@ -148,6 +150,7 @@ private:
     WindowStateKeeper* windowStateKeeper_ = nullptr;
     ListNotice* listNotice_ = nullptr;
     QPointer<AboutDialog> aboutDialog_;
+    TelemetryPresenter* telemetry_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
     bool listDelegateAttached_ = true;

@@ -3,9 +3,13 @@
 #include "media/ExportPreset.h"
 #include "platform/PreferenceManager.h"
 #include "shell/ProgressSheet.h"
+#include "shell/TelemetryPresenter.h"
+#include "telemetry/BurnInOverlay.h"
 #include "ui_ExportOptionsView.h"
 #include "ui_ExportProgressSheet.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -59,6 +63,7 @@ void ExportSheets::buildSavePanel() {
     auto* accessory = new QWidget(savePanel_);
     optionsUi_->setupUi(accessory);
     fillSizePopUp();
+    addBurnInCheckbox(accessory);
     if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
 
@@ -77,6 +82,17 @@ void ExportSheets::fillSizePopUp() {
     const int defaultIndex = popUp->findData(QString::fromLatin1(
         media::defaultExportPresetName.data(), qsizetype(media::defaultExportPresetName.size())));
     popUp->setCurrentIndex(std::max(defaultIndex, 0));
+}
+
+void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
+    burnInCheckbox_ = new QCheckBox(QStringLiteral("Burn in date, time and speed"), accessory);
+    burnInCheckbox_->setObjectName(QStringLiteral("burnInCheckbox"));
+    burnInCheckbox_->setChecked(
+        platform::PreferenceManager().objectForKey(QLatin1String(prefs::ExportBurnIn)).toBool());
+    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
+        row->insertWidget(row->count() - 1, burnInCheckbox_);
+    connect(burnInCheckbox_, &QCheckBox::toggled, this,
+            [](bool on) { platform::PreferenceManager().setBool(QLatin1String(prefs::ExportBurnIn), on); });
 }
 
 void ExportSheets::wireController() {
@@ -148,6 +164,11 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
                                             QFileInfo(destination).absolutePath());
     if (hooks_.readCurrentVideo)
         hooks_.readCurrentVideo(state_);
+    state_.frameOverlay = nullptr;
+    if (burnInCheckbox_->isChecked())
+        state_.frameOverlay = [unit = TelemetryPresenter::speedUnit()](const media::Composition& composition) {
+            return telemetry::makeBurnInFrameOverlay(composition, unit);
+        };
     controller_.exportTo(destination, selectedPresetName());
 }
 

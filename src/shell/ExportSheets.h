@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QFileDialog;
@@ -61,6 +62,8 @@ public:
     QFileDialog* savePanel() const { return savePanel_; }
     QWidget* exportOptionsView() const;
     QComboBox* exportSizePopUp() const;
+    // "Burn in date, time and speed": remembered in the settings.
+    QCheckBox* burnInCheckbox() const { return burnInCheckbox_; }
     QDialog* exportProgressSheet() const;
     QLabel* exportStatusLabel() const;
     QProgressBar* exportProgressBar() const;
@@ -71,6 +74,7 @@ signals:
 private:
     void buildSavePanel();
     void fillSizePopUp();
+    void addBurnInCheckbox(QWidget* accessory);
     void wireController();
 
     QWidget* window_;
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<Ui::ExportOptionsView> optionsUi_;
     std::unique_ptr<Ui::ExportProgressSheet> sheetUi_;
     QFileDialog* savePanel_ = nullptr;
+    QCheckBox* burnInCheckbox_ = nullptr;
     QDialog* sheetDialog_ = nullptr;
     ProgressSheet* progressSheet_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "library/Diagnostics.h"
 #include "library/EventMetadata.h"
+#include "shell/MapTrackView.h"
 #include "ui_MapPopover.h"
 
 #include <QDesktopServices>
@@ -18,11 +19,16 @@ constexpr auto markerIdentifier = "marker";
 MapPopover::MapPopover(QWidget* parent) : QFrame(parent, Qt::Popup), ui_(std::make_unique<Ui::MapPopover>()) {
     ui_->setupUi(this);
     ui_->mapView->setDelegate(this);
+    track_ = new MapTrackView(ui_->mapView);
     connect(ui_->openInBrowserButton, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl(browserUrl(shown_))); });
 }
 
 MapPopover::~MapPopover() = default;
+
+void MapPopover::setTelemetryTrack(std::vector<telemetry::TrackPoint> points) {
+    track_->setTrack(std::move(points));
+}
 
 MapView* MapPopover::mapView() const {
     return ui_->mapView;
@@ -43,16 +49,20 @@ bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow
     if (selectedCount != 1)
         return false;
     printDiagnostic(QStringLiteral("show map popover"));
-    if (!currentRow || !currentRow->event)
+    if (!currentRow || (!currentRow->event && !track_->hasTrack()))
         return false;
-    const SentryEvent& event = *currentRow->event;
-    const Coordinate coordinate{event.est_lat, event.est_lon};
+    const CoordinateRegion region = track_->hasTrack() ? MapTrackView::regionForTrack(track_->track())
+                                                       : CoordinateRegion{Coordinate{currentRow->event->est_lat, currentRow->event->est_lon}, 1000, 1000};
+    const Coordinate coordinate = region.center;
     shown_ = coordinate;
 
-    ui_->mapView->setRegion({coordinate, 1000, 1000}, false);
+    ui_->mapView->setRegion(region, false);
     ui_->mapView->retryFailedTiles(); // the network may be back
-    ui_->mapView->addAnnotation(
-        std::make_shared<LocationDescription>(coordinate, event.city, reasonText(event.reason)));
+    if (currentRow->event) {
+        const SentryEvent& event = *currentRow->event;
+        ui_->mapView->addAnnotation(std::make_shared<LocationDescription>(Coordinate{event.est_lat, event.est_lon},
+                                                                          event.city, reasonText(event.reason)));
+    }
     ui_->coordinatesLabel->setText(QStringLiteral("%1, %2").arg(
         QString::number(coordinate.latitude, 'f', 5), QString::number(coordinate.longitude, 'f', 5)));
 

@@ -5,6 +5,7 @@
 
 #include "library/TableRow.h"
 #include "shell/MapView.h"
+#include "telemetry/TelemetryText.h"
 
 #include <QFrame>
 #include <memory>
@@ -18,6 +19,8 @@ class MapPopover;
 
 namespace camdeck {
 
+class MapTrackView;
+
 class MapPopover : public QFrame, public MapViewDelegate {
     Q_OBJECT
 public:
@@ -28,8 +31,13 @@ public:
     QLabel* coordinatesLabel() const;
     QPushButton* openInBrowserButton() const;
 
-    // Shows the event of `currentRow` when exactly one video is selected and the row has an event;
-    // otherwise does nothing. Returns whether the popover was shown.
+    // The playing video's GPS track; with one, the map shows the whole track (also for a video
+    // without an event) and a marker at the playback position.
+    void setTelemetryTrack(std::vector<telemetry::TrackPoint> points);
+    MapTrackView* trackView() const { return track_; }
+
+    // Shows the event of `currentRow` when exactly one video is selected and the row has an event
+    // or a GPS track; otherwise does nothing. Returns whether the popover was shown.
     bool showMapPopover(int selectedCount, const TableRowPtr& currentRow, QWidget* mapButton);
 
     // The same place on openstreetmap.org.
@@ -42,6 +50,7 @@ public:
 private:
     std::unique_ptr<Ui::MapPopover> ui_;
     Coordinate shown_;
+    MapTrackView* track_ = nullptr;
 };
 
 } // namespace camdeck

@@ -71,13 +71,15 @@ public:
     void retryFailedTiles();
     void setRetryBackoff(std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
+    // Where a coordinate lies in the view, in its pixels.
+    QPointF viewPoint(const Coordinate& coordinate) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void requestTiles();
-    QPointF viewPoint(const Coordinate& coordinate) const;
     void drawPin(QPainter& painter, const QPointF& tip) const;
     void drawCallout(QPainter& painter, const QPointF& tip, const LocationDescription& annotation) const;
 

@@ -1,0 +1,77 @@
+#pragma once
+// The date, time and (with telemetry) speed and gear burnt into an export: a translucent band along
+// the bottom of each output picture, its text drawn with Qt's painter on an image in the export's
+// worker thread and blended into the picture's YUV planes. The date and time are those of the minute
+// file on screen: its stamp plus the offset into it.
+
+#include "media/Composition.h"
+#include "media/ExportPipeline.h"
+#include "telemetry/TelemetryText.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QRect>
+#include <map>
+#include <mutex>
+
+extern "C" {
+struct AVFrame;
+}
+
+namespace camdeck::telemetry {
+
+class TelemetryCache;
+
+// The band: the bottom 7.5 % of the picture (never more than a tenth), on even rows for the chroma.
+QRect burnInBand(QSize canvas);
+
+// The band's picture: translucent black with the two texts, left and right, in white.
+QImage renderBurnInBand(QSize bandSize, const QString& left, const QString& right);
+
+// Blends an ARGB32 premultiplied image into a full-range YUV 4:2:0 picture with its top left at
+// `topLeft` (even coordinates). Other picture formats are left alone (false).
+bool blendIntoYuv420(AVFrame& frame, const QImage& image, QPoint topLeft);
+
+// The stamp of a camera file from its name ("2024-05-11_12-03-27-front.mp4", also a re-encoded
+// "-front-transcoded.mp4" sibling), in the host's zone; invalid for another name.
+QDateTime cameraFileStamp(const QString& path);
+
+class BurnInOverlay {
+public:
+    // `composition` is the export's: its first track (the front camera, or the one camera exported)
+    // says which file is on screen, the other tracks stand in where it has none.
+    BurnInOverlay(const media::Composition& composition, SpeedUnit unit, TelemetryCache& cache);
+
+    struct Text {
+        QString dateTime; // "2024-05-11 12:03:27"; empty in a gap
+        QString speed;    // "88 km/h  D"; empty without telemetry
+    };
+    Text textAt(media::MediaTime outputTime) const;
+
+    // Draws the band onto the canvas (the export's frame overlay).
+    void draw(media::MediaTime outputTime, AVFrame& canvas) const;
+
+private:
+    struct Source {
+        QString path;
+        media::MediaTime fileTime;
+    };
+    std::vector<Source> sourcesAt(media::MediaTime outputTime) const;
+    struct FileFacts {
+        QDateTime stamp;
+        FileTelemetryPtr telemetry;
+    };
+    // Read once per file, on whichever worker thread first needs it.
+    FileFacts factsOf(const QString& path) const;
+
+    std::vector<std::vector<media::CompositionSegment>> tracks_;
+    SpeedUnit unit_;
+    TelemetryCache& cache_;
+    mutable std::mutex mutex_;
+    mutable std::map<QString, FileFacts> files_;
+};
+
+// The export's frame overlay for `composition`, reading telemetry through the shared cache.
+media::FrameOverlay makeBurnInFrameOverlay(const media::Composition& composition, SpeedUnit unit);
+
+} // namespace camdeck::telemetry
