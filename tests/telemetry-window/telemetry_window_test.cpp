@@ -47,6 +47,14 @@ protected:
         selectRows({row});
         ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() >= 2; }, 20000)) << "the track arrives";
     }
+    // For the pictures: a moment of the drive with something to see (cruising, signalling left).
+    void seekForShot() {
+        if (qEnvironmentVariableIsEmpty("CAMDECK_SHOTS_DIR"))
+            return;
+        session().setPaused(true);
+        session().seekAllPlayers(std::min(36.0, telemetry().telemetry()->endSeconds() / 2));
+        QTest::qWait(1500);
+    }
     void saveShot(QWidget* widget, const char* name) {
         const QString dir = qEnvironmentVariable("CAMDECK_SHOTS_DIR");
         if (!dir.isEmpty())
@@ -79,6 +87,7 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     session().seekAllPlayers(0.5);
     const auto expected = telemetry().telemetry()->valuesAt(session().clock()->time().seconds());
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->values() == expected; }, 2000));
+    seekForShot();
     saveShot(delegate().window(), "overlay");
 
     // Hidden with the menu item, and remembered.
@@ -126,7 +135,9 @@ TEST_F(TelemetryWindowTest, SpeedGraphRunsAlongTheScrubber) {
             EXPECT_GE(point.y(), 0);
             EXPECT_LE(point.y(), graph->height());
         }
+    seekForShot();
     saveShot(strip, "speed-graph");
+    saveShot(delegate().window(), "window-with-graph");
 }
 
 TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
@@ -151,6 +162,8 @@ TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
     EXPECT_NEAR(session().clock()->time().seconds(), track->secondsNear(at).value_or(-1), 0.01);
     ASSERT_TRUE(QTest::qWaitFor([&] { return track->markerPoint() && QLineF(*track->markerPoint(), at).length() < 12; }, 2000))
         << "the marker follows the playback position";
+    seekForShot();
+    QTest::qWait(100);
     saveShot(popover, "map-track");
     popover->hide();
 }
