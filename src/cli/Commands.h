@@ -1,8 +1,6 @@
 #pragma once
 // The subcommands of camdeck-cli; each takes the arguments after its name and returns the exit status.
 
-#include "library/Camera.h"
-
 #include <QStringList>
 
 namespace camdeck::cli {
@@ -13,8 +11,5 @@ int runScanCommand(const QStringList& arguments);
 int runExportCommand(const QStringList& arguments);
 int runTranscodeCommand(const QStringList& arguments);
 int runTelemetryCommand(const QStringList& arguments);
-
-// The names --camera takes for one camera.
-QString telemetryCameraName(Camera camera);
 
 } // namespace camdeck::cli

@@ -1,4 +1,4 @@
-// camdeck-cli telemetry FOLDER --video URL [--camera NAME] [--format csv|gpx|json] [--out FILE]
+// camdeck-cli telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json] [--out FILE]
 // Writes the car's telemetry of one video: CSV rows per frame, a GPX track or JSON, to standard
 // output or FILE. Exit 0; 1 when the video carries no telemetry (or FILE cannot be written); 2 on bad
 // arguments.
@@ -19,8 +19,9 @@ namespace camdeck::cli {
 namespace {
 
 const char* const telemetryUsage =
-    "usage: camdeck-cli telemetry FOLDER --video URL [--camera front|left|right|back]\n"
-    "                             [--format csv|gpx|json] [--out FILE]\n";
+    "usage: camdeck-cli telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json]\n"
+    "                             [--out FILE]\n"
+    "  CAMERA: front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar\n";
 
 enum class TelemetryFormat { csv, gpx, json };
 
@@ -32,11 +33,13 @@ struct TelemetryOptions {
     QString out;
 };
 
+// The file-name part of a camera ("left_repeater"), or the short "left" and "right".
 std::optional<Camera> parseCameraName(const QString& text) {
-    for (const Camera camera : realCameras)
-        if (text == telemetryCameraName(camera))
-            return camera;
-    return std::nullopt;
+    if (text == u"left")
+        return Camera::left;
+    if (text == u"right")
+        return Camera::right;
+    return cameraOfFileName(text);
 }
 
 std::optional<TelemetryFormat> parseFormat(const QString& text) {
@@ -132,22 +135,6 @@ bool writeOut(const QString& path, const QByteArray& bytes) {
 }
 
 } // namespace
-
-QString telemetryCameraName(Camera camera) {
-    switch (camera) {
-    case Camera::front:
-        return QStringLiteral("front");
-    case Camera::left:
-        return QStringLiteral("left");
-    case Camera::right:
-        return QStringLiteral("right");
-    case Camera::back:
-        return QStringLiteral("back");
-    default:
-        break;
-    }
-    return {};
-}
 
 int runTelemetryCommand(const QStringList& arguments) {
     const auto options = parseOptions(arguments);

@@ -22,7 +22,7 @@ const Command commands[] = {
     {"export", "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID] [--overlay]",
      camdeck::cli::runExportCommand},
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
-    {"telemetry", "telemetry FOLDER --video URL [--camera NAME] [--format csv|gpx|json] [--out FILE]",
+    {"telemetry", "telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json] [--out FILE]",
      camdeck::cli::runTelemetryCommand},
 };
 

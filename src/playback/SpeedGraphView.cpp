@@ -68,7 +68,7 @@ void SpeedGraphView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), QColor(0, 0, 0, 120));
-    painter.setPen(QPen(QColor(255, 210, 60), 1.2));
+    painter.setPen(QPen(QColor(255, 210, 60), 1.5));
     for (const QPolygonF& line : polylines())
         painter.drawPolyline(line);
     if (scrubber_->currentPosition) {

@@ -82,10 +82,10 @@ void TelemetryOverlay::setSpeedUnit(telemetry::SpeedUnit unit) {
 }
 
 QRect TelemetryOverlay::panelRect(const QRect& picture) {
-    const int width = std::min(picture.width() - 8, std::clamp(int(picture.width() * 0.42), 150, 420));
+    const int margin = std::max(4, picture.width() / 50);
+    const int width = std::min(picture.width() - 2 * margin, std::clamp(int(picture.width() * 0.5), 180, 440));
     const int height = int(width * 0.36);
-    const int margin = std::max(4, picture.width() / 60);
-    return QRect(picture.left() + margin, picture.bottom() + 1 - margin - height, std::max(0, width), height);
+    return QRect(picture.left() + margin, picture.top() + margin, std::max(0, width), height);
 }
 
 void TelemetryOverlay::paintEvent(QPaintEvent*) {

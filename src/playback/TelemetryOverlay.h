@@ -23,8 +23,8 @@ public:
     void setSpeedUnit(telemetry::SpeedUnit unit);
     telemetry::SpeedUnit speedUnit() const { return unit_; }
 
-    // Where the panel goes over a camera view showing `picture` (the view's rectangle in the parent's
-    // coordinates): the lower left corner, scaled with the view, never wider than the view.
+    // Where the panel goes over a camera's `picture` (its rectangle in the parent's coordinates): the
+    // upper left corner, clear of the player controls, scaled with the picture and never wider.
     static QRect panelRect(const QRect& picture);
 
 protected:

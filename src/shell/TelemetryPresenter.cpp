@@ -142,7 +142,17 @@ void TelemetryPresenter::placeOverlay() {
         overlay_->hide();
         return;
     }
-    overlay_->setGeometry(TelemetryOverlay::panelRect(it->second->geometry()));
+    // Over the picture itself, not the black bars the view may have around it.
+    QRect picture = it->second->geometry();
+    const auto composition = playback_.session().compositions().find(it->first);
+    if (composition != playback_.session().compositions().end() && !composition->second.tracks().empty()) {
+        const media::VideoSize size = composition->second.tracks().front().naturalSize();
+        if (size.width > 0 && size.height > 0)
+            picture = RVPlayerView::fittedRect(QSizeF(size.width, size.height), picture.size())
+                          .translated(picture.topLeft())
+                          .toRect();
+    }
+    overlay_->setGeometry(TelemetryOverlay::panelRect(picture));
     overlay_->raise();
 }
 

@@ -174,6 +174,10 @@ TEST(TelemetryCommand, ExitStatusAndFormats) {
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().quietFolder()}), 1) << "no telemetry";
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--format", "kml"}), 2);
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "roof"}), 2);
+    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "left_repeater"}, &out), 0);
+    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "left"}), 0);
+    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "left_pillar"}), 1)
+        << "no such files in this folder";
     EXPECT_EQ(run({teslaCam}), 2);
     EXPECT_EQ(run({teslaCam, "--video", "/no/such/video"}), 2);
     const QString cameraFile = telemetryFootage().tree.files.first();
