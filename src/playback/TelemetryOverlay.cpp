@@ -130,7 +130,7 @@ void TelemetryOverlay::paintEvent(QPaintEvent*) {
                          Qt::AlignCenter, autopilot);
     }
     // The accelerator bar and the brake along the bottom of the middle.
-    const QRectF pedal(gears.left(), panel.bottom() - h * 0.2, gears.width() * 0.62, h * 0.1);
+    const QRectF pedal(gears.left(), panel.bottom() - h * 0.2, gears.width() * 0.5, h * 0.1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(dimColour);
     painter.drawRoundedRect(pedal, pedal.height() / 2, pedal.height() / 2);
@@ -140,11 +140,11 @@ void TelemetryOverlay::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(QRectF(pedal.topLeft(), QSizeF(std::max(pedal.height(), pedal.width() * fraction), pedal.height())),
                                 pedal.height() / 2, pedal.height() / 2);
     }
-    const QRectF brake(pedal.right() + gears.width() * 0.06, pedal.center().y() - h * 0.09, gears.width() * 0.32, h * 0.18);
+    const QRectF brake(pedal.right() + gears.width() * 0.05, pedal.center().y() - h * 0.09, gears.width() * 0.5, h * 0.18);
     painter.setBrush(v.brakeApplied ? brakeColour : dimColour);
     painter.drawRoundedRect(brake, h * 0.04, h * 0.04);
     painter.setPen(Qt::white);
-    painter.setFont(panelFont(h * 0.11, true));
+    painter.setFont(panelFont(h * 0.1, true));
     painter.drawText(brake, Qt::AlignCenter, QStringLiteral("BRAKE"));
 
     // Right: the steering wheel.
