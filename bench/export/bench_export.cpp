@@ -4,8 +4,9 @@
 // processor seconds, peak memory, the ratio, the cores and the machine's load for both. Run it under
 // `taskset -c 0,1` for the two-core figure.
 //
-//   bench_export [--minutes N] [--six] [--chunks N] [--no-cli] [--quality] [--keep]
+//   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--quality] [--keep]
 //
+//   --seconds S only the first S seconds of the minutes (quick memory checks)
 //   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
 //   --chunks N  at most N chunks (1: the one-pipeline export)
 //   --quality   also export in one chunk and compare: SSIM of the whole movie, and PSNR of the frames
@@ -36,6 +37,7 @@ namespace {
 
 struct Options {
     int minutes = 2;
+    double seconds = 0; // 0: the whole minutes
     bool six = false;
     int chunks = 0;
     bool cli = true;
@@ -74,7 +76,15 @@ ExportJob jobFor(const Options& options, const std::string& output) {
         for (int minute = 0; minute < options.minutes; ++minute) {
             const Asset asset = Asset::open(bench::cameraMinuteFile(order[k], minute));
             const AssetTrack& source = asset.videoTracks().front();
-            track->insertTimeRange(source.timeRange, asset, source.trackID, track->timeRange().end());
+            MediaTimeRange range = source.timeRange;
+            if (options.seconds > 0) {
+                const MediaTime left = MediaTime::fromSeconds(options.seconds, 600) - track->timeRange().end();
+                if (left <= MediaTime::zero()) {
+                    break;
+                }
+                range.duration = min(range.duration, left);
+            }
+            track->insertTimeRange(range, asset, source.trackID, track->timeRange().end());
         }
         instruction.layerInstructions.push_back(
             {k + 1, LayerTransform::translation(1280.0 * (k % columns), 960.0 * (k / columns))});
@@ -97,7 +107,7 @@ int runExportHere(const Options& options) {
 
 QStringList exportArguments(const Options& options, const QString& output, int chunks) {
     QStringList arguments{"--run-export", output, "--minutes", QString::number(options.minutes), "--chunks",
-                          QString::number(chunks)};
+                          QString::number(chunks), "--seconds", QString::number(options.seconds)};
     if (options.six) {
         arguments << "--six";
     }
@@ -198,6 +208,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--minutes" && i + 1 < argc) {
             options.minutes = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            options.seconds = std::atof(argv[++i]);
         } else if (arg == "--chunks" && i + 1 < argc) {
             options.chunks = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--run-export" && i + 1 < argc) {

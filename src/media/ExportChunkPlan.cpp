@@ -16,8 +16,9 @@ constexpr std::int64_t memoryBudget = std::int64_t(2048) << 20;
 // Frames an encoder holds besides its threads' own: look-ahead, B-frames, references.
 constexpr int encoderHeldFrames = 16;
 // Bytes an encoder keeps per held frame, as a multiple of the 4:2:0 picture: padded planes, the
-// quarter-size look-ahead planes, motion data.
-constexpr double encoderFrameFactor = 2.5;
+// quarter-size look-ahead planes, half-pel planes of the references, motion data. Measured: four
+// chunks of four x264 threads at 2560 x 1920 peaked at 2.6 GiB, about 0.58 GiB a chunk.
+constexpr double encoderFrameFactor = 3.2;
 constexpr int queuedCanvases = 6;         // the writer's queue and the one being drawn
 constexpr int decodedFramesPerTrack = 10; // the feed's queue, frame threads, references
 constexpr std::int64_t trackPictureBytes = 1280 * 960 * 3 / 2;

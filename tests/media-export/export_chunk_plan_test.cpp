@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"twoMinimumChunks", 600, 16, {1280, 960}, 0, 2},
                       PlanCase{"unevenFrames", 1001, 9, {1280, 960}, 0, 3},
                       PlanCase{"smallCanvasFillsTheCores", 3600, 16, {1280, 960}, 0, 5},
+                      PlanCase{"largeCanvasIsBoundByMemory", 3600, 16, {2560, 1920}, 0, 3},
                       PlanCase{"askedForOne", 3600, 16, {2560, 1920}, 1, 1},
                       PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
