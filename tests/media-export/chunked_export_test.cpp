@@ -8,7 +8,12 @@
 #include "media/AssetReader.h"
 #include "media/AssetWriter.h"
 #include "media/ChunkMuxer.h"
+#include "media/ExportChunkPlan.h"
 #include "media/ExportSession.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include <QColor>
 #include <QDir>
@@ -81,6 +86,8 @@ struct CodecCase {
 
 class ChunkMuxerTest : public ::testing::TestWithParam<CodecCase> {
 protected:
+    void SetUp() override { av_log_set_level(AV_LOG_ERROR); }
+
     VideoOutputSettings settings(int width = 320, int height = 240) const {
         VideoOutputSettings s;
         s.codec = GetParam().codec;
@@ -177,6 +184,7 @@ protected:
     // Four 320 x 240 cameras tiled 2 x 2 on a 640 x 480 canvas; frame codes from 1000 x the camera's
     // place, so the top-left tile (the front camera) carries 0, 1, 2, ...
     void SetUp() override {
+        av_log_set_level(AV_LOG_ERROR);
         const char* names[] = {"front", "back", "right_repeater", "left_repeater"};
         VideoCompositionInstruction instruction;
         instruction.backgroundColor = {0, 0, 0, 1};
@@ -219,7 +227,7 @@ protected:
         return session.status();
     }
 
-    // Four chunks of 1.5 s for the 6 s movie, as on a 12-core machine.
+    // Four chunks of 1.5 s for the 6 s movie at 1280 x 960, as on a 12-core machine.
     static ExportChunking fourChunks() { return {12, 1.0, 0}; }
     static ExportChunking oneChunk() { return {12, 1.0, 1}; }
 
@@ -257,9 +265,14 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
         EXPECT_EQ(topLevelBoxes(dir.filePath("chunked-movie.mp4")).filter("moov").size(), 1);
         EXPECT_TRUE(four.indexFirst);
         expectContinuousTimestamps(dir.filePath("chunked-movie.mp4"), 180);
+        // Each chunk starts with a key frame (the large canvas gets fewer chunks, for memory).
+        const ExportPreset size = *exportPresetNamed(preset);
+        ChunkPlanInput input{180, MediaTime(1, 30), fourChunks().cores, {size.width, size.height}, 4, 1.0};
+        const ExportChunkPlan plan = planExportChunks(input);
+        EXPECT_GE(plan.chunks.size(), 3u);
         const auto packets = probePackets(dir.filePath("chunked-movie.mp4"));
-        for (const double start : {0.0, 1.5, 3.0, 4.5}) {
-            EXPECT_TRUE(isKeyAt(packets, start)) << start; // each chunk starts with a key frame
+        for (const ExportChunk& chunk : plan.chunks) {
+            EXPECT_TRUE(isKeyAt(packets, chunk.firstFrame / 30.0)) << chunk.firstFrame;
         }
         // The front tile is a quarter of the output either way.
         const auto codes = frameCodes(file("chunked-movie.mp4"), four.width / 2, four.height / 2);
