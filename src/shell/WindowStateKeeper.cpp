@@ -53,8 +53,8 @@ QList<QRect> desktopScreens() {
 
 WindowStateKeeper::WindowStateKeeper(QMainWindow* window, QSplitter* splitter, QHeaderView* columns,
                                      QObject* parent)
-    : QObject(parent), availableScreens(desktopScreens), window_(window), splitter_(splitter),
-      columns_(columns) {
+    : QObject(parent), availableScreens(desktopScreens), window_(window), windowObject_(window),
+      splitter_(splitter), columns_(columns) {
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(settleMSecs);
     connect(&saveTimer_, &QTimer::timeout, this, &WindowStateKeeper::save);
@@ -114,7 +114,8 @@ void WindowStateKeeper::scheduleSave() {
 }
 
 bool WindowStateKeeper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_) {
+    // Compared as a plain object: the window may be half destroyed when its last events come.
+    if (watched == windowObject_) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

@@ -36,6 +36,7 @@ private:
     void scheduleSave();
 
     QPointer<QMainWindow> window_;
+    const QObject* windowObject_;
     QPointer<QSplitter> splitter_;
     QPointer<QHeaderView> columns_;
     QTimer saveTimer_;
