@@ -14,6 +14,8 @@ constexpr double slowestJumpingRate = 2;
 // A camera whose pictures come a little late still decodes every frame; skipping starts when the
 // measured speed falls this far short of the rate.
 constexpr double sustainableMargin = 0.95;
+// Further behind the clock than this (media time), a camera jumps ahead instead of decoding its way back.
+constexpr double farBehindSeconds = 0.5;
 // A late frame is still shown when the picture has not changed for this long.
 constexpr auto longestStill = 40ms;
 // How far ahead of the clock a jump aims, in wall time, to make up for the decoding it takes.
@@ -169,7 +171,29 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
         return;
     }
     pendingSeek_.reset();
+    if (state.keyframePreview && state.isPaused()) {
+        showKeyframePreview(state.time);
+        return;
+    }
     source_->seek(state.time);
+}
+
+// The keyframe before the time, decoded on its own, and nothing after it: the exact seek that follows
+// starts a generation of its own.
+void DecodeWorker::showKeyframePreview(MediaTime time) {
+    const std::optional<DecodedFrame> keyframe = source_->keyframeAt(time);
+    source_->seek(time);
+    ended_ = true;
+    if (!keyframe) {
+        return;
+    }
+    ShownFrame shown;
+    shown.time = keyframe->time;
+    shown.duration = keyframe->duration;
+    if (keyframe->hasPicture()) {
+        shown.image = converter_.convert(*keyframe->picture, fittedSize(displaySize(*keyframe->picture), convertSize_));
+    }
+    queueFrame(std::move(shown));
 }
 
 void DecodeWorker::decodeOne() {
@@ -207,6 +231,12 @@ void DecodeWorker::decodeOne() {
         } else if (frame->time > after.time) {
             source_->setSkipNonReference(false);
         }
+    }
+    if (!after.isPaused() && queuedThisGeneration_ && (after.time - frame->end()).seconds() > farBehindSeconds) {
+        // A camera that cannot keep up even at this rate would fall further behind with every frame:
+        // it catches up at the next keyframe ahead of the clock and decodes every frame from there.
+        jumpToKeyframe(after);
+        return;
     }
     if (shouldDropLate(*frame, after)) {
         return;

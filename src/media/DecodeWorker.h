@@ -78,6 +78,7 @@ private:
     void run();
     void startGeneration(const PlaybackClock::State& state, bool resized);
     void decodeOne();
+    void showKeyframePreview(MediaTime time);
     std::optional<ShownFrame> convert(const DecodedFrame& frame);
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);

@@ -35,7 +35,7 @@ MediaTime PlaybackClock::time() const {
 
 PlaybackClock::State PlaybackClock::state() const {
     std::lock_guard lock(mutex_);
-    return {timeAtLocked(wallClock_()), rate_, generation_};
+    return {timeAtLocked(wallClock_()), rate_, generation_, keyframePreview_};
 }
 
 double PlaybackClock::rate() const {
@@ -72,6 +72,21 @@ void PlaybackClock::seek(MediaTime time) {
         anchor_ = time;
         anchorWall_ = wallClock_();
         ++generation_;
+        keyframePreview_ = false;
+    }
+    emit changed();
+}
+
+void PlaybackClock::seekToKeyframePreview(MediaTime time) {
+    if (!time.isValid()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        anchor_ = time;
+        anchorWall_ = wallClock_();
+        ++generation_;
+        keyframePreview_ = true;
     }
     emit changed();
 }

@@ -29,6 +29,9 @@ public:
         MediaTime time;
         double rate = 0; // 0 while paused
         std::uint64_t generation = 0;
+        // The seek of this generation asked for a quick picture near the time (scrubbing): the keyframe
+        // before it will do until an exact seek follows.
+        bool keyframePreview = false;
         bool isPaused() const { return rate == 0; }
     };
 
@@ -44,6 +47,9 @@ public:
     // 0 pauses; any other rate runs the clock at that speed from the current time.
     void setRate(double rate);
     void seek(MediaTime time);
+    // A seek that needs only the keyframe at or before `time` on screen, at once (while the pointer
+    // moves over the strip); an exact seek follows when it rests.
+    void seekToKeyframePreview(MediaTime time);
 
     // Several players stepping together (one call each for the same step, as for the cameras of a
     // video) move the shared clock once. Each joins the step and works out its own target; the step is
@@ -82,6 +88,7 @@ private:
     WallTime anchorWall_;
     double rate_ = 0;
     std::uint64_t generation_ = 0;
+    bool keyframePreview_ = false;
     std::map<const void*, double> sustainableRates_;
 
     QTimer ticker_;

@@ -17,6 +17,8 @@ using media::MediaTime;
 namespace {
 
 constexpr int rateDelayMs = 200;
+// The pointer rests (or the slider was released) when no scrub came for this long.
+constexpr int scrubRestMs = 120;
 constexpr double timeReportInterval = 0.25;
 // Seeks to seconds before any footage set a time scale.
 constexpr std::int32_t fallbackTimescale = 600;
@@ -47,6 +49,9 @@ MultiCameraSession::MultiCameraSession(QObject* parent)
     : QObject(parent), clock_(std::make_shared<media::PlaybackClock>()) {
     rateTimer_.setSingleShot(true);
     rateTimer_.setInterval(rateDelayMs);
+    exactScrubTimer_.setSingleShot(true);
+    exactScrubTimer_.setInterval(scrubRestMs);
+    connect(&exactScrubTimer_, &QTimer::timeout, this, [this] { clock_->seek(scrubTarget_); });
     connect(&rateTimer_, &QTimer::timeout, this, [this] {
         for (auto& [camera, player] : players_)
             player->setRate(playbackRate_);
@@ -187,6 +192,10 @@ void MultiCameraSession::onTime(MediaTime time) {
 
 void MultiCameraSession::setPaused(bool paused) {
     paused_ = paused;
+    if (!paused && exactScrubTimer_.isActive()) {
+        exactScrubTimer_.stop(); // playing on from the scrubbed moment, exactly
+        clock_->seek(scrubTarget_);
+    }
     if (!paused) {
         for (auto& [camera, player] : players_)
             player->play();
@@ -245,8 +254,17 @@ void MultiCameraSession::videoScrubbed(double fraction) {
     const double target = fraction * duration.seconds();
     printDiagnostic(QStringLiteral("SEEK TO %1").arg(target));
     // Every camera goes to the same moment of the shared timeline; one seek of their clock does it.
-    clock_->seek(max(MediaTime::fromSeconds(target, duration.timeScale > 0 ? duration.timeScale : 600),
-                     MediaTime::zero()));
+    // While paused (hovering, dragging) a keyframe is shown at once and the exact frame when the
+    // pointer rests; playing, the seek is exact.
+    scrubTarget_ = max(MediaTime::fromSeconds(target, duration.timeScale > 0 ? duration.timeScale : 600),
+                       MediaTime::zero());
+    if (clock_->isPaused()) {
+        clock_->seekToKeyframePreview(scrubTarget_);
+        exactScrubTimer_.start();
+    } else {
+        exactScrubTimer_.stop();
+        clock_->seek(scrubTarget_);
+    }
 }
 
 void MultiCameraSession::playerItemDidPlayToEnd(media::PlayerItem* item) {

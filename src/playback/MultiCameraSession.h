@@ -127,6 +127,9 @@ private:
     bool videoLoaded_ = false;
     double currentPosition_ = 0;
     QTimer rateTimer_; // the chosen rate, 0.2 s after a resume
+    // Scrubbing shows keyframes while the pointer moves, and the exact frame once it rests this long.
+    QTimer exactScrubTimer_;
+    media::MediaTime scrubTarget_;
 };
 
 // "front", "left", "right", "back", "left_pillar", "right_pillar" (the views' identifiers).

@@ -206,6 +206,21 @@ TEST(Player, ReplacingTheItemOpensNoFileOnTheCallingThread) {
     EXPECT_FALSE(unblocked) << "replaceCurrentItem waited for the file";
 }
 
+// Scrubbing: the keyframe before the time at once, then the exact frame.
+TEST(Player, AKeyframePreviewShowsTheKeyframeBeforeTheTimeUntilAnExactSeek) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    for (const double t : {1.6, 0.4, 2.9}) {
+        player.clock()->seekToKeyframePreview(seconds(t));
+        const std::uint64_t preview = player.clock()->generation();
+        ASSERT_TRUE(waitUntil([&] { return player.currentFrame().generation == preview; })) << t;
+        EXPECT_EQ(shownIndex(player), 36 * static_cast<int>(t)) << t; // a keyframe a second
+        player.seek(seconds(t));
+        ASSERT_TRUE(waitUntil([&] { return settled(player); })) << t;
+        EXPECT_EQ(shownIndex(player), expectedIndex(mainFile(), t)) << t;
+    }
+}
+
 TEST(Player, RatesRunTheClockAndZeroPauses) {
     Player player;
     player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
