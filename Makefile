@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CACHE_HOME := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)
 SAMPLE_DIR := $(CACHE_HOME)/camdeck/sample
 # Raised whenever the sample's recipe changes, so an older generated folder is made again.
-SAMPLE_VERSION := 2
+SAMPLE_VERSION := 3
 FOLDER ?=
 WERROR := $(if $(CI),ON,OFF)
 

@@ -2,10 +2,12 @@
 // the order of the list's content.
 #include "Commands.h"
 #include "library/Diagnostics.h"
+#include "library/EncryptedClips.h"
 #include "library/EventMetadata.h"
 #include "library/LibraryScan.h"
 #include "library/MinuteList.h"
 #include "library/StampFormatter.h"
+#include "library/VideoCameras.h"
 #include "library/VideoListController.h"
 
 #include <QFileInfo>
@@ -83,7 +85,9 @@ QJsonObject rowJson(const TableRow& row, bool withMinutes) {
                        {"subtitle", row.subtitle},
                        {"flagged", row.flagged},
                        {"recent", row.recent},
-                       {"event", eventJson(row.event)}};
+                       {"event", eventJson(row.event)},
+                       {"cameras", QJsonArray::fromStringList(sortedCameraNames(
+                                       videoCameras(row).value_or(std::vector<Camera>{})))}};
     if (withMinutes) {
         const auto list = minuteList(row);
         QJsonArray minutes;
@@ -130,6 +134,9 @@ int runScanCommand(const QStringList& arguments) {
     LibraryScan scan(list);
     scan.currentTeslaCamFolder = folder.absoluteFilePath();
     scan.scanFolder();
+    if (scan.encryptedClipCount > 0)
+        std::fprintf(stderr, "camdeck-cli scan: %s\n",
+                     qPrintable(encryptedClipsNotice(scan.encryptedClipCount)));
 
     if (options->json) {
         QJsonArray rows;

@@ -2,6 +2,7 @@
 
 #include "library/Diagnostics.h"
 #include "library/DirectoryListing.h"
+#include "library/EncryptedClips.h"
 #include "library/EventMetadata.h"
 #include "library/FileNameFormatters.h"
 #include "library/FlagState.h"
@@ -52,6 +53,7 @@ void LibraryScan::scanFolder() {
     if (clearListViewDelegate)
         clearListViewDelegate();
     list_.removeAllArranged();
+    encryptedClipCount = 0;
     // Thousands of rows are added one at a time; the list arranges them once, at the end.
     list_.beginUpdates();
     if (currentTeslaCamFolder)
@@ -100,9 +102,64 @@ void LibraryScan::walk(Walk& walk, const QString& path, const QByteArray& native
         }
         if (const auto reading = walk.fileNames.readEventFolderName(entry.name))
             list_.addObject(eventRow(walk, entryPath, *reading));
+        else if (entry.name == encryptedClipsFolderName)
+            walkEncrypted(walk, entryPath, nativePrefix + entry.name.toUtf8());
         else
             this->walk(walk, entryPath, nativePrefix + entry.name.toUtf8());
     }
+}
+
+void LibraryScan::walkEncrypted(Walk& walk, const QString& path, const QByteArray& nativePath) {
+    auto listing = DirectoryListing::open(nativePath);
+    if (listing && !walk.entered.insert(listing->identity()).second)
+        return;
+    auto entries = listing ? listing->readEntries() : std::nullopt;
+    if (!entries) {
+        printDiagnostic(QStringLiteral("Could not load url"));
+        return;
+    }
+    listing.reset();
+    const QString prefix = path + u'/';
+    const QByteArray nativePrefix = nativePath + '/';
+    for (const DirectoryEntry& entry : *entries) {
+        const QByteArray nativeEntry =
+            nativePrefix + (entry.hasUtf8Name ? entry.name.toUtf8() : entry.nativeName);
+        if (!entry.isDirectory) {
+            if (hasClipName(entry.name, walk.fileNames) && isEncryptedClipFile(nativeEntry))
+                ++encryptedClipCount;
+            else
+                fileUrlsForProcessing.append(prefix + entry.name);
+            continue;
+        }
+        if (entry.name.contains(keptFootageMarker) || !entry.hasUtf8Name)
+            continue;
+        if (const auto reading = walk.fileNames.readEventFolderName(entry.name)) {
+            if (countEncryptedInEvent(walk, nativeEntry))
+                list_.addObject(eventRow(walk, prefix + entry.name, *reading));
+        } else {
+            walkEncrypted(walk, prefix + entry.name, nativeEntry);
+        }
+    }
+}
+
+bool LibraryScan::countEncryptedInEvent(const Walk& walk, const QByteArray& nativePath) {
+    auto listing = DirectoryListing::open(nativePath);
+    auto entries = listing ? listing->readEntries() : std::nullopt;
+    if (!entries)
+        return true; // listed as any event folder is; its files are looked at when it plays
+    int encrypted = 0;
+    bool playable = false;
+    for (const DirectoryEntry& entry : *entries) {
+        if (entry.isDirectory || !hasClipName(entry.name, walk.fileNames))
+            continue;
+        if (isEncryptedClipFile(nativePath + '/' +
+                                (entry.hasUtf8Name ? entry.name.toUtf8() : entry.nativeName)))
+            ++encrypted;
+        else
+            playable = true;
+    }
+    encryptedClipCount += encrypted;
+    return playable || encrypted == 0;
 }
 
 TableRowPtr LibraryScan::eventRow(const Walk& walk, const QString& folder, const StampReading& date) const {

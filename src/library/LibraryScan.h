@@ -28,6 +28,8 @@ public:
     // Detaches the list view's delegate, so the selection changes of the rows removed and added here
     // reach no handler (the delegate would start playback). The owner of the view sets it.
     std::function<void()> clearListViewDelegate;
+    // The encrypted clips the last scan found in "EncryptedClips" folders; no video is listed for them.
+    int encryptedClipCount = 0;
 
     VideoListController& tableArrayController() const { return list_; }
 
@@ -44,6 +46,11 @@ private:
     struct Walk;
 
     void walk(Walk& walk, const QString& path, const QByteArray& nativePath);
+    // Inside an "EncryptedClips" folder: encrypted files are counted, not collected; an event folder is
+    // listed only when it holds a file that is not encrypted.
+    void walkEncrypted(Walk& walk, const QString& path, const QByteArray& nativePath);
+    // Counts the encrypted clips directly in an event folder; true when some file there is playable.
+    bool countEncryptedInEvent(const Walk& walk, const QByteArray& nativePath);
     TableRowPtr eventRow(const Walk& walk, const QString& folder, const StampReading& date) const;
 
     VideoListController& list_;

@@ -4,6 +4,7 @@
 #include "calendar/CalendarView.h"
 #include "library/Diagnostics.h"
 #include "library/EmptyFolderReason.h"
+#include "library/EncryptedClips.h"
 #include "platform/Volumes.h"
 #include "shell/AboutDialog.h"
 #include "shell/BuildSettings.h"
@@ -14,6 +15,7 @@
 #include "shell/ListArrangement.h"
 #include "shell/ListNotice.h"
 #include "shell/MapPopover.h"
+#include "shell/NoticeBar.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/RVTableView.h"
 #include "shell/RVWindow.h"
@@ -107,6 +109,8 @@ void AppDelegate::buildInterface() {
             &AppDelegate::openTeslacamFolder);
     connect(folderSelection_, &FolderSelection::folderChosen, this, &AppDelegate::loadFolder);
 
+    noticeBar_ = new NoticeBar(window_.get());
+    ui_->listAreaLayout->insertWidget(ui_->listAreaLayout->indexOf(ui_->tableView), noticeBar_);
     model_ = new VideoTableModel(tableArrayController_, this);
     required(ui_->tableView, "tableView")->setVideoModel(model_, &tableArrayController_);
     contextMenu_ = new QMenu(window_.get());
@@ -314,6 +318,8 @@ void AppDelegate::loadFolder(const QString& path) {
     playback_->unloadVideo();
     scan_.scanFolder();
     tableArrayController_.endUpdates();
+    noticeBar_->showNotice(scan_.encryptedClipCount > 0 ? encryptedClipsNotice(scan_.encryptedClipCount)
+                                                        : QString());
     folderSelection_->endSheet();
     if (ui_->showSegmentedControl->isSelectedForSegment(0)) {
         arrangement_->selectLatestDay();

@@ -43,6 +43,7 @@ class FolderSelection;
 class ListNotice;
 class ListArrangement;
 class MapPopover;
+class NoticeBar;
 class RVTableView;
 class RVWindow;
 class SegmentedControl;
@@ -113,6 +114,8 @@ public:
     CalendarMonthlyView& daySelection() const;
     ListArrangement& listArrangement() { return *arrangement_; }
     FileCommands& fileCommands() { return *fileCommands_; }
+    // Above the video list: what the last scan could not list (encrypted clips).
+    NoticeBar& noticeBar() { return *noticeBar_; }
     ExportCommands& exportCommands() { return *exportCommands_; }
     MapPopover* mapPopover() const { return mapPopover_; }
     ListNotice* listNotice() const { return listNotice_; }
@@ -144,6 +147,7 @@ private:
     VideoTableModel* model_ = nullptr;
     ListArrangement* arrangement_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
+    NoticeBar* noticeBar_ = nullptr;
     ExportCommands* exportCommands_ = nullptr;
     FolderSelection* folderSelection_ = nullptr;
     MapPopover* mapPopover_ = nullptr;

@@ -279,3 +279,32 @@ TEST(MakeFootageCommand, WritesATreeAndRejectsBadArguments) {
 
 } // namespace
 } // namespace camdeck::footage
+
+namespace camdeck::footage {
+namespace {
+
+// The sample shows a newcomer what newer cars write: one Saved event of six cameras and an
+// "EncryptedClips" entry whose files are not MP4.
+TEST(SampleFootage, AddsASixCameraSavedEventAndEncryptedClips) {
+    const TreeSpec six = sixCameraSampleSpec("/tmp/unused");
+    ASSERT_EQ(six.events.size(), 1u);
+    EXPECT_EQ(six.events[0].kind, EventKind::saved);
+    EXPECT_TRUE(six.events[0].recording.pillarCameras);
+    EXPECT_TRUE(six.recent.empty());
+    EXPECT_EQ(allCameraNames(true, true).size(), 6);
+
+    QTemporaryDir dir;
+    const QStringList encrypted = writeEncryptedClips(dir.path() + "/TeslaCam");
+    ASSERT_EQ(encrypted.size(), 4);
+    for (const QString& path : encrypted) {
+        EXPECT_TRUE(path.contains("/TeslaCam/EncryptedClips/"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(8);
+        ASSERT_EQ(head.size(), 8);
+        EXPECT_NE(head.mid(4, 4), "ftyp");
+    }
+}
+
+} // namespace
+} // namespace camdeck::footage

@@ -100,3 +100,43 @@ TEST(CliScan, BadFolderOrUsageExitsWithTwo) {
         EXPECT_FALSE(run.err.isEmpty());
     }
 }
+
+// Each row names the cameras it has files of; encrypted clips are listed as no video, and one line on
+// standard error says how many there were and how to record playable ones.
+TEST(CliScan, CamerasOfEachRowAndOneLineAboutEncryptedClips) {
+    const FootageTree tree;
+    using camdeck::Camera;
+    tree.minute(
+        "TeslaCam/SavedClips/2024-05-01_12-34-56", "2024-05-01_12-34-00",
+        {Camera::front, Camera::back, Camera::left, Camera::right, Camera::leftPillar, Camera::rightPillar});
+    tree.minute("TeslaCam/RecentClips", "2024-05-01_12-00-00", {Camera::front, Camera::left, Camera::right});
+    const QByteArray sealed("\x12\x9a\x07\x33scrambled-bytes-of-a-sealed-clip", 36);
+    for (const char* name : {"2026-07-01_08-00-00-front.mp4", "2026-07-01_08-00-00-back.mp4"})
+        tree.file(QStringLiteral("TeslaCam/EncryptedClips/RecentClips/") + name, sealed);
+    tree.file("TeslaCam/EncryptedClips/SavedClips/2026-07-01_09-00-00/2026-07-01_08-59-00-front.mp4", sealed);
+    tree.file("TeslaCam/EncryptedClips/SavedClips/2026-07-01_09-00-00/event.json", "{}");
+
+    const CliRun run = cli({"scan", tree.path("TeslaCam"), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
+    ASSERT_EQ(rows.size(), 2); // nothing of the encrypted clips
+    EXPECT_EQ(
+        rows[0].toObject()["cameras"].toArray(),
+        QJsonArray({"back", "front", "left_pillar", "left_repeater", "right_pillar", "right_repeater"}));
+    EXPECT_EQ(rows[1].toObject()["cameras"].toArray(),
+              QJsonArray({"front", "left_repeater", "right_repeater"}));
+    const QList<QByteArray> notices = [&] {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : run.err.split('\n'))
+            if (line.contains("encrypted"))
+                lines << line;
+        return lines;
+    }();
+    ASSERT_EQ(notices.size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(notices[0].contains("3 encrypted clips"));
+    EXPECT_TRUE(notices[0].contains("Controls > Safety > Encrypt Dashcam Recordings"));
+
+    // The plain listing says the same on standard error and nothing when there are none.
+    EXPECT_TRUE(cli({"scan", tree.path("TeslaCam")}).err.contains("3 encrypted clips"));
+    EXPECT_FALSE(cli({"scan", tree.path("TeslaCam/SavedClips")}).err.contains("encrypted"));
+}

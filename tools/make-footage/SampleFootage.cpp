@@ -1,5 +1,9 @@
 #include "make-footage/SampleFootage.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
 namespace camdeck::footage {
 namespace {
 
@@ -56,6 +60,57 @@ TreeSpec sampleTreeSpec(const QString& root) {
               "-121.8863", "sentry_aware_object_detection"),
     };
     return recipe;
+}
+
+TreeSpec sixCameraSampleSpec(const QString& root) {
+    TreeSpec recipe = sampleTreeSpec(root);
+    recipe.recent.clear();
+    EventSpec six = event(EventKind::saved, recording("2024-05-13T16:45:12", 1, 40.0), "Monterey", "36.6002",
+                          "-121.8947", "user_interaction_dashcam_panel_save");
+    six.recording.pillarCameras = true;
+    recipe.events = {six};
+    return recipe;
+}
+
+QStringList writeEncryptedClips(const QString& teslaCam) {
+    const QString folder = teslaCam + QStringLiteral("/EncryptedClips/RecentClips");
+    if (!QDir().mkpath(folder))
+        return {};
+    // The same bytes at every run: a sealed container whose type field is not 'ftyp'.
+    QRandomGenerator random(2026);
+    QStringList files;
+    for (const QString& camera : allCameraNames()) {
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        for (char& byte : bytes)
+            byte = char(random.bounded(256));
+        bytes.replace(4, 4, "encr");
+        const QString path =
+            folder + QStringLiteral("/2026-07-01_08-30-00-") + camera + QStringLiteral(".mp4");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return {};
+        files << path;
+    }
+    return files;
+}
+
+TreeResult buildSampleFolder(const QString& root) {
+    TreeResult result = buildTeslaCamTree(sampleTreeSpec(root));
+    if (!result.ok)
+        return result;
+    const TreeResult six = buildTeslaCamTree(sixCameraSampleSpec(root));
+    if (!six.ok)
+        return six;
+    const QStringList encrypted = writeEncryptedClips(result.teslaCam);
+    if (encrypted.isEmpty()) {
+        result.ok = false;
+        result.error = QStringLiteral("cannot write the encrypted clips in ") + result.teslaCam;
+        return result;
+    }
+    result.files << six.files << encrypted;
+    result.files.sort();
+    result.eventFolders << six.eventFolders;
+    return result;
 }
 
 } // namespace camdeck::footage

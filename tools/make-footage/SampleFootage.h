@@ -9,4 +9,16 @@ namespace camdeck::footage {
 
 TreeSpec sampleTreeSpec(const QString& root);
 
+// What a newer car adds to the sample: one Saved event with all six cameras (the pillar cameras
+// beside the classic four), on a day of its own.
+TreeSpec sixCameraSampleSpec(const QString& root);
+
+// An "EncryptedClips" entry as firmware 2026.20 writes it: one minute of the four cameras, whose bytes
+// are not MP4. Returns the files written (none when a write failed).
+QStringList writeEncryptedClips(const QString& teslaCam);
+
+// The whole sample folder `make run` opens: the classic sample, the six-camera event and the
+// encrypted clips.
+TreeResult buildSampleFolder(const QString& root);
+
 } // namespace camdeck::footage

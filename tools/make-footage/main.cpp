@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     if (parser.isSet(sample))
-        return report(buildTeslaCamTree(sampleTreeSpec(parser.value(sample))), timer);
+        return report(buildSampleFolder(parser.value(sample)), timer);
 
     int width = 0, height = 0;
     if (!parseSize(parser.value(size), width, height))
