@@ -203,6 +203,12 @@ int runExportCommand(const QStringList& arguments) {
     exportCallbacks.exportEnded = [&](ExportOutcome outcome, const QString& error) {
         switch (outcome) {
         case ExportOutcome::completed:
+            for (const QString& file : state.unreadableFiles) {
+                std::fprintf(
+                    stderr,
+                    "camdeck-cli export: warning: %s could not be read; its tile is black for its minute\n",
+                    qPrintable(file));
+            }
             progress.setPercent(100);
             finish(successExitStatus, {});
             std::fprintf(stdout, "%s\n", qPrintable(out.absoluteFilePath()));

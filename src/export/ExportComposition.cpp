@@ -6,6 +6,8 @@
 #include "library/MinuteList.h"
 
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 #include <vector>
 
 namespace camdeck {
@@ -97,6 +99,10 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
                 opened = assets_.emplace(key, media::Asset::open(key)).first;
             }
             assets[camera] = &opened->second;
+            if (!firstVideoTrack(opened->second) &&
+                std::ranges::find(state_.unreadableFiles, path) == state_.unreadableFiles.end()) {
+                state_.unreadableFiles.push_back(path);
+            }
             files.push_back({camera, opened->second.duration(), firstVideoTrack(opened->second) != nullptr});
         }
         printDiagnostic(QStringLiteral("Assets initialized"));
@@ -137,8 +143,24 @@ ExportComposer::makeExportInstruction(Camera exportCamera, media::MediaTime dura
     return instruction;
 }
 
+QString unreadableFilesWarning(const std::vector<QString>& files) {
+    if (files.empty()) {
+        return {};
+    }
+    QStringList lines{
+        files.size() == 1
+            ? QStringLiteral("This camera file could not be read; its tile is black for its minute:")
+            : QStringLiteral("These camera files could not be read; their tiles are black for their "
+                             "minutes:")};
+    for (const QString& file : files) {
+        lines << QFileInfo(file).fileName();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportCamera) {
     assets_.clear();
+    state_.unreadableFiles.clear();
     ExportTracks movie = makeExportComposition(exportCamera);
     media::VideoCompositionInstruction instruction;
     if (state_.selectedRanges.empty()) {

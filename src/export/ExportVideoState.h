@@ -11,6 +11,7 @@
 #include "media/ExportPipeline.h"
 #include "media/MediaTime.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +34,12 @@ struct ExportVideoState {
     // Makes what is drawn over every output picture of this export's composition (the burn-in of
     // date, time and speed); empty: nothing is drawn.
     std::function<media::FrameOverlay(const media::Composition&)> frameOverlay;
+    // Written by the export: camera files that are there but could not be read at all (empty, cut off
+    // before their index, not video). Their tiles stay black for their minutes; the user is told.
+    std::vector<QString> unreadableFiles;
 };
+
+// The warning that names the unreadable files of an export, one line each; empty without any.
+QString unreadableFilesWarning(const std::vector<QString>& files);
 
 } // namespace camdeck

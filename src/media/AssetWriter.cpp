@@ -72,10 +72,14 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
     }
     if (s.codec == VideoCodec::hevc) {
         // libx265 takes its thread count as a pool size, not from the context.
-        const std::string params = s.encoderThreads > 0
-                                       ? "log-level=error:pools=" + std::to_string(s.encoderThreads)
-                                       : std::string("log-level=error");
+        std::string params = s.encoderThreads > 0
+                                 ? "log-level=error:pools=" + std::to_string(s.encoderThreads)
+                                 : std::string("log-level=error");
+        if (s.level > 0) // libx265 takes its level only through its own parameters
+            params += ":level-idc=" + std::to_string(s.level / 10) + "." + std::to_string(s.level % 10);
         av_opt_set(codec.priv_data, "x265-params", params.c_str(), 0);
+    } else if (s.level > 0) {
+        codec.level = s.level;
     }
     const int result = avcodec_open2(&codec, codec.codec, nullptr);
     if (result < 0) {

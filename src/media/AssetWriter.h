@@ -31,6 +31,7 @@ struct VideoOutputSettings {
     std::optional<int> crf;
     std::string encoderPreset; // empty: the encoder's default
     std::string codecTag;      // "hvc1"; empty: the muxer's default
+    int level = 0;             // H.264 level_idc or ten times the HEVC level; 0: the encoder's choice
     std::optional<CleanAperture> cleanAperture;
     std::optional<PixelAspectRatio> pixelAspectRatio;
     bool fullRange = true;         // the car records full-range YUV; keep it unless the source is limited

@@ -34,6 +34,7 @@ VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDurat
     settings.crf = preset.crf;
     settings.encoderPreset = preset.encoderPreset;
     settings.codecTag = preset.codecTag;
+    settings.level = preset.level;
     settings.fullRange = true; // the canvas is full range, like the car's footage
     settings.timeScale = frameDuration.timeScale;
     settings.expectedFrameRate = 1.0 / frameDuration.seconds();

@@ -16,6 +16,7 @@ using media::MediaTimeRange;
 
 struct MinuteFiles {
     std::map<Camera, Asset> assets;
+    std::map<Camera, QString> existing; // the paths of the files that are there
 };
 
 // Opening a file reads its index; the camera files of a few minutes at a time are opened at once.
@@ -36,9 +37,12 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
             for (const Camera camera : realCameras) {
                 const QString path =
                     cameraFilePath(folder, list.minutes[i], list.formatIndex, camera, formatters);
-                if (camera == Camera::back && !found.hasBackVideo && QFileInfo::exists(path))
+                const bool exists = QFileInfo::exists(path);
+                if (exists)
+                    minutes[i].existing[camera] = path;
+                if (camera == Camera::back && exists)
                     found.hasBackVideo = true;
-                if (isPillar(camera) && !found.hasPillarVideo && QFileInfo::exists(path))
+                if (isPillar(camera) && exists)
                     found.hasPillarVideo = true;
                 pending[i - first][camera] =
                     std::async(std::launch::async, [p = path.toStdString()] { return Asset::open(p); });
@@ -79,9 +83,15 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
         }
         for (const auto& [camera, asset] : minute.assets) {
             const auto videoTracks = asset.videoTracks();
-            // A file without a video track (missing, cut off, audio only) adds nothing to its camera.
-            if (videoTracks.empty())
+            // A file without a video track (missing, cut off, audio only) adds nothing to its camera;
+            // one that is there is shown as damaged for the minute.
+            if (videoTracks.empty()) {
+                const auto file = minute.existing.find(camera);
+                if (file != minute.existing.end() && longest > MediaTime::zero())
+                    result.damagedFiles[camera].push_back(
+                        {{insertAt.convertScale(timescale), longest}, QFileInfo(file->second).fileName()});
                 continue;
+            }
             result.defaultTimescale = timescale;
             const media::AssetTrack& track = videoTracks.front();
             printDiagnostic(QStringLiteral("natural size = ") + sizeText(track.naturalSize));

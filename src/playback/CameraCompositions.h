@@ -13,8 +13,16 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace camdeck {
+
+// A minute of one camera whose file is there but cannot be read at all (empty, cut off before its
+// index, not video): the player shows a "damaged file" card with its name there instead of black.
+struct DamagedFile {
+    media::MediaTimeRange range; // the minute's slot on the shared timeline
+    QString fileName;
+};
 
 struct CameraCompositions {
     std::map<Camera, media::Composition> compositions; // every real camera, one video track each
@@ -23,6 +31,7 @@ struct CameraCompositions {
     std::int32_t defaultTimescale = 0; // of the last minute's files (the largest among them)
     bool hasBackVideo = false;
     bool hasPillarVideo = false; // a pillar camera file exists for some minute
+    std::map<Camera, std::vector<DamagedFile>> damagedFiles;
     BackCameraVersion backCameraVersion = BackCameraVersion::modern;
 };
 

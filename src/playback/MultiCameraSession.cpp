@@ -60,6 +60,12 @@ MultiCameraSession::MultiCameraSession(QObject* parent)
 
 MultiCameraSession::~MultiCameraSession() = default;
 
+const std::vector<DamagedFile>& MultiCameraSession::damagedFiles(Camera camera) const {
+    static const std::vector<DamagedFile> none;
+    const auto it = damagedFiles_.find(camera);
+    return it == damagedFiles_.end() ? none : it->second;
+}
+
 media::Player* MultiCameraSession::player(Camera camera) const {
     const auto it = players_.find(camera);
     return it == players_.end() ? nullptr : it->second.get();
@@ -106,6 +112,7 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     durations_ = std::move(built->durations);
     hasBackVideo_ = built->hasBackVideo;
     hasPillarVideo_ = built->hasPillarVideo;
+    damagedFiles_ = std::move(built->damagedFiles);
     // A pillar camera picked for the scrubber in the last video has nothing to show in this one.
     if (!hasPillarVideo_ && isPillar(scrubberCamera_))
         scrubberCamera_ = Camera::front;

@@ -12,6 +12,7 @@
 #include "media/MediaTime.h"
 #include "media/PlaybackClock.h"
 #include "media/Player.h"
+#include "playback/CameraCompositions.h"
 
 #include <QObject>
 #include <QTimer>
@@ -74,6 +75,8 @@ public:
     // Whether the loaded video has pillar camera files: it then shows six cameras.
     bool hasPillarVideo() const { return hasPillarVideo_; }
     CameraArrangement cameraArrangement() const { return camdeck::cameraArrangement(hasPillarVideo_); }
+    // The camera's minutes whose files cannot be read at all, on the shared timeline.
+    const std::vector<DamagedFile>& damagedFiles(Camera camera) const;
     Camera currentlyPlayingVideo() const { return currentlyPlayingVideo_; }
     void setCurrentlyPlayingVideo(Camera camera) { currentlyPlayingVideo_ = camera; }
     Camera scrubberCamera() const { return scrubberCamera_; }
@@ -121,6 +124,7 @@ private:
     bool paused_ = true;
     bool hasBackVideo_ = false;
     bool hasPillarVideo_ = false;
+    std::map<Camera, std::vector<DamagedFile>> damagedFiles_;
     BackCameraVersion backCameraVersion_ = BackCameraVersion::modern;
     std::optional<media::Player::TimeObserverToken> scrubberObserver_;
     float playbackRate_ = 1;

@@ -103,6 +103,8 @@ void PlayerArea::connectSession() {
             view->setPlayer(session_.player(camera));
     });
     connect(&session_, &MultiCameraSession::videoBuilt, this, [this] {
+        for (auto& [camera, view] : views_.playerViews)
+            view->setDamagedFiles(session_.damagedFiles(camera));
         layoutPlayerViews(Camera::all);
         makeScrubberThumbnails();
     });
@@ -120,6 +122,10 @@ void PlayerArea::connectSession() {
             views_.playerControls->update();
     });
     connect(&session_, &MultiCameraSession::timeReported, this, [this](double seconds, double fraction) {
+        // A card stays while its track shows no new picture: it follows the clock from here.
+        for (auto& [camera, view] : views_.playerViews)
+            if (!session_.damagedFiles(camera).empty())
+                view->update();
         if (views_.scrubberView)
             views_.scrubberView->setCurrentPosition(fraction * views_.scrubberView->width());
         if (views_.playerControls) {

@@ -1,6 +1,7 @@
 #include "playback/RVPlayerView.h"
 
 #include "library/Diagnostics.h"
+#include "playback/DamagedFilePlaceholder.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,11 +49,30 @@ QRectF RVPlayerView::fittedRect(QSizeF pictureSize, QSizeF viewSize) {
             fitted};
 }
 
+void RVPlayerView::setDamagedFiles(std::vector<DamagedFile> files) {
+    damagedFiles_ = std::move(files);
+    update();
+}
+
+std::optional<QString> RVPlayerView::damagedFileShown() const {
+    if (!player_ || damagedFiles_.empty() || !player_->currentFrame().image.isNull())
+        return std::nullopt;
+    const media::MediaTime now = player_->currentTime();
+    for (const DamagedFile& file : damagedFiles_)
+        if (now >= file.range.start && now < file.range.end())
+            return file.fileName;
+    return std::nullopt;
+}
+
 void RVPlayerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (!player_)
         return;
+    if (const std::optional<QString> damaged = damagedFileShown()) {
+        paintDamagedFilePlaceholder(painter, rect(), *damaged);
+        return;
+    }
     const QImage& image = player_->currentFrame().image;
     if (image.isNull())
         return;

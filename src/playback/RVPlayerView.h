@@ -5,9 +5,12 @@
 
 #include "library/Camera.h"
 #include "media/Player.h"
+#include "playback/CameraCompositions.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 namespace camdeck {
 
@@ -18,6 +21,11 @@ public:
     explicit RVPlayerView(const QString& identifier, QWidget* parent = nullptr);
 
     media::Player* player() const { return player_; }
+    // The minutes whose file cannot be read; while the clock is in one and no picture is shown, the
+    // view shows a "damaged file" card with the file's name.
+    void setDamagedFiles(std::vector<DamagedFile> files);
+    // The file name the card shows now; none when the view shows a picture or black.
+    std::optional<QString> damagedFileShown() const;
     void setPlayer(media::Player* player);
 
     // The rectangle the picture of `pictureSize` takes inside a view of `viewSize`.
@@ -40,6 +48,7 @@ private:
     void updateOutputSize();
 
     QPointer<media::Player> player_;
+    std::vector<DamagedFile> damagedFiles_;
     QMetaObject::Connection frameConnection_;
 };
 

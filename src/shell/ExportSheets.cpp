@@ -120,6 +120,11 @@ void ExportSheets::wireController() {
             showSheetMessage(window_, QStringLiteral("Export Failed"),
                              QStringLiteral("The video could not be exported."), error);
         }
+        if (outcome == ExportOutcome::completed && !state_.unreadableFiles.empty()) {
+            showSheetMessage(window_, QStringLiteral("Exported With Damaged Files"),
+                             QStringLiteral("The video was exported, but some of its files are damaged."),
+                             unreadableFilesWarning(state_.unreadableFiles));
+        }
         emit exportEnded(outcome, error);
     };
     controller_.setCallbacks(std::move(callbacks));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace camdeck {
@@ -37,6 +38,9 @@ void showSheetMessage(QWidget* window, const QString& title, const QString& text
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(details);
+    // The details may name files from the drive: plain text, never markup.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -3,6 +3,7 @@
 #include "make-footage/FrameCode.h"
 #include "make-footage/TeslaCamTree.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -135,6 +136,40 @@ TEST(PlayerArea, ASixCameraVideoTilesThreeByTwoAndPlaysEveryCamera) {
     EXPECT_EQ(rig.session.scrubberCamera(), Camera::front);
     EXPECT_TRUE(rig.views[Camera::leftPillar]->isHidden());
     EXPECT_EQ(rig.views[Camera::front]->geometry(), QRect(100, 0, 600, 450));
+}
+
+// Damaged files as the car leaves them: the video still plays, and each camera whose file cannot be
+// read at all shows a "damaged file" card with the file's name for that minute, not black.
+TEST(PlayerArea, DamagedFilesShowACardWithTheirNameNotBlack) {
+    PlayerRig rig;
+    const TableRowPtr row = eventRow("damaged", {allCameras(2)});
+    const QString stamp = footage::stampText(testing::eventStart(), footage::StampStyle::seconds);
+    const QString folder = row->url + "/" + stamp;
+    {
+        QFile empty(folder + "-left_repeater.mp4");
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QFile garbage(folder + "-right_repeater.mp4");
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write(QByteArray(4096, '\x5a'));
+    }
+    ASSERT_TRUE(footage::cutOffFile(folder + "-back.mp4"));
+    rig.session.currentRow = row;
+    rig.session.changePlayingVideo(true);
+    ASSERT_TRUE(waitUntil([&] { return rig.views[Camera::front]->player()->currentFrame().isValid(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return rig.views[Camera::left]->damagedFileShown() == stamp + "-left_repeater.mp4" &&
+               rig.views[Camera::right]->damagedFileShown() == stamp + "-right_repeater.mp4";
+    }));
+    // A file cut off before its index: what can be read plays, and where nothing can, the card shows.
+    RVPlayerView* back = rig.views[Camera::back];
+    EXPECT_TRUE(waitUntil([&] {
+        return back->damagedFileShown() == stamp + "-back.mp4" ||
+               !back->player()->currentFrame().image.isNull();
+    }));
+    EXPECT_FALSE(rig.views[Camera::front]->damagedFileShown());
+    // The card is what the view paints: not black.
+    const QImage shown = rig.views[Camera::left]->grab().toImage();
+    EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 10), QColor(Qt::black));
 }
 
 TEST(PlayerArea, ClicksInTheBandsBesideTheTilesReachNoCameraAndClicksWithoutAVideoAreIgnored) {
