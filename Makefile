@@ -9,8 +9,17 @@ SAMPLE_DIR := $(CACHE_HOME)/camdeck/sample
 SAMPLE_VERSION := 3
 FOLDER ?=
 WERROR := $(if $(CI),ON,OFF)
+# ccache speeds up rebuilds when it is installed; nothing needs it.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
+SUPPRESSIONS := $(CURDIR)/tools/sanitizers
+# The tests `make tsan` runs: those of src/media, src/playback, src/export and src/transcoding.
+TSAN_TESTS := media_export_tests media_playback_tests playback_tests playback_window_tests export_tests \
+              export_window_tests transcoding_tests
 
-.PHONY: all deps configure build test run sample package clean
+.PHONY: all deps configure build test run sample package clean sanitize tsan
 
 all: build
 
@@ -18,7 +27,7 @@ deps:
 	@tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCAMDECK_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCAMDECK_WERROR=$(WERROR) $(LAUNCHER) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -29,6 +38,28 @@ test: build
 # The Debian package, build/camdeck_VERSION_ARCH.deb (install it with apt, see the README).
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its
+# own: any memory error, leak or undefined behaviour in our code fails the test that caused it.
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDECK_WERROR=$(WERROR) \
+	  -DCAMDECK_SANITIZE=address,undefined $(LAUNCHER) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/ubsan.supp:print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800
+
+# The threaded parts (media, playback, export, transcoding) built with ThreadSanitizer, in a build
+# folder of its own: any data race in our code fails the test that caused it.
+tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDECK_WERROR=$(WERROR) \
+	  -DCAMDECK_SANITIZE=thread $(LAUNCHER) >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	@cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/tsan.supp:second_deadlock_stack=1:history_size=4 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -L '^($(subst $(eval) ,|,$(strip $(TSAN_TESTS))))$$'
 
 # The sample folder is generated once into the user's cache folder.
 sample: build
@@ -48,4 +79,4 @@ else
 endif
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

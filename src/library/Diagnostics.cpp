@@ -1,11 +1,19 @@
 #include "library/Diagnostics.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace camdeck {
 
 namespace {
+
+// Held while a line is written and while the writer is replaced. Recursive, so that a writer which
+// prints a line of its own does not wait for itself.
+std::recursive_mutex& writerMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 DiagnosticWriter& currentWriter() {
     static DiagnosticWriter writer;
@@ -15,6 +23,7 @@ DiagnosticWriter& currentWriter() {
 } // namespace
 
 void printDiagnostic(const QString& line) {
+    std::lock_guard lock(writerMutex());
     if (const auto& writer = currentWriter()) {
         writer(line);
         return;
@@ -25,6 +34,7 @@ void printDiagnostic(const QString& line) {
 }
 
 DiagnosticWriter setDiagnosticWriter(DiagnosticWriter writer) {
+    std::lock_guard lock(writerMutex());
     return std::exchange(currentWriter(), std::move(writer));
 }
 

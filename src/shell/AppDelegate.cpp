@@ -90,7 +90,17 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     connectActions();
 }
 
-AppDelegate::~AppDelegate() = default;
+// The window goes last (it is the first member), after the list controller its table's model reads:
+// so the window is hidden and the table let go of that model while both are still there. Otherwise
+// closing the window during its destruction lays the table out against a destroyed list.
+AppDelegate::~AppDelegate() {
+    if (window_) {
+        window_->hide();
+    }
+    if (ui_ && ui_->tableView) {
+        ui_->tableView->setModel(nullptr);
+    }
+}
 
 void AppDelegate::buildInterface() {
     window_ = std::make_unique<RVWindow>();

@@ -3,6 +3,7 @@
 // diagnostic lines printed while a test runs.
 
 #include "library/Camera.h"
+#include "DiagnosticCapture.h"
 #include "library/Diagnostics.h"
 
 #include <QByteArray>
@@ -77,18 +78,6 @@ private:
         tzset();
     }
     std::optional<QByteArray> previous_;
-};
-
-class DiagnosticCapture {
-public:
-    DiagnosticCapture()
-        : previous_(setDiagnosticWriter([this](const QString& line) { lines.append(line); })) {}
-    ~DiagnosticCapture() { setDiagnosticWriter(previous_); }
-
-    QStringList lines;
-
-private:
-    DiagnosticWriter previous_;
 };
 
 } // namespace camdeck::testing

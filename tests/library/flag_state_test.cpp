@@ -54,9 +54,9 @@ TEST(IsFlagged, AFailedConversionIsReportedAndStillFlagged) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(flagged);
-    ASSERT_EQ(diagnostics.lines.size(), 1);
-    EXPECT_TRUE(diagnostics.lines[0].startsWith("Error updating flag: "))
-        << diagnostics.lines[0].toStdString();
+    ASSERT_EQ(diagnostics.lines().size(), 1);
+    EXPECT_TRUE(diagnostics.lines()[0].startsWith("Error updating flag: "))
+        << diagnostics.lines()[0].toStdString();
     const auto after = platform::readFileMetadata(front);
     ASSERT_TRUE(before && after);
     EXPECT_EQ(after->tags, before->tags); // nothing half-written

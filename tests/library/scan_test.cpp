@@ -174,7 +174,7 @@ TEST(LibraryScan, UnlistableFolderPrintsALineAndGivesAnEmptyList) {
     EXPECT_TRUE(scan(tree.path("missing")).rows.empty());
     tree.file("plain-file");
     EXPECT_TRUE(scan(tree.path("plain-file")).rows.empty());
-    EXPECT_EQ(diagnostics.lines, QStringList({"Could not load url", "Could not load url"}));
+    EXPECT_EQ(diagnostics.lines(), QStringList({"Could not load url", "Could not load url"}));
 }
 
 TEST(LibraryScan, SurvivesNamesThatAreNotUtf8OrVeryLong) {
@@ -193,7 +193,7 @@ TEST(LibraryScan, SurvivesNamesThatAreNotUtf8OrVeryLong) {
     const ScanResult result = scan(tree.path("TeslaCam"));
     EXPECT_EQ(recentUrls(result), QStringList({tree.path("TeslaCam/RecentClips/2021-05-01_12-00-00")}));
     EXPECT_EQ(result.rows.size(), 1u); // the folder whose name cannot be kept is skipped...
-    EXPECT_EQ(diagnostics.lines, QStringList({"Could not load url"})); // ...and said so
+    EXPECT_EQ(diagnostics.lines(), QStringList({"Could not load url"})); // ...and said so
     EXPECT_EQ(result.looseFiles.size(), 4 + 2);
 }
 

@@ -1,3 +1,4 @@
+#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "library/Diagnostics.h"
 #include "transcoding/FolderSwitch.h"
@@ -76,20 +77,16 @@ TEST(TranscodePlan, ExportOutputsAreTranscodedSiblingsMadeOncePerFile) {
 class FolderSwitchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = setDiagnosticWriter([this](const QString& line) { lines_ << line; });
         event_ = dir_.path() + "/SavedClips/2021-05-01_12-34-56";
         touch(event_ + "/2021-05-01_12-34-56-front.mp4");
         touch(event_ + "/event.json", "{}");
         touch(event_ + "/thumb.png", "png");
         folders_ = {event_, event_ + "-original"};
     }
-    void TearDown() override { setDiagnosticWriter(previous_); }
-
     QTemporaryDir dir_;
     QString event_;
     InPlaceFolders folders_;
-    QStringList lines_;
-    DiagnosticWriter previous_;
+    testing::DiagnosticCapture diagnostics_;
 };
 
 TEST_F(FolderSwitchTest, MovesTheEventAsideAndStartsAFolderWithItsEventFiles) {
@@ -112,7 +109,7 @@ TEST_F(FolderSwitchTest, NeverMovesOntoAnExistingOriginalsFolder) {
     touch(folders_.originalsFolder + "/2021-05-01_12-34-56-front.mp4", "older originals");
     const auto before = testing::checksums(dir_.path());
     EXPECT_FALSE(switchToOriginals(folders_));
-    EXPECT_TRUE(lines_.contains("could not move url"));
+    EXPECT_TRUE(diagnostics_.contains("could not move url"));
     EXPECT_EQ(testing::checksums(dir_.path()), before);
 }
 
@@ -125,7 +122,7 @@ TEST_F(FolderSwitchTest, RestoreGivesTheOriginalsTheirNameBack) {
     ASSERT_TRUE(restoreOriginals(folders_, {written}));
     EXPECT_FALSE(QFileInfo::exists(folders_.originalsFolder));
     EXPECT_EQ(testing::checksums(event_), before);
-    EXPECT_TRUE(lines_.last().startsWith("------ REMOVED file://" + event_ + ", MOVED FROM file://" +
+    EXPECT_TRUE(diagnostics_.lines().last().startsWith("------ REMOVED file://" + event_ + ", MOVED FROM file://" +
                                          folders_.originalsFolder));
 }
 
@@ -134,7 +131,7 @@ TEST_F(FolderSwitchTest, RestoreTouchesNothingWithoutTheOriginalsOrWithForeignFi
     const auto before = testing::checksums(event_);
     EXPECT_FALSE(restoreOriginals(folders_, {event_ + "/2021-05-01_12-34-56-front.mp4"}));
     EXPECT_EQ(testing::checksums(event_), before);
-    EXPECT_EQ(lines_.last(), "could not move url");
+    EXPECT_EQ(diagnostics_.lines().last(), "could not move url");
 
     // A file the batch did not write keeps the new folder, and so the originals stay where they are.
     ASSERT_TRUE(switchToOriginals(folders_));
