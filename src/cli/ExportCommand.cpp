@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "JobProgress.h"
 #include "export/ExportController.h"
+#include "export/ExportDestination.h"
 #include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "telemetry/BurnInOverlay.h"
@@ -157,6 +158,11 @@ int runExportCommand(const QStringList& arguments) {
     if (!row) {
         return usageExitStatus;
     }
+    if (const QString refusal = exportDestinationRefusal(out.absoluteFilePath(), *row, options->folder);
+        !refusal.isEmpty()) {
+        std::fprintf(stderr, "camdeck-cli export: %s\n", qPrintable(refusal));
+        return usageExitStatus;
+    }
 
     ExportVideoState state;
     state.currentRow = row;
@@ -230,9 +236,9 @@ int runExportCommand(const QStringList& arguments) {
     };
     transcodeCallbacks.setStatus = [&](const QString& status) { progress.setLabel(status); };
     transcodeCallbacks.setProgress = [&](double percent) { progress.setPercent(percent); };
-    transcodeCallbacks.startExport = [&] {
+    transcodeCallbacks.startExport = [&](const std::vector<QString>& written) {
         progress.finish();
-        exporter.exportTranscoded();
+        exporter.exportTranscoded(written);
     };
     transcodeCallbacks.batchEnded = [&](const TranscodeBatchResult& result) {
         if (result.cancelled) {

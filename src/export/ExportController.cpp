@@ -59,6 +59,7 @@ void ExportController::exportCurrentVideo(const QString& destination, const QStr
 
 void ExportController::exportTo(const QString& destination, const QString& presetName) {
     state_.transcodingForExport = false;
+    reencodedFiles_.clear();
     if (callbacks_.pausePlayback) {
         callbacks_.pausePlayback();
     }
@@ -69,8 +70,9 @@ void ExportController::exportTo(const QString& destination, const QString& prese
     }
 }
 
-bool ExportController::exportTranscoded() {
+bool ExportController::exportTranscoded(const std::vector<QString>& reencoded) {
     state_.transcodingForExport = true;
+    reencodedFiles_ = std::set<QString>(reencoded.begin(), reencoded.end());
     return startExport();
 }
 
@@ -90,9 +92,7 @@ bool ExportController::startExport() {
     if (exporter_) {
         exporter_->cancelExport(); // the sheet of the previous export has ended; so has its session
     }
-    if (QFileInfo::exists(*exportingTo_)) {
-        QFile::remove(*exportingTo_);
-    }
+    // An earlier movie at the destination stays until the new one, finished, is renamed over it.
     ExportComposer composer(state_);
     std::optional<ExportMovie> movie = composer.buildExportComposition(state_.currentlyPlayingVideo);
     if (!movie) {
@@ -183,12 +183,20 @@ void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSes
     }
 }
 
+// Only files this export's own re-encoding batch wrote, by their exact paths, and only once the export
+// that read them has completed. A path merely containing "-transcoded" (a folder named so, say) is
+// never a reason.
 void ExportController::deleteTranscodedSources(const media::ExportSession& session) {
+    if (!state_.transcodingForExport) {
+        return;
+    }
+    std::set<QString> removed;
     for (const QString& source : exportSourceFiles(session.asset())) {
-        if (source.contains(QLatin1String("-transcoded"))) {
+        if (reencodedFiles_.count(source) != 0 && removed.insert(source).second) {
             QFile::remove(source);
         }
     }
+    reencodedFiles_.clear();
 }
 
 void ExportController::exportCompleted() {

@@ -2,8 +2,10 @@
 // Runs an export from the chosen destination to the finished file: builds the movie, hands it to the
 // media layer's export session, polls its progress every 0.1 s and acts on its final status. A failed
 // export hands its source files over for re-encoding; the export then runs again on the re-encoded
-// "-transcoded" files, which are deleted once that export has succeeded. An export on re-encoded files
-// that fails again is reported as failed; it is not re-encoded a second time.
+// "-transcoded" files, and the files that batch wrote (those exact paths, nothing else) are deleted
+// once that export has succeeded. An export on re-encoded files that fails again is reported as failed;
+// it is not re-encoded a second time. An earlier file at the destination is replaced only by the
+// finished movie (see media::runExport); it is never deleted first.
 //
 // Main thread only. The window's sheets and the command line drive it through the same calls and
 // callbacks.
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,7 +68,8 @@ public:
     // The export driver; false when no movie could be built and so no session was started.
     bool startExport();
     // Runs the export again on the re-encoded files (after a re-encoding batch for this export).
-    bool exportTranscoded();
+    // `reencoded`: the files that batch wrote; the only ones deleted once this export has completed.
+    bool exportTranscoded(const std::vector<QString>& reencoded = {});
     void exportCompleted();
     void exportFailed(const QString& error);
     void cancelExport();
@@ -88,6 +92,7 @@ private:
     std::shared_ptr<media::ExportSession> exporter_;
     QTimer exporterTimer_;
     std::optional<QString> exportingTo_;
+    std::set<QString> reencodedFiles_; // written by this export's re-encoding batch
     QString presetName_;
     double progressPercent_ = 0;
 };

@@ -156,9 +156,8 @@ bool AssetWriter::startWriting() {
         return false;
     }
     e.headerWritten = true;
-    {
-        std::lock_guard lock(mutex_);
-        status_ = AssetWriterStatus::writing;
+    if (!transition({AssetWriterStatus::unknown}, AssetWriterStatus::writing)) {
+        return false; // cancelled (or failed) while the file was being opened
     }
     encodeThread_ = std::thread([this] { encodeLoop(); });
     return true;
@@ -304,7 +303,7 @@ void AssetWriter::cancelWriting() {
             return;
         }
         if (status_ != AssetWriterStatus::failed) { // a failure stays the reason
-            status_ = AssetWriterStatus::cancelled;
+            status_ = AssetWriterStatus::cancelled; // one step, under the lock: no "completed" after this
         }
         queue_.clear();
     }
@@ -332,10 +331,22 @@ std::int64_t AssetWriter::framesWritten() const {
     return framesWritten_;
 }
 
+bool AssetWriter::transition(std::initializer_list<AssetWriterStatus> from, AssetWriterStatus to) {
+    std::lock_guard lock(mutex_);
+    for (AssetWriterStatus status : from) {
+        if (status_ == status) {
+            status_ = to;
+            return true;
+        }
+    }
+    return false;
+}
+
 void AssetWriter::fail(const std::string& message) {
     {
         std::lock_guard lock(mutex_);
-        if (status_ == AssetWriterStatus::cancelled || status_ == AssetWriterStatus::failed) {
+        // Only a writer that has not ended fails; a cancel or a completed file stays what it is.
+        if (status_ != AssetWriterStatus::unknown && status_ != AssetWriterStatus::writing) {
             return;
         }
         status_ = AssetWriterStatus::failed;
@@ -417,8 +428,9 @@ void AssetWriter::encodeLoop() {
                    !addCleanApertureBox(path_, *settings_.cleanAperture, apertureError)) {
             fail(apertureError);
         } else {
-            std::lock_guard lock(mutex_);
-            status_ = AssetWriterStatus::completed;
+            // Only from writing: a cancel that came while the file was being finished wins, and its
+            // caller removes the file.
+            transition({AssetWriterStatus::writing}, AssetWriterStatus::completed);
         }
     }
     if (status() == AssetWriterStatus::failed) {

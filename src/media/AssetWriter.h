@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +89,8 @@ private:
     void encodeLoop();
     void feedLoop(Executor executor, std::function<void()> block);
     void fail(const std::string& message);
+    // Changes the status to `to` when it is one of `from`, in one step under the lock; false otherwise.
+    bool transition(std::initializer_list<AssetWriterStatus> from, AssetWriterStatus to);
     bool roomLocked() const;
 
     const std::string path_;

@@ -8,16 +8,26 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace camdeck::media {
 
@@ -42,9 +52,28 @@ VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDurat
     return settings;
 }
 
-std::string temporaryPathFor(const std::string& outputPath) {
+// A hidden file of this export's own next to the destination, ".trip.mp4.<random>.part", made here
+// (O_EXCL, so two exports to the same destination never share one); empty when none can be made.
+std::string reserveTemporaryPath(const std::string& outputPath) {
     const std::filesystem::path path(outputPath);
-    return (path.parent_path() / ("." + path.filename().string() + ".part")).string();
+    static std::atomic<unsigned> counter = 0;
+    std::random_device device;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char tag[32];
+        const unsigned serial = (counter++ + static_cast<unsigned>(::getpid())) & 0xffffu;
+        std::snprintf(tag, sizeof tag, "%08x%04x", device(), serial);
+        const std::string candidate =
+            (path.parent_path() / ("." + path.filename().string() + "." + tag + ".part")).string();
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return {};
 }
 
 // Each chunk's own movie, beside the temporary movie and named after it.
@@ -221,7 +250,10 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
     if (frames <= 0 || video.renderSize.width <= 0 || video.renderSize.height <= 0) {
         return {Kind::failed, "Nothing to export: the composition has no footage"};
     }
-    const std::string temporaryPath = temporaryPathFor(job.outputPath);
+    const std::string temporaryPath = reserveTemporaryPath(job.outputPath);
+    if (temporaryPath.empty()) {
+        return {Kind::failed, "Could not create a file next to " + job.outputPath + ": " + std::strerror(errno)};
+    }
     const ExportChunkPlan plan = planFor(job, frames);
     ChunkEncoding encoding{settingsFor(job.preset, video.frameDuration), plan.decoderThreads};
     encoding.settings.encoderThreads = plan.encoderThreads;

@@ -36,7 +36,9 @@ ExportCommands::ExportCommands(QWidget* window, WindowPlaybackSession& playback,
         if (selectionHandling)
             selectionHandling();
     };
-    transcodeHooks.startExport = [this] { exportSheets_->exportTranscoded(); };
+    transcodeHooks.startExport = [this](const std::vector<QString>& written) {
+        exportSheets_->exportTranscoded(written);
+    };
     transcodeSheets_->setHooks(std::move(transcodeHooks));
 
     connect(exportItem_, &QAction::triggered, exportSheets_, &ExportSheets::exportCurrentVideo);

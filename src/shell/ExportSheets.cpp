@@ -1,5 +1,6 @@
 #include "shell/ExportSheets.h"
 
+#include "export/ExportDestination.h"
 #include "media/ExportPreset.h"
 #include "platform/PreferenceManager.h"
 #include "shell/ProgressSheet.h"
@@ -164,11 +165,20 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
         savePanel_->open();
         return;
     }
+    if (hooks_.readCurrentVideo)
+        hooks_.readCurrentVideo(state_);
+    if (state_.currentRow) {
+        // A recorded file is never an export's destination: say why and leave the footage alone.
+        if (const QString refusal = exportDestinationRefusal(destination, *state_.currentRow);
+            !refusal.isEmpty()) {
+            showSheetMessage(window_, QStringLiteral("Export Not Possible"),
+                             QStringLiteral("The movie cannot be saved there."), refusal);
+            return;
+        }
+    }
     // The folder of the file, not the file, is what the next panel opens in.
     platform::PreferenceManager().setString(QString::fromLatin1(defaultExportLocationKey),
                                             QFileInfo(destination).absolutePath());
-    if (hooks_.readCurrentVideo)
-        hooks_.readCurrentVideo(state_);
     state_.frameOverlay = nullptr;
     if (burnInCheckbox_->isChecked())
         state_.frameOverlay = [unit = TelemetryPresenter::speedUnit()](const media::Composition& composition) {
@@ -181,8 +191,8 @@ void ExportSheets::cancelExport() {
     controller_.cancelExport();
 }
 
-void ExportSheets::exportTranscoded() {
-    controller_.exportTranscoded();
+void ExportSheets::exportTranscoded(const std::vector<QString>& reencoded) {
+    controller_.exportTranscoded(reencoded);
 }
 
 QWidget* ExportSheets::exportOptionsView() const {

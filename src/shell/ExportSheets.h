@@ -47,8 +47,9 @@ public:
     // Actions.
     void exportCurrentVideo(); // opens the save panel
     void cancelExport();
-    // After a re-encoding batch for this export: the same destination and size, on the new files.
-    void exportTranscoded();
+    // After a re-encoding batch for this export: the same destination and size, on the new files
+    // (`reencoded`, the files the batch wrote).
+    void exportTranscoded(const std::vector<QString>& reencoded = {});
 
     // The save panel's outcome: a chosen file (empty when the panel was cancelled).
     void savePanelDidEnd(const QString& chosenPath);

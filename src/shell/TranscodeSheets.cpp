@@ -82,9 +82,9 @@ void TranscodeSheets::wireController() {
         if (hooks_.reloadVideo)
             hooks_.reloadVideo();
     };
-    callbacks.startExport = [this] {
+    callbacks.startExport = [this](const std::vector<QString>& written) {
         if (hooks_.startExport)
-            hooks_.startExport();
+            hooks_.startExport(written);
     };
     callbacks.batchEnded = [this](const TranscodeBatchResult& result) {
         if (!result.message.isEmpty()) {

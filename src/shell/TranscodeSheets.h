@@ -34,7 +34,8 @@ struct TranscodeSheetsHooks {
     std::function<TableRowPtr()> currentRow; // the video loaded in the player
     std::function<void()> pausePlayback;
     std::function<void()> reloadVideo; // after an in-place batch: load the video again from its start
-    std::function<void()> startExport; // after a batch for an export: export again
+    // After a batch for an export: export again; `written` are the files the batch wrote.
+    std::function<void(const std::vector<QString>& written)> startExport;
 };
 
 // The slider counts tenths of a megabit per second.

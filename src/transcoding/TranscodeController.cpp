@@ -251,6 +251,9 @@ void TranscodeController::jobEnded(Batch& batch, const Transcoder& job, bool suc
         return;
     }
     ++currentTranscodeCount_;
+    if (success) {
+        batch.result.written.push_back(job.outputUrl());
+    }
     if (!success && !batch.canceled) {
         ++batch.result.failedJobs;
         batch.result.failures.push_back(job.outputUrl() + QStringLiteral(": ") + job.error());
@@ -282,7 +285,7 @@ void TranscodeController::batchFinished() {
         callbacks_.batchEnded(batch->result);
     }
     if (batch->forExport && !batch->canceled && callbacks_.startExport) {
-        callbacks_.startExport();
+        callbacks_.startExport(batch->result.written);
     }
 }
 

@@ -32,6 +32,7 @@ struct TranscodeBatchResult {
     int totalJobs = 0;
     int failedJobs = 0;
     std::vector<QString> failures; // "output: why", one per failed job
+    std::vector<QString> written;  // the outputs of the jobs that completed, in the order they did
     QString message;               // why a batch ended without running, or empty
 };
 
@@ -44,7 +45,8 @@ struct TranscodeCallbacks {
     std::function<void(double percent)> setProgress;
     std::function<void()> endProgressSheet;
     std::function<void()> reloadVideo; // in place: load the re-encoded (or restored) footage again
-    std::function<void()> startExport; // for export: export again on the "-transcoded" files
+    // For export: export again on the "-transcoded" files; `written` are the files this batch wrote.
+    std::function<void(const std::vector<QString>& written)> startExport;
     std::function<void(const TranscodeBatchResult&)> batchEnded; // once per batch, last
 };
 

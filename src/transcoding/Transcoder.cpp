@@ -94,11 +94,20 @@ Transcoder::Transcoder(QString outputUrl, media::Asset asset,
       rwVideoSerializationQueue_(std::move(rwVideoSerializationQueue)), semaphore_(std::move(semaphore)),
       appDelegate_(std::move(appDelegate)), transcoderQuality_(transcoderQuality) {}
 
-// The writer goes first: its feeding thread may still hand a copy block to the RW queue, and that block
-// finds the job ended and returns without touching anything else.
+// Nothing else runs a job's work once its destructor runs: every block of the job holds a strong
+// reference while it runs, or finds its weak one expired. A copy block that the writer's feeding thread
+// left on the RW queue is one of the latter. The writer goes first (it cancels writing when it was not
+// finished and joins its threads), then the reader.
 Transcoder::~Transcoder() {
-    assetWriter_.reset(); // cancels writing when it was not finished
-    assetReader_.reset();
+    std::unique_ptr<media::AssetWriter> writer;
+    std::unique_ptr<media::AssetReader> reader;
+    {
+        std::lock_guard lock(jobMutex_);
+        writer = std::move(assetWriter_);
+        reader = std::move(assetReader_);
+    }
+    writer.reset();
+    reader.reset();
     if (!stopped_.exchange(true)) {
         QFile::remove(temporaryUrl_);
         appDelegate_->transcoderStopped(*this);
@@ -146,11 +155,7 @@ void Transcoder::prepareAndStart() {
         finish(false);
         return;
     }
-    if (QFileInfo::exists(outputUrl_)) {
-        printDiagnostic(QStringLiteral("------------------------ REMOVING TRANSCODED ITEM FROM ") +
-                        outputUrl_);
-        QFile::remove(outputUrl_);
-    }
+    // A file already under the output's name stays until the finished one is renamed over it.
     QFile::remove(temporaryUrl_); // a leftover of a run that was killed
     trackID_ = track->trackID;
     nominalFrameRate_ = track->nominalFrameRate;
@@ -191,11 +196,15 @@ bool Transcoder::startReadingAndWriting(QString& error) {
     assetWriter_->startSessionAtSourceTime(media::MediaTime::zero());
     videoFinished_ = false;
     frameCounter_ = 0;
-    // Plain `this`: the writer that calls back is ours and is destroyed (its feeding thread joined) before
-    // anything else of the job.
+    // A weak reference: the feeding thread may leave a block queued on the RW queue when writing stops,
+    // and that block may run after the job is gone. While it copies, it holds the job.
     assetWriter_->requestMediaDataWhenReady(
         [queue = rwVideoSerializationQueue_](std::function<void()> block) { queue->async(std::move(block)); },
-        [this] { copySamples(); });
+        [weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                self->copySamples();
+            }
+        });
     return true;
 }
 

@@ -317,6 +317,30 @@ TEST_F(ExportWindowTest, AnExportThatFailsAgainOnReEncodedFilesIsReportedAsFaile
     EXPECT_EQ(message->text(), "The video could not be exported.");
 }
 
+// 2: the save panel refuses a recorded file of the footage as the movie's destination, and says why.
+TEST_F(ExportWindowTest, TheSavePanelRefusesARecordedCameraFile) {
+    const QString event = makeOwnEvent();
+    const auto recorded = testing::checksums(event);
+    launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    exportSheets().exportCurrentVideo();
+    exportSheets().savePanel()->reject();
+    exportSheets().savePanelDidEnd(event + "/" + stamp_ + "-front.mp4");
+
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    QMessageBox* message = delegate().window()->findChild<QMessageBox*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(message->text(), "The movie cannot be saved there.");
+    EXPECT_TRUE(message->informativeText().contains("part of the recorded footage"));
+    QTest::qWait(300);
+    EXPECT_EQ(ended.size(), 0);
+    EXPECT_FALSE(exportSheets().controller().isExporting());
+    EXPECT_EQ(testing::checksums(event), recorded);
+}
+
 TEST_F(ExportWindowTest, TheTranscodeWindowsSliderToggleAndCancel) {
     AppDelegate& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");

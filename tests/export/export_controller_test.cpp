@@ -1,3 +1,4 @@
+#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "export/ExportController.h"
 #include "platform/PreferenceManager.h"
@@ -7,6 +8,7 @@
 #include "transcoding/TranscodeController.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +23,6 @@ const QString defaultPreset = QString::fromLatin1(
 class ExportControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = setDiagnosticWriter([this](const QString& line) { lines_ << line; });
         folder_ = testing::makeEvent(dir_.path(), "2021-05-01_12-34-56", 2, {"front", "left_repeater"}, 0.5);
         state_.currentRow = std::make_shared<TableRow>(false, folder_, QString(), QDateTime(), false,
                                                        QString(), QString("Saved Clips"), nullptr);
@@ -38,10 +39,13 @@ protected:
         };
         exporter_.setCallbacks(callbacks);
         TranscodeCallbacks transcodeCallbacks;
-        transcodeCallbacks.startExport = [this] { exporter_.exportTranscoded(); };
+        transcodeCallbacks.startExport = [this](const std::vector<QString>& written) {
+            exporter_.exportTranscoded(written);
+        };
         transcoder_.setCallbacks(transcodeCallbacks);
     }
-    void TearDown() override { setDiagnosticWriter(previous_); }
+    // The controllers go first (they are the last members): each cancels what still runs and waits for
+    // its workers, so none outlives what it reports to.
 
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
         return QTest::qWaitFor(done, timeoutMs);
@@ -58,18 +62,17 @@ protected:
 
     QTemporaryDir dir_;
     QString folder_;
+    testing::DiagnosticCapture diagnostics_;
     ExportVideoState state_;
-    TranscodeController transcoder_;
-    ExportController exporter_{state_};
     QStringList statuses_;
-    QStringList lines_;
     int sheetsEnded_ = 0;
     double lastPercent_ = -1;
     int sessionsMade_ = 0;
     std::vector<std::vector<QString>> transcodeRequests_;
     std::vector<std::vector<QString>> exportedSources_;
     std::vector<ExportOutcome> outcomes_;
-    DiagnosticWriter previous_;
+    TranscodeController transcoder_;
+    ExportController exporter_{state_};
 };
 
 TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
@@ -86,7 +89,7 @@ TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
     EXPECT_DOUBLE_EQ(lastPercent_, 100.0);
     EXPECT_EQ(sheetsEnded_, 1);
     EXPECT_EQ(platform::PreferenceManager().defaultExportLocation().value_or(QString()), dir_.path() + "/out");
-    EXPECT_TRUE(lines_.contains("------------------------------------------- export complete"));
+    EXPECT_TRUE(diagnostics_.contains("------------------------------------------- export complete"));
     const testing::ProbedVideo movie = testing::probe(out);
     ASSERT_TRUE(movie.ok);
     EXPECT_EQ(movie.width, 2560);
@@ -146,6 +149,90 @@ TEST_F(ExportControllerTest, CancelDuringAnExportCancelsTheSession) {
     EXPECT_EQ(outcomes_.front(), ExportOutcome::cancelled);
     EXPECT_FALSE(exporter_.progressTimerActive());
     EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/trip.mp4"));
+}
+
+TableRowPtr eventRow(const QString& folder) {
+    return std::make_shared<TableRow>(false, folder, QString(), QDateTime(), false, QString(),
+                                      QString("Saved Clips"), nullptr);
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList hiddenFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
+}
+
+// 1: only the files an export's own re-encoding batch wrote are ever deleted; a folder whose name holds
+// "-transcoded" is footage like any other.
+TEST_F(ExportControllerTest, AnExportKeepsEveryRecordingOfAFolderNamedTranscoded) {
+    const QString event = testing::makeEvent(dir_.path() + "/trip-transcoded", "2021-05-01_12-34-56", 2,
+                                             {"front", "left_repeater"}, 0.5);
+    state_.currentRow = eventRow(event);
+    const auto recorded = testing::checksums(event);
+    exporter_.exportTo(dir_.path() + "/trip.mp4", defaultPreset);
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::completed});
+    EXPECT_EQ(testing::checksums(event), recorded);
+}
+
+TEST_F(ExportControllerTest, AReencodedExportInAFolderNamedTranscodedDeletesOnlyWhatItsBatchWrote) {
+    const QString event = testing::makeEvent(dir_.path() + "/trip-transcoded", "2021-05-01_12-34-56", 1,
+                                             {"front", "left_repeater"}, 0.5);
+    state_.currentRow = eventRow(event);
+    const auto recorded = testing::checksums(event);
+    failFirstExports(1);
+    exporter_.exportTo(dir_.path() + "/trip.mp4", defaultPreset);
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::completed});
+    ASSERT_EQ(exportedSources_.size(), 2u);
+    EXPECT_EQ(testing::checksums(event), recorded); // the recordings stay, the batch's siblings went
+    EXPECT_NEAR(testing::probe(dir_.path() + "/trip.mp4").duration, 0.5, 0.05);
+}
+
+// 3: an export never deletes the earlier movie at its destination; only the finished one replaces it.
+TEST_F(ExportControllerTest, AnEarlierMovieStaysUntilTheFinishedOneReplacesIt) {
+    const QString out = dir_.path() + "/trip.mp4";
+    {
+        QFile earlier(out);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier movie");
+    }
+    exporter_.exportTo(out, defaultPreset);
+    EXPECT_EQ(contents(out), "the earlier movie"); // still there while the new one is made
+    exporter_.cancelExport();
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::cancelled});
+    EXPECT_EQ(contents(out), "the earlier movie"); // a cancelled export leaves it
+    EXPECT_EQ(hiddenFiles(dir_.path()), QStringList{});
+
+    exporter_.exportTo(out, defaultPreset);
+    ASSERT_TRUE(runUntil([&] { return outcomes_.size() == 2; }));
+    EXPECT_EQ(outcomes_.back(), ExportOutcome::completed);
+    EXPECT_NEAR(testing::probe(out).duration, 1.0, 0.05);
+    EXPECT_EQ(hiddenFiles(dir_.path()), QStringList{});
+}
+
+// 4: two exports to one destination at once each write a temporary file of their own.
+TEST_F(ExportControllerTest, TwoExportsToOneDestinationAtOnceBothComplete) {
+    const QString out = dir_.path() + "/trip.mp4";
+    ExportVideoState otherState = state_;
+    ExportController other(otherState);
+    std::vector<ExportOutcome> otherOutcomes;
+    ExportCallbacks callbacks;
+    callbacks.exportEnded = [&](ExportOutcome outcome, const QString&) { otherOutcomes.push_back(outcome); };
+    other.setCallbacks(callbacks);
+    exporter_.exportTo(out, defaultPreset);
+    other.exportTo(out, defaultPreset);
+    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty() && !otherOutcomes.empty(); }));
+    EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::completed});
+    EXPECT_EQ(otherOutcomes, std::vector<ExportOutcome>{ExportOutcome::completed});
+    const testing::ProbedVideo movie = testing::probe(out);
+    ASSERT_TRUE(movie.ok);
+    EXPECT_NEAR(movie.duration, 1.0, 0.05);
+    EXPECT_EQ(hiddenFiles(dir_.path()), QStringList{});
 }
 
 } // namespace

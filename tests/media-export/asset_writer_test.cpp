@@ -215,5 +215,52 @@ TEST(AssetWriter, EndsEvenWhenTheFeedingQueueNeverRunsTheBlock) {
     }
 }
 
+// A cancel that comes while the encoder is finishing the file (draining, writing the index, adding the
+// clean aperture) wins: the writer never reports "completed" after it, and leaves no file. Repeated,
+// since the old writer lost this race most of the time but not always.
+TEST(AssetWriter, ACancelWhileTheFileIsFinishedIsNeverReportedAsCompleted) {
+    int cancelsWhileFinishing = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("out.mp4").toStdString();
+        VideoOutputSettings settings;
+        settings.codec = VideoCodec::hevc;
+        settings.width = 320;
+        settings.height = 240;
+        settings.averageBitRate = 500'000;
+        settings.codecTag = "hvc1";
+        settings.cleanAperture = CleanAperture{316, 236, 0, 0};
+        settings.timeScale = 30;
+        AssetWriter writer(path, settings);
+        ASSERT_TRUE(writer.startWriting()) << writer.error();
+        constexpr int frames = 30;
+        for (int i = 0; i < frames; ++i) {
+            FramePtr frame = greyFrame(320, 240, static_cast<std::uint8_t>(16 + 6 * i));
+            ASSERT_TRUE(writer.append(frame.get(), MediaTime(i, 30)));
+        }
+        std::promise<AssetWriterStatus> reported;
+        writer.finishWriting([&] { reported.set_value(writer.status()); });
+        // Every frame handed to the encoder: it is finishing the file now.
+        for (int i = 0; i < 5000 && writer.framesWritten() < frames; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        writer.cancelWriting();
+        const AssetWriterStatus atCompletion = reported.get_future().get();
+        // Either the file was complete before the cancel (then it stays, and says so), or the cancel
+        // won: then nothing may say "completed", and the file is gone.
+        if (writer.status() == AssetWriterStatus::completed) {
+            EXPECT_TRUE(std::filesystem::exists(path)) << "completed, but the cancel removed the file";
+            EXPECT_EQ(atCompletion, AssetWriterStatus::completed);
+        } else {
+            ++cancelsWhileFinishing;
+            EXPECT_EQ(writer.status(), AssetWriterStatus::cancelled);
+            EXPECT_NE(atCompletion, AssetWriterStatus::completed);
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+    EXPECT_GT(cancelsWhileFinishing, 0); // the race was run at least once
+}
+
 } // namespace
 } // namespace camdeck::media

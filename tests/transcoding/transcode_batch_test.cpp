@@ -1,3 +1,4 @@
+#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "library/Diagnostics.h"
 #include "transcoding/TranscodeController.h"
@@ -43,10 +44,6 @@ TEST(Transcoder, SettingsKeepTheSourcesPictureFacts) {
 class TranscodeBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = setDiagnosticWriter([this](const QString& line) {
-            std::lock_guard lock(linesMutex_);
-            lines_ << line;
-        });
         TranscodeCallbacks callbacks;
         callbacks.showProgressSheet = [this] { ++sheetsShown_; };
         callbacks.endProgressSheet = [this] { ++sheetsEnded_; };
@@ -56,30 +53,23 @@ protected:
             ++reloads_;
             originalsExistedAtReload_ = QFileInfo::exists(controller_.transcodeOriginalUrl());
         };
-        callbacks.startExport = [this] { ++exportsStarted_; };
+        callbacks.startExport = [this](const std::vector<QString>&) { ++exportsStarted_; };
         callbacks.batchEnded = [this](const TranscodeBatchResult& result) { results_.push_back(result); };
         controller_.setCallbacks(callbacks);
     }
-    void TearDown() override { setDiagnosticWriter(previous_); }
+    // The controller goes first (it is the last member): it cancels a batch that still runs and waits
+    // for its jobs, so no worker outlives what it reports to.
 
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
         return QTest::qWaitFor(done, timeoutMs);
     }
-    bool sawLine(const QString& start) {
-        std::lock_guard lock(linesMutex_);
-        for (const QString& line : lines_) {
-            if (line.startsWith(start)) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool sawLine(const QString& start) { return diagnostics_.sawLineStartingWith(start); }
     static TableRow eventRow(const QString& folder) {
         return TableRow(false, folder, {}, {}, false, {}, "Saved Clips", nullptr);
     }
 
     QTemporaryDir dir_;
-    TranscodeController controller_;
+    testing::DiagnosticCapture diagnostics_;
     std::vector<TranscodeBatchResult> results_;
     QStringList statuses_;
     int sheetsShown_ = 0;
@@ -88,9 +78,7 @@ protected:
     int exportsStarted_ = 0;
     bool originalsExistedAtReload_ = false;
     double lastPercent_ = -1;
-    std::mutex linesMutex_;
-    QStringList lines_;
-    DiagnosticWriter previous_;
+    TranscodeController controller_;
 };
 
 TEST_F(TranscodeBatchTest, AnEventIsReencodedInPlaceKeepingEveryRecordedByte) {

@@ -4,6 +4,7 @@
 #include "library/Diagnostics.h"
 #include "transcoding/BatchSemaphore.h"
 #include "transcoding/SerialQueue.h"
+#include "transcoding/TranscodePlan.h"
 #include "transcoding/Transcoder.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -57,6 +59,63 @@ TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
     EXPECT_EQ(owner->stopped, 1);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/out.mp4"));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/.out.mp4.partial"));
+    setDiagnosticWriter(previous);
+}
+
+// 7: a cancel in the middle of copying, repeated. When writing stops, the writer's feeding thread may
+// leave a copy block queued on the RW queue; that block runs after the job is gone and must find it
+// gone. (The old block called copySamples on a raw `this`: under `make sanitize` a heap-use-after-free.)
+TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
+    const DiagnosticWriter previous = setDiagnosticWriter([](const QString&) {});
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/2021-05-01_12-34-56-front.mp4";
+    testing::writeCamera(source, 10.0, 320, 240);
+    const QString out = dir.path() + "/out.mp4";
+    const QString partial = temporaryOutputPath(out);
+    auto mainQueue = std::make_shared<SerialQueue>("Serialization Queue");
+    auto rwQueue = std::make_shared<SerialQueue>("RW Video Serialization Queue");
+    int cancelledWhileCopying = 0;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto semaphore = std::make_shared<BatchSemaphore>();
+        auto owner = std::make_shared<CountingOwner>();
+        ASSERT_TRUE(semaphore->wait());
+        auto job = std::make_shared<Transcoder>(out, media::Asset::open(source.toStdString()), mainQueue,
+                                                rwQueue, semaphore, owner, 5.0f);
+        const std::weak_ptr<Transcoder> weak = job;
+        job->start();
+        for (int i = 0; i < 1000 && !QFileInfo::exists(partial); ++i) {
+            QThread::msleep(5);
+        }
+        QThread::msleep(100); // copying
+        // Hold the RW queue: the feeding thread's next copy block waits behind this.
+        std::promise<void> release;
+        std::shared_future<void> gate = release.get_future().share();
+        rwQueue->async([gate] { gate.wait(); });
+        QThread::msleep(100);
+        job->finish(false); // the cancel
+        for (int i = 0; i < 1000 && owner->stopped == 0; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        ASSERT_EQ(owner->stopped, 1);
+        job.reset();
+        for (int i = 0; i < 1000 && !weak.expired(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_TRUE(weak.expired()); // nothing holds the job any more...
+        release.set_value();         // ...when the block left on the queue runs
+        rwQueue->drain();
+        mainQueue->drain();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(owner->ended, 1);
+        cancelledWhileCopying += owner->failed;
+        EXPECT_EQ(semaphore->available(), 3);
+        EXPECT_FALSE(QFileInfo::exists(partial));
+        QFile::remove(out);
+    }
+    EXPECT_GT(cancelledWhileCopying, 0);
     setDiagnosticWriter(previous);
 }
 
