@@ -11,5 +11,6 @@ int runScanCommand(const QStringList& arguments);
 int runExportCommand(const QStringList& arguments);
 int runTranscodeCommand(const QStringList& arguments);
 int runTelemetryCommand(const QStringList& arguments);
+int runRecoverCommand(const QStringList& arguments);
 
 } // namespace camdeck::cli

@@ -1,12 +1,17 @@
 // camdeck-cli transcode FOLDER --video URL [--quality MBPS] [--verbose]
 // Re-encodes one video's camera files in place to HEVC, keeping the recorded files in the "-original"
-// folder beside it, as the window's transcode command does.
+// folder beside it, as the window's transcode command does. A batch of this video that was interrupted
+// earlier (killed, or cut off by a power cut) is finished or undone first (as `recover` does), then the
+// video is re-encoded.
 #include "Commands.h"
 #include "JobProgress.h"
 #include "library/Diagnostics.h"
+#include "transcoding/BatchJournal.h"
 #include "transcoding/TranscodeController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -77,6 +82,17 @@ int runTranscodeCommand(const QStringList& arguments) {
     }
     if (!options->verbose) {
         quietDiagnostics();
+    }
+    // The video's footage folder: the event folder, or the folder of the loose Recent Clips files. An
+    // interrupted batch may have left it missing (moved aside, not yet made again).
+    const QString url = QDir::cleanPath(QFileInfo(options->video).absoluteFilePath());
+    const bool folderUrl = QFileInfo(url).isDir() || QFileInfo(url + QStringLiteral("-original")).isDir();
+    const QString footage = folderUrl ? url : QFileInfo(url).path();
+    if (const auto recovered = recoverBatchOf({footage, footage + QStringLiteral("-original")})) {
+        std::fprintf(stderr, "camdeck-cli transcode: %s\n", qPrintable(recovered->line));
+        if (recovered->outcome == RecoveredBatch::Outcome::failed) {
+            return failureExitStatus;
+        }
     }
     const TableRowPtr row = findVideo(QStringLiteral("transcode"), options->folder, options->video);
     if (!row) {

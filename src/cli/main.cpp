@@ -24,6 +24,7 @@ const Command commands[] = {
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
     {"telemetry", "telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json] [--out FILE]",
      camdeck::cli::runTelemetryCommand},
+    {"recover", "recover FOLDER", camdeck::cli::runRecoverCommand},
 };
 
 void writeUsage(std::FILE* to) {

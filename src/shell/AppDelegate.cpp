@@ -17,6 +17,7 @@
 #include "shell/MapPopover.h"
 #include "shell/NoticeBar.h"
 #include "shell/TelemetryPresenter.h"
+#include "shell/ProgressSheet.h"
 #include "shell/RVTableView.h"
 #include "shell/RVWindow.h"
 #include "shell/RecentFolders.h"
@@ -26,6 +27,7 @@
 #include "shell/WindowKeys.h"
 #include "shell/WindowPlaybackSession.h"
 #include "shell/WindowStateKeeper.h"
+#include "transcoding/BatchJournal.h"
 #include "ui_RVWindow.h"
 
 #include <QApplication>
@@ -320,6 +322,9 @@ bool AppDelegate::applicationOpenFile(const QString& path) {
 }
 
 void AppDelegate::loadFolder(const QString& path) {
+    // Re-encodings interrupted earlier are finished or undone before the folder is read, so the list
+    // shows the footage as it is now; the user is told once.
+    const std::vector<RecoveredBatch> recovered = recoverInterruptedBatches(path);
     scan_.currentTeslaCamFolder = path;
     ui_->tableView->setUpdatesEnabled(false);
     tableArrayController_.beginUpdates();
@@ -347,6 +352,17 @@ void AppDelegate::loadFolder(const QString& path) {
     window_->activateWindow();
     window_->raise();
     validateMenus();
+    if (!recovered.empty()) {
+        QStringList lines;
+        for (const RecoveredBatch& batch : recovered)
+            lines << batch.line;
+        showSheetMessage(window_.get(), QStringLiteral("Interrupted Re-encoding"),
+                         recovered.size() == 1
+                             ? QStringLiteral("A re-encoding that was interrupted has been finished or undone.")
+                             : QStringLiteral("%1 re-encodings that were interrupted have been finished or undone.")
+                                   .arg(recovered.size()),
+                         lines.join(QLatin1Char('\n')));
+    }
 }
 
 // ---- The list ----

@@ -2,6 +2,7 @@
 
 #include "library/Diagnostics.h"
 #include "library/MinuteList.h"
+#include "transcoding/BatchJournal.h"
 #include "transcoding/BatchSemaphore.h"
 #include "transcoding/MainThread.h"
 #include "transcoding/SerialQueue.h"
@@ -64,6 +65,20 @@ struct TranscodeController::Batch : TranscoderOwner {
     void waitUntilQuiet() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return !submitting && liveJobs == 0; });
+    }
+    // In place, once quiet: deletes everything the batch wrote (whatever cameras the video has: the
+    // plan's every output) and gives the recordings their folder back; then the journal goes. When that
+    // cannot be done, the journal stays with the recordings in the originals folder, so that a later
+    // recovery can try again.
+    void putBack() {
+        std::vector<QString> written;
+        for (const TranscodeJobSpec& job : jobs) {
+            written.push_back(job.destination);
+        }
+        result.restored = restoreOriginals(folders, written);
+        if (result.restored) {
+            removeBatchJournal(folders.footageFolder);
+        }
     }
 };
 
@@ -165,9 +180,17 @@ void TranscodeController::transcodeCurrentVideo(const TableRow& currentRow, floa
         endWithoutJobs(batch, QStringLiteral("No camera files of this video were found."));
         return;
     }
+    // The journal first: it goes along with the folder's move, so a batch killed from here on is
+    // found, and finished or undone, by the next recovery.
+    QString journalError;
+    if (!writeBatchJournal(folders.footageFolder, batchJournal(folders, plan.jobs), journalError)) {
+        endWithoutJobs(batch, QStringLiteral("Could not start re-encoding: %1.").arg(journalError));
+        return;
+    }
     // Re-encoding into the folder that still holds the recorded files could replace them, so a folder
     // that cannot be moved aside stops the batch before anything is written.
     if (!switchToOriginals(folders)) {
+        removeBatchJournal(folders.footageFolder);
         endWithoutJobs(batch, QStringLiteral("Could not move %1 aside to %2.")
                                   .arg(folders.footageFolder, folders.originalsFolder));
         return;
@@ -259,9 +282,15 @@ void TranscodeController::jobEnded(Batch& batch, const Transcoder& job, bool suc
         batch.result.failures.push_back(job.outputUrl() + QStringLiteral(": ") + job.error());
     }
     updateTranscodeProgressBar();
-    // A cancelled batch is finished by its restore, never here.
+    // A cancelled batch is finished by its restore, never here; an in-place one by its settling.
     if (currentTranscodeCount_ == totalTranscodeCount_ && !batch.canceled && !batch.ended) {
-        batchFinished();
+        if (batch.forExport || !batch.switched) {
+            batchFinished();
+        } else {
+            batch.ended = true;
+            joinWorkers();
+            restorer_ = std::thread(&TranscodeController::settleInPlace, this, batch_);
+        }
     }
 }
 
@@ -272,7 +301,10 @@ void TranscodeController::updateTranscodeProgressBar() {
 }
 
 void TranscodeController::batchFinished() {
-    auto batch = batch_;
+    batchFinished(batch_);
+}
+
+void TranscodeController::batchFinished(const std::shared_ptr<Batch>& batch) {
     batch->ended = true;
     if (callbacks_.endProgressSheet) {
         callbacks_.endProgressSheet();
@@ -326,11 +358,7 @@ void TranscodeController::cancelTranscodeProgressButtonClick() {
 void TranscodeController::restoreAfterCancel(std::shared_ptr<Batch> batch) {
     batch->waitUntilQuiet();
     if (!batch->forExport && batch->switched) {
-        std::vector<QString> written;
-        for (const TranscodeJobSpec& job : batch->jobs) {
-            written.push_back(job.destination);
-        }
-        batch->result.restored = restoreOriginals(batch->folders, written);
+        batch->putBack();
     }
     postToMainThread([batch] {
         TranscodeController* controller = batch->controller;
@@ -342,6 +370,42 @@ void TranscodeController::restoreAfterCancel(std::shared_ptr<Batch> batch) {
         }
         if (controller->callbacks_.batchEnded) {
             controller->callbacks_.batchEnded(batch->result);
+        }
+    });
+}
+
+void TranscodeController::settleInPlace(std::shared_ptr<Batch> batch) {
+    batch->waitUntilQuiet();
+    TranscodeBatchResult& result = batch->result;
+    if (result.failedJobs == 0) {
+        // Every job completed: the re-encoded files stay. They reach the drive before the journal goes.
+        QStringList files;
+        for (const TranscodeJobSpec& job : batch->jobs) {
+            files << QFileInfo(job.destination).fileName();
+        }
+        syncBatchOutputs(batch->folders.footageFolder, files);
+        removeBatchJournal(batch->folders.originalsFolder);
+    } else {
+        batch->putBack();
+        const QString why = result.failures.empty() ? QString() : QStringLiteral(" (%1)").arg(result.failures.front());
+        result.message =
+            result.restored
+                ? QStringLiteral("%1 of %2 camera files could not be re-encoded%3. Nothing was changed: the "
+                                 "recorded files are back in %4.")
+                      .arg(result.failedJobs)
+                      .arg(result.totalJobs)
+                      .arg(why, batch->folders.footageFolder)
+                : QStringLiteral("%1 of %2 camera files could not be re-encoded%3, and %4 could not be put "
+                                 "back: the recorded files are intact in %5.")
+                      .arg(result.failedJobs)
+                      .arg(result.totalJobs)
+                      .arg(why, batch->folders.footageFolder, batch->folders.originalsFolder);
+        printDiagnostic(result.message);
+    }
+    postToMainThread([batch] {
+        TranscodeController* controller = batch->controller;
+        if (controller != nullptr) {
+            controller->batchFinished(batch);
         }
     });
 }

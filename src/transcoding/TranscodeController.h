@@ -5,6 +5,12 @@
 // At most three jobs run at once; every job is counted once; a cancel ends the running jobs, submits no
 // more and, in place, gives the recorded footage its folder back.
 //
+// In place, a batch is all or nothing. Before anything is moved it writes its journal (BatchJournal.h);
+// it keeps the re-encoded files only when every job completed (then the journal goes). If any job
+// fails, or the batch is cancelled, it puts everything back once no job writes any more: what it wrote
+// is deleted and the recordings get their folder name back (then the journal goes); the result says
+// why. A batch killed on the way is finished or undone by recoverInterruptedBatches.
+//
 // Everything here runs on the main thread except the submission loop and the restore after a cancel.
 // The window's sheets and the command line drive it through the same calls and callbacks.
 
@@ -28,12 +34,12 @@ inline constexpr float defaultTranscodeQuality = 5.0f; // Mbit/s; also the quali
 struct TranscodeBatchResult {
     bool forExport = false;
     bool cancelled = false;
-    bool restored = false; // in place, after a cancel: the originals have their folder back
+    bool restored = false; // in place, after a cancel or a failed job: the originals have their folder back
     int totalJobs = 0;
     int failedJobs = 0;
     std::vector<QString> failures; // "output: why", one per failed job
     std::vector<QString> written;  // the outputs of the jobs that completed, in the order they did
-    QString message;               // why a batch ended without running, or empty
+    QString message;               // why a batch ended without running, or was put back; or empty
 };
 
 // What the progress sheet (or the command line) shows, and the two follow-ups of a finished batch. All
@@ -88,8 +94,12 @@ private:
     void startJob(const std::shared_ptr<Batch>& batch, std::size_t index, media::Asset asset);
     void jobEnded(Batch& batch, const Transcoder& job, bool success);
     void batchFinished();
+    void batchFinished(const std::shared_ptr<Batch>& batch);
     void endWithoutJobs(const std::shared_ptr<Batch>& batch, const QString& message);
     void restoreAfterCancel(std::shared_ptr<Batch> batch);
+    // In place, once every job has ended without a cancel: on a thread of its own, waits until no job
+    // writes any more, then keeps the batch (all jobs completed) or puts everything back.
+    void settleInPlace(std::shared_ptr<Batch> batch);
     void joinWorkers();
 
     TranscodeCallbacks callbacks_;

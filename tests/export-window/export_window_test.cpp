@@ -19,6 +19,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include "transcoding/BatchJournal.h"
+#include "transcoding/FolderSwitch.h"
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -341,6 +343,35 @@ TEST_F(ExportWindowTest, TheSavePanelRefusesARecordedCameraFile) {
     EXPECT_EQ(testing::checksums(event), recorded);
 }
 
+// 6: opening a footage folder finishes or undoes the re-encodings that were interrupted in it, and says
+// so in one window-modal message.
+TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
+    const QString event = makeOwnEvent();
+    const auto recorded = testing::checksums(event);
+    // What a batch killed halfway leaves: the journal and the recordings moved aside, one file written.
+    const InPlaceFolders folders{event, event + "-original"};
+    std::vector<TranscodeJobSpec> jobs;
+    for (const QString& camera : testing::fourCameras) {
+        const QString name = stamp_ + "-" + camera + ".mp4";
+        jobs.push_back({folders.originalsFolder + "/" + name, event + "/" + name});
+    }
+    QString error;
+    ASSERT_TRUE(writeBatchJournal(event, batchJournal(folders, jobs), error));
+    ASSERT_TRUE(switchToOriginals(folders));
+    ASSERT_TRUE(QFile::copy(jobs[0].source, jobs[0].destination));
+
+    launchOn(ownRoot_.filePath("TeslaCam"));
+    EXPECT_EQ(testing::checksums(event), recorded);
+    EXPECT_FALSE(QFileInfo::exists(folders.originalsFolder));
+    const QList<QMessageBox*> messages = delegate().window()->findChildren<QMessageBox*>();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front()->isVisible());
+    EXPECT_EQ(messages.front()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(messages.front()->informativeText().contains(event)) << messages.front()->informativeText().toStdString();
+    // The list shows the video with its recordings.
+    playFirst("Saved Clips");
+}
+
 TEST_F(ExportWindowTest, TheTranscodeWindowsSliderToggleAndCancel) {
     AppDelegate& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
@@ -413,6 +444,38 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFo
     // The re-encoded footage is loaded again.
     ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
     EXPECT_EQ(app.playbackSession().currentRow->url, event);
+}
+
+// 5: an in-place re-encoding with a file that cannot be re-encoded puts everything back, and the
+// window says why in a window-modal message.
+TEST_F(ExportWindowTest, AnInPlaceReEncodingThatCannotFinishPutsEverythingBackAndSaysWhy) {
+    const QString event = makeOwnEvent();
+    // A zero-byte camera file, as the car sometimes leaves: its job fails.
+    QFile stub(event + "/" + stamp_ + "-back.mp4");
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stub.close();
+    const auto recorded = testing::checksums(event);
+
+    AppDelegate& app = launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
+    app.ui().actionTranscode->trigger();
+    QTest::mouseClick(transcodeSheets().beginButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(60000));
+    const auto result = ended.front().front().value<TranscodeBatchResult>();
+    EXPECT_EQ(result.failedJobs, 1);
+    EXPECT_TRUE(result.restored);
+    EXPECT_EQ(testing::checksums(event), recorded);
+    EXPECT_FALSE(QFileInfo::exists(event + "-original"));
+    QMessageBox* message = delegate().window()->findChild<QMessageBox*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(message->text(), "The video could not be re-encoded.");
+    EXPECT_TRUE(message->informativeText().contains("1 of 4 camera files could not be re-encoded"))
+        << message->informativeText().toStdString();
+    // The recorded footage is loaded again.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
 }
 
 TEST_F(ExportWindowTest, EscapeOnTheReEncodingSheetCancelsAndGivesTheRecordingsTheirFolderBack) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,7 +227,15 @@ TEST_F(ExportControllerTest, TwoExportsToOneDestinationAtOnceBothComplete) {
     other.setCallbacks(callbacks);
     exporter_.exportTo(out, defaultPreset);
     other.exportTo(out, defaultPreset);
-    ASSERT_TRUE(runUntil([&] { return !outcomes_.empty() && !otherOutcomes.empty(); }));
+    // While both run, each has a temporary file of its own beside the destination.
+    QSet<QString> temporaries;
+    ASSERT_TRUE(runUntil([&] {
+        for (const QString& name : hiddenFiles(dir_.path())) {
+            temporaries.insert(name);
+        }
+        return !outcomes_.empty() && !otherOutcomes.empty();
+    }));
+    EXPECT_EQ(temporaries.size(), 2) << temporaries.values().join(", ").toStdString();
     EXPECT_EQ(outcomes_, std::vector<ExportOutcome>{ExportOutcome::completed});
     EXPECT_EQ(otherOutcomes, std::vector<ExportOutcome>{ExportOutcome::completed});
     const testing::ProbedVideo movie = testing::probe(out);

@@ -1,7 +1,10 @@
 // Kills `camdeck-cli transcode` with SIGKILL at random moments of an in-place batch and checks that no
 // recorded byte is lost: every recorded file is intact in the originals folder (or still in place when
-// the folder was not moved yet), and every camera file under its final name in the new folder is whole.
+// the folder was not moved yet). Then `camdeck-cli recover` either finishes the batch (every camera file
+// under its final name in the new folder whole) or undoes it (the folder exactly as recorded), and
+// `camdeck-cli transcode` on a killed batch recovers it first and then re-encodes.
 #include "FootageFixture.h"
+#include "transcoding/BatchJournal.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -9,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <random>
+#include <ranges>
 
 #ifdef CAMDECK_CLI
 
@@ -68,17 +72,70 @@ TEST(TranscodeKill, KillingAnInPlaceBatchAtAnyMomentLosesNoRecordedByte) {
         child.kill(); // SIGKILL: nothing of the program runs after this
         child.waitForFinished();
 
+        // Nothing of the recordings is lost even before recovery: they are whole in one of the folders
+        // (the journal beside them aside).
         const bool moved = QFileInfo::exists(event + "-original");
-        EXPECT_EQ(testing::checksums(moved ? event + "-original" : event), recorded);
-        if (!moved) {
+        auto before = testing::checksums(moved ? event + "-original" : event);
+        before.erase(QString::fromLatin1(batchJournalName));
+        EXPECT_EQ(before, recorded);
+
+        // Recovery finishes the batch when all its files were complete, or else undoes it.
+        QProcess recover;
+        recover.start(CAMDECK_CLI, {"recover", root + "/TeslaCam"});
+        ASSERT_TRUE(recover.waitForFinished(120000));
+        EXPECT_EQ(recover.exitCode(), 0) << recover.readAllStandardError().toStdString();
+        const QString said = QString::fromUtf8(recover.readAllStandardOutput());
+        EXPECT_FALSE(QFileInfo::exists(event + "/" + batchJournalName));
+        EXPECT_FALSE(QFileInfo::exists(event + "-original/" + batchJournalName));
+        if (!QFileInfo::exists(event + "-original")) {
+            // Undone (or never begun): the folder is exactly as recorded, nothing hidden left.
+            EXPECT_EQ(testing::checksums(event), recorded) << said.toStdString();
             continue;
         }
-        for (const QString& name : QDir(event).entryList({"*.mp4"}, QDir::Files)) {
+        EXPECT_TRUE(said.isEmpty() || said.contains("finished")) << said.toStdString();
+        EXPECT_EQ(testing::checksums(event + "-original"), recorded);
+        EXPECT_EQ(QDir(event).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList{});
+        for (const QString& name : recorded | std::views::keys) {
+            if (!name.endsWith(".mp4")) {
+                continue;
+            }
             const testing::ProbedVideo output = testing::probe(event + "/" + name);
             EXPECT_TRUE(output.ok) << name.toStdString();
             EXPECT_EQ(output.codec, "hevc") << name.toStdString();
             EXPECT_EQ(output.frames, testing::probe(event + "-original/" + name).frames)
                 << name.toStdString();
+        }
+    }
+
+    // A transcode of a video whose batch was killed recovers that batch first, then re-encodes.
+    const QString root = dir.path() + "/again";
+    copyTree(pristine, root);
+    const QString event = root + "/" + eventName;
+    QProcess killed;
+    killed.start(CAMDECK_CLI, transcodeArguments(root, event));
+    ASSERT_TRUE(killed.waitForStarted());
+    for (int i = 0; i < 2000 && !QFileInfo::exists(event + "-original"); ++i) {
+        QThread::msleep(1);
+    }
+    QThread::msleep(static_cast<unsigned long>(batchMs / 4));
+    killed.kill();
+    killed.waitForFinished();
+    QProcess again;
+    again.start(CAMDECK_CLI, transcodeArguments(root, event));
+    ASSERT_TRUE(again.waitForFinished(120000));
+    const QString stderrText = QString::fromUtf8(again.readAllStandardError());
+    if (again.exitCode() != 0) {
+        // Recovery found every file complete (the kill came late): the batch was finished, and that
+        // video has been re-encoded already.
+        EXPECT_TRUE(stderrText.contains("finished an interrupted re-encoding")) << stderrText.toStdString();
+    } else {
+        EXPECT_EQ(again.exitCode(), 0) << stderrText.toStdString();
+    }
+    EXPECT_EQ(testing::checksums(event + "-original"), recorded);
+    EXPECT_FALSE(QFileInfo::exists(event + "-original/" + batchJournalName));
+    for (const QString& name : recorded | std::views::keys) {
+        if (name.endsWith(".mp4")) {
+            EXPECT_EQ(testing::probe(event + "/" + name).codec, "hevc") << name.toStdString();
         }
     }
 }

@@ -64,7 +64,8 @@ TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
 
 // 7: a cancel in the middle of copying, repeated. When writing stops, the writer's feeding thread may
 // leave a copy block queued on the RW queue; that block runs after the job is gone and must find it
-// gone. (The old block called copySamples on a raw `this`: under `make sanitize` a heap-use-after-free.)
+// gone. (The old block called copySamples on a raw `this`: under `make sanitize`, a heap-use-after-free
+// in every round.)
 TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
     const DiagnosticWriter previous = setDiagnosticWriter([](const QString&) {});
     QTemporaryDir dir;
@@ -80,9 +81,15 @@ TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
         auto semaphore = std::make_shared<BatchSemaphore>();
         auto owner = std::make_shared<CountingOwner>();
         ASSERT_TRUE(semaphore->wait());
-        auto job = std::make_shared<Transcoder>(out, media::Asset::open(source.toStdString()), mainQueue,
-                                                rwQueue, semaphore, owner, 5.0f);
-        const std::weak_ptr<Transcoder> weak = job;
+        // Its own allocation (not make_shared), so that the job's memory is freed the moment the last
+        // owner lets go, whatever weak references remain: a late block then touches freed memory.
+        std::atomic<bool> destroyed = false;
+        std::shared_ptr<Transcoder> job(new Transcoder(out, media::Asset::open(source.toStdString()), mainQueue,
+                                                       rwQueue, semaphore, owner, 5.0f),
+                                        [&destroyed](Transcoder* gone) {
+                                            delete gone;
+                                            destroyed = true;
+                                        });
         job->start();
         for (int i = 0; i < 1000 && !QFileInfo::exists(partial); ++i) {
             QThread::msleep(5);
@@ -100,11 +107,11 @@ TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
         }
         ASSERT_EQ(owner->stopped, 1);
         job.reset();
-        for (int i = 0; i < 1000 && !weak.expired(); ++i) {
+        for (int i = 0; i < 1000 && !destroyed; ++i) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
-        EXPECT_TRUE(weak.expired()); // nothing holds the job any more...
+        EXPECT_TRUE(destroyed);      // nothing holds the job any more...
         release.set_value();         // ...when the block left on the queue runs
         rwQueue->drain();
         mainQueue->drain();
@@ -135,9 +142,12 @@ TEST(TranscoderEnd, ADestinationWithoutSpaceFailsTheJobsAndTheBatchReportsIt) {
     child.start(CAMDECK_CLI, {"transcode", dir.path() + "/TeslaCam", "--video", event});
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 1);
-    EXPECT_TRUE(child.readAllStandardError().contains("could not be re-encoded"));
-    EXPECT_EQ(testing::checksums(event + "-original"), recorded);
-    EXPECT_EQ(QDir(event).entryList({"*.mp4", ".*.partial"}, QDir::Files | QDir::Hidden), QStringList{});
+    const QByteArray said = child.readAllStandardError();
+    EXPECT_TRUE(said.contains("could not be re-encoded")) << said.toStdString();
+    // All or nothing: the recordings are back under their folder's name, exactly as recorded.
+    EXPECT_TRUE(said.contains("the recorded files are back in")) << said.toStdString();
+    EXPECT_EQ(testing::checksums(event), recorded);
+    EXPECT_FALSE(QFileInfo::exists(event + "-original"));
 }
 #endif
 
