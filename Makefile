@@ -43,7 +43,7 @@ package: build
 # own: any memory error, leak or undefined behaviour in our code fails the test that caused it.
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDECK_WERROR=$(WERROR) \
-	  -DCAMDECK_SANITIZE=address,undefined $(LAUNCHER) >/dev/null
+	  -DCAMDECK_SANITIZE=address,undefined -DCAMDECK_BENCHMARKS=OFF $(LAUNCHER) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
@@ -55,7 +55,7 @@ sanitize: deps
 # folder of its own: any data race in our code fails the test that caused it.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDECK_WERROR=$(WERROR) \
-	  -DCAMDECK_SANITIZE=thread $(LAUNCHER) >/dev/null
+	  -DCAMDECK_SANITIZE=thread -DCAMDECK_BENCHMARKS=OFF $(LAUNCHER) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
 	@cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/tsan.supp:second_deadlock_stack=1:history_size=4 \

@@ -2,6 +2,7 @@
 
 #include "media/FrameSource.h"
 #include "media/ImageConversion.h"
+#include "media/QueuedCall.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -110,14 +111,11 @@ void ImageGenerator::run() {
 
 void ImageGenerator::deliver(const Request& request, GeneratedImage result) {
     QPointer<ImageGenerator> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, handler = request.handler, result = std::move(result)] {
-            if (self && handler) {
-                handler(result);
-            }
-        },
-        Qt::QueuedConnection);
+    postQueued(this, [self, handler = request.handler, result = std::move(result)] {
+        if (self && handler) {
+            handler(result);
+        }
+    });
 }
 
 } // namespace camdeck::media

@@ -1,6 +1,7 @@
 #include "media/Player.h"
 
 #include "media/DecoderThreads.h"
+#include "media/QueuedCall.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -51,22 +52,16 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
     QPointer<Player> self(this);
     DecodeWorkerCallbacks callbacks;
     callbacks.frameQueued = [self] {
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                if (self)
-                    self->pickFrame();
-            },
-            Qt::QueuedConnection);
+        postQueued(self, [self] {
+            if (self)
+                self->pickFrame();
+        });
     };
     callbacks.stepResolved = [self](std::uint64_t step, std::optional<StepTarget> target) {
-        QMetaObject::invokeMethod(
-            self,
-            [self, step, target] {
-                if (self)
-                    self->clock_->answerStep(step, self.data(), target);
-            },
-            Qt::QueuedConnection);
+        postQueued(self, [self, step, target] {
+            if (self)
+                self->clock_->answerStep(step, self.data(), target);
+        });
     };
     FrameSourceOptions options;
     options.decoderThreads = decoderThreads_;

@@ -38,4 +38,9 @@ int BatchSemaphore::available() const {
     return available_;
 }
 
+int BatchSemaphore::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
 } // namespace camdeck

@@ -22,6 +22,7 @@ public:
     void cancel();
 
     int available() const;
+    int waiting() const; // threads blocked in wait()
 
 private:
     mutable std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include "transcoding/MainThread.h"
 
+#include "media/QueuedCall.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -7,7 +9,7 @@
 namespace camdeck {
 
 void postToMainThread(std::function<void()> task) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    media::postQueued(QCoreApplication::instance(), std::move(task));
 }
 
 void runOnMainThreadAndWait(std::function<void()> task) {

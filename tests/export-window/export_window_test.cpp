@@ -45,7 +45,7 @@ protected:
         for (int row = 0; row < int(rows.size()); ++row) {
             if (rows[std::size_t(row)]->type == type) {
                 selectRows({row});
-                ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
+                ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 60000));
                 return;
             }
         }
@@ -179,7 +179,7 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
     EXPECT_EQ(exportSheets().exportStatusLabel()->text(), "Exporting trip.mp4...");
     EXPECT_TRUE(delegate().playbackSession().paused());
 
-    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(ended.wait(300000));
     EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(exportSheets().exportProgressBar()->value(), 100);
@@ -199,7 +199,7 @@ TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
     playFirst("Recent Clips");
     auto& playback = static_cast<WindowPlaybackSession&>(app.playbackSession());
     ScrubberView* scrubber = playback.playbackWindow()->views().scrubberView;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scrubber->duration().has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrubber->duration().has_value(); }, 60000));
     scrubber->markSelectionPoint(false, 10.0);
     scrubber->markSelectionPoint(false, 11.0);
     scrubber->markSelectionPoint(false, 40.0);
@@ -208,7 +208,7 @@ TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
     QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
     const QString path = outDir_.filePath("ranges.mp4");
     exportFromMenu(path, "1280x960");
-    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(ended.wait(300000));
     ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
 
     const testing::ProbedVideo movie = testing::probe(path);
@@ -226,7 +226,7 @@ TEST_F(ExportWindowTest, ACameraZoomedInThePlayerIsExportedAlone) {
     ASSERT_EQ(playback.session().currentlyPlayingVideo(), Camera::left);
     QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
     exportFromMenu(outDir_.filePath("left.mp4"), "1280x960");
-    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(ended.wait(300000));
     ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
 
     const auto& tracks = exportSheets().controller().exporter()->asset().tracks();
@@ -281,7 +281,7 @@ TEST_F(ExportWindowTest, AFailedExportIsReEncodedAndExportedAgainWithTheSiblings
     const QString path = outDir_.filePath("again.mp4");
     exportFromMenu(path, "1280x960");
 
-    ASSERT_TRUE(exportsEnded.wait(60000));
+    ASSERT_TRUE(exportsEnded.wait(300000));
     EXPECT_EQ(exportsEnded.front().front().value<ExportOutcome>(), ExportOutcome::completed);
     ASSERT_EQ(batchesEnded.size(), 1);
     const auto batch = batchesEnded.front().front().value<TranscodeBatchResult>();
@@ -307,7 +307,7 @@ TEST_F(ExportWindowTest, AnExportThatFailsAgainOnReEncodedFilesIsReportedAsFaile
     QSignalSpy exportsEnded(&exportSheets(), &ExportSheets::exportEnded);
     exportFromMenu(outDir_.filePath("never.mp4"), "1280x960");
 
-    ASSERT_TRUE(exportsEnded.wait(60000));
+    ASSERT_TRUE(exportsEnded.wait(300000));
     EXPECT_EQ(exportsEnded.front().front().value<ExportOutcome>(), ExportOutcome::failed);
     EXPECT_EQ(sessionsMade_, 2); // not re-encoded a second time
     EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
@@ -423,7 +423,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFo
     EXPECT_TRUE(transcodeSheets().transcodeProgressSheet()->isVisible());
     EXPECT_EQ(transcodeSheets().transcodeProgressSheet()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(transcodeSheets().controller().totalTranscodeCount(), 4);
-    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(ended.wait(300000));
     const auto result = ended.front().front().value<TranscodeBatchResult>();
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.failedJobs, 0);
@@ -442,7 +442,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFo
     }
     EXPECT_TRUE(QFileInfo::exists(event + "/event.json"));
     // The re-encoded footage is loaded again.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 60000));
     EXPECT_EQ(app.playbackSession().currentRow->url, event);
 }
 
@@ -461,7 +461,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingThatCannotFinishPutsEverythingBackAn
     QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
     app.ui().actionTranscode->trigger();
     QTest::mouseClick(transcodeSheets().beginButton(), Qt::LeftButton);
-    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(ended.wait(300000));
     const auto result = ended.front().front().value<TranscodeBatchResult>();
     EXPECT_EQ(result.failedJobs, 1);
     EXPECT_TRUE(result.restored);
@@ -475,7 +475,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingThatCannotFinishPutsEverythingBackAn
     EXPECT_TRUE(message->informativeText().contains("1 of 4 camera files could not be re-encoded"))
         << message->informativeText().toStdString();
     // The recorded footage is loaded again.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return commands().videoLoaded(); }, 60000));
 }
 
 TEST_F(ExportWindowTest, EscapeOnTheReEncodingSheetCancelsAndGivesTheRecordingsTheirFolderBack) {

@@ -48,7 +48,8 @@ protected:
     // The controllers go first (they are the last members): each cancels what still runs and waits for
     // its workers, so none outlives what it reports to.
 
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+    // Generous: a loaded machine, or a sanitizer build, takes many times as long as an idle one.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 300000) {
         return QTest::qWaitFor(done, timeoutMs);
     }
     // Sessions whose first `failures` exports fail (as with a preset nobody can encode), then real ones.

@@ -19,7 +19,9 @@ TEST(BatchSemaphore, HandsOutThreeSlotsAndTellsWhetherASignalWokeAWaiter) {
     EXPECT_TRUE(semaphore.wait());
     std::atomic<bool> got = false;
     std::thread waiter([&] { got = semaphore.wait(); });
-    while (semaphore.available() != 0 || !waiter.joinable()) {
+    // Until the waiter is blocked in wait(), however long a loaded machine takes to start it.
+    while (semaphore.waiting() != 1) {
+        std::this_thread::yield();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(got);

@@ -60,7 +60,8 @@ protected:
     // The controller goes first (it is the last member): it cancels a batch that still runs and waits
     // for its jobs, so no worker outlives what it reports to.
 
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+    // Generous: a loaded machine, or a sanitizer build, takes many times as long as an idle one.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 300000) {
         return QTest::qWaitFor(done, timeoutMs);
     }
     bool sawLine(const QString& start) { return diagnostics_.sawLineStartingWith(start); }
