@@ -15,9 +15,10 @@ LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COM
 SANITIZE_DIR ?= build-sanitize
 TSAN_DIR ?= build-tsan
 SUPPRESSIONS := $(CURDIR)/tools/sanitizers
-# The tests `make tsan` runs: those of src/media, src/playback, src/export and src/transcoding.
+# The tests `make tsan` runs: those of src/media, src/playback, src/export and src/transcoding (the
+# window's export sheets, tests/export-window, are src/shell's and stay out).
 TSAN_TESTS := media_export_tests media_playback_tests playback_tests playback_window_tests export_tests \
-              export_window_tests transcoding_tests
+              transcoding_tests
 
 .PHONY: all deps configure build test run sample package clean sanitize tsan
 
