@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -26,7 +27,7 @@ TEST(Diagnostics, AWriterIsCalledOneLineAtATimeAndNeverAfterItWasReplaced) {
     std::atomic<int> inside = 0;
     std::atomic<int> overlaps = 0;
     std::atomic<int> lateCalls = 0;
-    int collected = 0;
+    std::atomic<int> collected = 0;
     const DiagnosticWriter previous = setDiagnosticWriter([](const QString&) {});
     for (int round = 0; round < 300; ++round) {
         // What a test fixture's writer writes to: gone once the writer is replaced.
@@ -40,13 +41,21 @@ TEST(Diagnostics, AWriterIsCalledOneLineAtATimeAndNeverAfterItWasReplaced) {
                 ++lateCalls;
             } else {
                 list->append(line); // not thread-safe by itself
+                ++collected;
             }
             inside.fetch_sub(1);
         });
         std::this_thread::yield();
+        if (round == 0) {
+            // On a loaded machine the printers may not run for a while: let one line through first,
+            // so the rounds below do replace a writer that is in use.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (collected == 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+        }
         setDiagnosticWriter([](const QString&) {});
         *retired = true;
-        collected += static_cast<int>(lines->size());
         lines.reset();
     }
     stop = true;
