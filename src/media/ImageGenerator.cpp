@@ -110,9 +110,10 @@ void ImageGenerator::run() {
 }
 
 void ImageGenerator::deliver(const Request& request, GeneratedImage result) {
-    QPointer<ImageGenerator> self(this);
-    postQueued(this, [self, handler = request.handler, result = std::move(result)] {
-        if (self && handler) {
+    // Queued to this generator: a call still queued when it is destroyed never runs (and no QPointer
+    // is made here, on the generator's thread).
+    postQueued(this, [handler = request.handler, result = std::move(result)] {
+        if (handler) {
             handler(result);
         }
     });

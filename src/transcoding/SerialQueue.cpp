@@ -21,11 +21,14 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(std::function<void()> task) {
+    // Once the task is queued it may run, and drop the last owner of this queue, before this returns:
+    // from then on only the shared state is touched.
+    const std::shared_ptr<State> state = state_;
     {
-        std::lock_guard lock(state_->mutex);
-        state_->tasks.push_back(std::move(task));
+        std::lock_guard lock(state->mutex);
+        state->tasks.push_back(std::move(task));
     }
-    state_->changed.notify_one();
+    state->changed.notify_one();
 }
 
 void SerialQueue::drain() {

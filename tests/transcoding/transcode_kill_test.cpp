@@ -107,30 +107,29 @@ TEST(TranscodeKill, KillingAnInPlaceBatchAtAnyMomentLosesNoRecordedByte) {
         }
     }
 
-    // A transcode of a video whose batch was killed recovers that batch first, then re-encodes.
+    // A transcode of a video whose batch was killed recovers that batch first, then re-encodes. The
+    // kill comes while a job is writing (its hidden temporary file is there), so the batch is unfinished.
     const QString root = dir.path() + "/again";
     copyTree(pristine, root);
     const QString event = root + "/" + eventName;
     QProcess killed;
     killed.start(CAMDECK_CLI, transcodeArguments(root, event));
     ASSERT_TRUE(killed.waitForStarted());
-    for (int i = 0; i < 2000 && !QFileInfo::exists(event + "-original"); ++i) {
+    const auto writing = [&] { return !QDir(event).entryList({".*.partial"}, QDir::Files | QDir::Hidden).isEmpty(); };
+    QElapsedTimer waited;
+    waited.start();
+    while (!writing() && waited.elapsed() < 120000 && killed.state() == QProcess::Running) {
         QThread::msleep(1);
     }
-    QThread::msleep(static_cast<unsigned long>(batchMs / 4));
+    ASSERT_TRUE(writing());
     killed.kill();
     killed.waitForFinished();
     QProcess again;
     again.start(CAMDECK_CLI, transcodeArguments(root, event));
-    ASSERT_TRUE(again.waitForFinished(120000));
+    ASSERT_TRUE(again.waitForFinished(300000));
     const QString stderrText = QString::fromUtf8(again.readAllStandardError());
-    if (again.exitCode() != 0) {
-        // Recovery found every file complete (the kill came late): the batch was finished, and that
-        // video has been re-encoded already.
-        EXPECT_TRUE(stderrText.contains("finished an interrupted re-encoding")) << stderrText.toStdString();
-    } else {
-        EXPECT_EQ(again.exitCode(), 0) << stderrText.toStdString();
-    }
+    EXPECT_EQ(again.exitCode(), 0) << stderrText.toStdString();
+    EXPECT_TRUE(stderrText.contains("undid an interrupted re-encoding")) << stderrText.toStdString();
     EXPECT_EQ(testing::checksums(event + "-original"), recorded);
     EXPECT_FALSE(QFileInfo::exists(event + "-original/" + batchJournalName));
     for (const QString& name : recorded | std::views::keys) {
