@@ -53,13 +53,15 @@ sanitize: deps
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800
 
 # The threaded parts (media, playback, export, transcoding) built with ThreadSanitizer, in a build
-# folder of its own: any data race in our code fails the test that caused it.
+# folder of its own: any data race in our code fails the test that caused it. die_after_fork=0: tests
+# start ffprobe, ffmpeg and camdeck-cli (QProcess) from a process that has threads; the child only
+# runs exec, which ThreadSanitizer would otherwise refuse now and then.
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDECK_WERROR=$(WERROR) \
 	  -DCAMDECK_SANITIZE=thread -DCAMDECK_BENCHMARKS=OFF $(LAUNCHER) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
 	@cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/tsan.supp:second_deadlock_stack=1:history_size=4 \
+	  TSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/tsan.supp:second_deadlock_stack=1:history_size=4:die_after_fork=0 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -L '^($(subst $(eval) ,|,$(strip $(TSAN_TESTS))))$$'
 
 # The sample folder is generated once into the user's cache folder.
