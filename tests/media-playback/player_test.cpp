@@ -184,14 +184,20 @@ TEST(Player, ReplacingTheItemOpensNoFileOnTheCallingThread) {
 
     std::mutex mutex;
     std::condition_variable changed;
-    bool returned = false, unblocked = false;
-    // Lets the opening go on (at the end of the test, or when the call did not return by itself).
+    bool returned = false, unblocked = false, finished = false;
+    // Lets the opening go on (at the end of the test, or when the call did not return by itself). The
+    // demuxer may open the file more than once, so every open waiting for a writer is let through, until
+    // the player is gone.
     std::thread writer([&] {
         std::unique_lock lock(mutex);
         changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned; });
         unblocked = !returned;
-        lock.unlock();
-        close(open(path.c_str(), O_WRONLY)); // the reader sees an empty file
+        while (!finished) {
+            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK); // only succeeds with a reader waiting
+            if (fd >= 0)
+                close(fd); // that reader sees an empty file
+            changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return finished; });
+        }
     });
     {
         Player player;
@@ -201,8 +207,13 @@ TEST(Player, ReplacingTheItemOpensNoFileOnTheCallingThread) {
             returned = !unblocked;
         }
         changed.notify_all();
-        writer.join();
     }
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    changed.notify_all();
+    writer.join();
     EXPECT_FALSE(unblocked) << "replaceCurrentItem waited for the file";
 }
 
