@@ -270,8 +270,8 @@ QString StampFormatter::format(qint64 msecsSinceEpoch) const {
 }
 
 QString StampFormatter::format(const QDateTime& instant) const {
-    const Qt::TimeSpec spec = instant.timeSpec();
-    if (!format_ || (spec != Qt::OffsetFromUTC && spec != Qt::UTC))
+    const Qt::TimeSpec kind = instant.timeSpec();
+    if (!format_ || (kind != Qt::OffsetFromUTC && kind != Qt::UTC))
         return format(instant.toMSecsSinceEpoch());
     // Qt keeps an offset of 0 as UTC. A zone of that one fixed offset also writes a zone field right.
     fixedOffsetFormat_->adoptTimeZone(new icu::SimpleTimeZone(instant.offsetFromUtc() * 1000, "Camdeck"));

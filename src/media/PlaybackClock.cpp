@@ -64,20 +64,14 @@ void PlaybackClock::setRate(double rate) {
 }
 
 void PlaybackClock::seek(MediaTime time) {
-    if (!time.isValid()) {
-        return;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        anchor_ = time;
-        anchorWall_ = wallClock_();
-        ++generation_;
-        keyframePreview_ = false;
-    }
-    emit changed();
+    moveTo(time, false);
 }
 
 void PlaybackClock::seekToKeyframePreview(MediaTime time) {
+    moveTo(time, true);
+}
+
+void PlaybackClock::moveTo(MediaTime time, bool keyframePreview) {
     if (!time.isValid()) {
         return;
     }
@@ -86,7 +80,7 @@ void PlaybackClock::seekToKeyframePreview(MediaTime time) {
         anchor_ = time;
         anchorWall_ = wallClock_();
         ++generation_;
-        keyframePreview_ = true;
+        keyframePreview_ = keyframePreview;
     }
     emit changed();
 }

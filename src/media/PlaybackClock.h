@@ -79,6 +79,8 @@ signals:
     void tick();    // while running, every tickInterval
 
 private:
+    // A seek: the new anchor, a new generation, and whether the players may show a keyframe first.
+    void moveTo(MediaTime time, bool keyframePreview);
     MediaTime timeAtLocked(WallTime now) const;
     void updateTicker();
 

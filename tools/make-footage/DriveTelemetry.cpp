@@ -20,8 +20,8 @@ void addDriveTelemetry(CameraFileSpec& recipe, double driveSeconds) {
     };
 }
 
-bool withoutTelemetry(const DriveTelemetrySpec& spec, int minute, const QString& camera) {
-    for (const auto& [listedMinute, listedCamera] : spec.without)
+bool withoutTelemetry(const DriveTelemetrySpec& drive, int minute, const QString& camera) {
+    for (const auto& [listedMinute, listedCamera] : drive.without)
         if (listedMinute == minute && (listedCamera.isEmpty() || listedCamera == camera))
             return true;
     return false;

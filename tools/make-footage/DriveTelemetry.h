@@ -27,7 +27,7 @@ struct DriveTelemetrySpec {
 void addDriveTelemetry(CameraFileSpec& recipe, double driveSeconds);
 
 // Whether this minute's file of `camera` is listed as carrying none.
-bool withoutTelemetry(const DriveTelemetrySpec& spec, int minute, const QString& camera);
+bool withoutTelemetry(const DriveTelemetrySpec& drive, int minute, const QString& camera);
 
 // Puts the NAL unit, with an Annex B start code, in front of the packet's data.
 bool prependNalUnit(AVPacket* packet, std::span<const std::uint8_t> nalUnit);
