@@ -40,11 +40,14 @@ InPlacePlan inPlacePlan(const MinuteList& minutes, const InPlaceFolders& folders
         for (Camera camera : inPlaceCameraOrder) {
             const QString name = formatters.formatStamp(minute, minutes.formatIndex) + cameraSuffix(camera);
             const QString source = folders.originalsFolder + QLatin1Char('/') + name;
-            const bool exists = QFileInfo(lookIn + QLatin1Char('/') + name).isFile();
+            const QFileInfo file(lookIn + QLatin1Char('/') + name);
+            // A zero-byte file (the car leaves these) holds nothing to re-encode: it stays in the
+            // originals folder, and the batch is not failed for it.
+            const bool planned = file.isFile() && file.size() > 0;
             if (camera == Camera::back) {
-                plan.hasBackVideo = exists;
+                plan.hasBackVideo = planned;
             }
-            if (exists) {
+            if (planned) {
                 plan.jobs.push_back({source, folders.footageFolder + QLatin1Char('/') + name});
             }
         }

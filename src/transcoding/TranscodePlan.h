@@ -30,7 +30,7 @@ struct InPlacePlan {
     bool hasBackVideo = false;          // whether the last minute has a back camera file
 };
 
-// The jobs of an in-place batch: every existing camera file of the video's minutes, read from the
+// The jobs of an in-place batch: every camera file of the video's minutes that holds data, read from the
 // originals folder and written under its own name into the footage folder. Whether a file exists is
 // looked up in `lookIn` (the footage folder before it is moved aside, so that nothing is moved for a
 // video without files).

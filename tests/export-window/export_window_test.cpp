@@ -450,9 +450,10 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFo
 // window says why in a window-modal message.
 TEST_F(ExportWindowTest, AnInPlaceReEncodingThatCannotFinishPutsEverythingBackAndSaysWhy) {
     const QString event = makeOwnEvent();
-    // A zero-byte camera file, as the car sometimes leaves: its job fails.
+    // A stub of a few hundred bytes that is no MP4, as the car sometimes leaves: its job fails.
     QFile stub(event + "/" + stamp_ + "-back.mp4");
     ASSERT_TRUE(stub.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stub.write(QByteArray(300, 'x'));
     stub.close();
     const auto recorded = testing::checksums(event);
 

@@ -61,6 +61,14 @@ TEST(TranscodePlan, EveryExistingCameraFileInCameraOrderUnderItsOwnName) {
     const InPlacePlan noBack = inPlacePlan(twoMinutes(), folders, event, FileNameFormatters());
     EXPECT_EQ(noBack.jobs.size(), 6u);
     EXPECT_FALSE(noBack.hasBackVideo);
+
+    // Zero-byte files hold nothing to re-encode, so they cannot fail the batch.
+    touch(event + "/2021-05-01_12-34-56-front.mp4", "");
+    touch(event + "/2021-05-01_12-34-56-back.mp4", "");
+    const InPlacePlan withStubs = inPlacePlan(twoMinutes(), folders, event, FileNameFormatters());
+    EXPECT_EQ(withStubs.jobs.size(), 5u);
+    EXPECT_FALSE(withStubs.hasBackVideo);
+    EXPECT_EQ(withStubs.jobs.front().destination, event + "/2021-05-01_12-34-56-left_repeater.mp4");
 }
 
 TEST(TranscodePlan, ExportOutputsAreTranscodedSiblingsMadeOncePerFile) {
