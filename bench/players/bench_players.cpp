@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
     const int threadsBefore = threads();
     const long memoryBefore = statusKilobytes("VmRSS:");
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = media::usableCores();
     const std::vector<int> shares = media::divideDecoderThreads(media::decoderThreadTotal(cores), weights);
     auto clock = std::make_shared<media::PlaybackClock>();
     std::vector<std::unique_ptr<media::Player>> players;

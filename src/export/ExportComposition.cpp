@@ -4,6 +4,7 @@
 #include "export/ExportLayout.h"
 #include "library/Diagnostics.h"
 #include "library/MinuteList.h"
+#include "media/CutOffMovie.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -62,6 +63,26 @@ ExportTracks ExportComposer::makeExportComposition(Camera camera) {
     return tracks;
 }
 
+// A file cut off before its index is read with the parameter sets of the nearest readable minute of
+// its camera.
+void ExportComposer::openCutOff(media::Asset& asset, const MinuteList& minutes, const QString& folder,
+                                Camera camera, std::size_t minuteIndex) {
+    const FileNameFormatters formatters;
+    for (const std::size_t other : media::nearestFirst(minuteIndex, minutes.minutes.size())) {
+        const std::string path = exportCameraFilePath(folder, minutes.minutes[other], minutes.formatIndex, camera,
+                                                      state_.transcodingForExport, formatters)
+                                     .toStdString();
+        auto lender = assets_.find(path);
+        if (lender == assets_.end()) {
+            lender = assets_.emplace(path, media::Asset::open(path)).first;
+        }
+        if (lender->second.isReadable() && lender->second.parameterSetSource().empty()) {
+            asset = media::Asset::open(asset.path(), path);
+            return;
+        }
+    }
+}
+
 std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& trackMap) {
     if (!state_.currentRow) {
         return std::nullopt;
@@ -76,7 +97,8 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
 
     std::vector<std::vector<SlotFile>> slotFiles;
     std::vector<std::map<Camera, const media::Asset*>> minuteAssets;
-    for (const QDateTime& minute : minutes->minutes) {
+    for (std::size_t i = 0; i < minutes->minutes.size(); ++i) {
+        const QDateTime& minute = minutes->minutes[i];
         printDiagnostic(QStringLiteral("Initializing assets"));
         std::vector<SlotFile>& files = slotFiles.emplace_back();
         std::map<Camera, const media::Asset*>& assets = minuteAssets.emplace_back();
@@ -97,6 +119,9 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
             auto opened = assets_.find(key);
             if (opened == assets_.end()) {
                 opened = assets_.emplace(key, media::Asset::open(key)).first;
+                if (!opened->second.isReadable()) {
+                    openCutOff(opened->second, *minutes, folder, camera, i);
+                }
             }
             assets[camera] = &opened->second;
             if (!firstVideoTrack(opened->second) &&

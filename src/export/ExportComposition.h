@@ -5,6 +5,7 @@
 // cameras) at 30 frames per second. Runs synchronously; nothing is kept between exports.
 
 #include "export/ExportVideoState.h"
+#include "library/MinuteList.h"
 #include "media/Asset.h"
 #include "media/Composition.h"
 #include "media/VideoComposition.h"
@@ -49,6 +50,8 @@ public:
     std::optional<ExportMovie> buildExportComposition(Camera exportCamera);
 
 private:
+    void openCutOff(media::Asset& asset, const MinuteList& minutes, const QString& folder, Camera camera,
+                    std::size_t minuteIndex);
     void insertSelection(const ExportTrackMap& source, ExportTrackMap& target, const JoinedRanges& ranges);
 
     ExportVideoState& state_;

@@ -73,17 +73,21 @@ FormatFacts formatFactsOf(const AVCodecParameters& parameters, const SampleEntry
 
 } // namespace
 
-Asset Asset::open(const std::string& path) {
+Asset Asset::open(const std::string& path, const std::string& parameterSetSource) {
     Asset asset;
     asset.path_ = path;
     if (!isNonEmptyFile(path)) {
         return asset;
     }
-    InputFormatContextPtr context = openInput(path);
+    InputFormatContextPtr context = openInput(path, parameterSetSource);
     if (!context) {
         return asset;
     }
-    const std::vector<SampleEntryFacts> boxes = readSampleEntryFacts(path);
+    if (readsCutOffFile(*context)) {
+        asset.parameterSetSource_ = parameterSetSource; // its sample description is the lender's
+    }
+    const std::vector<SampleEntryFacts> boxes =
+        readSampleEntryFacts(asset.parameterSetSource_.empty() ? path : asset.parameterSetSource_);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream& stream = *context->streams[i];
         AssetTrack track;

@@ -1,7 +1,8 @@
 #pragma once
-// A media file opened for its timing and track facts. Opening never throws: a missing, unreadable,
-// zero-byte or cut-off file (the car loses the index when power goes) is an asset without tracks and
-// with a zero duration.
+// A media file opened for its timing and track facts. Opening never throws: a missing, unreadable or
+// zero-byte file is an asset without tracks and with a zero duration. So is a file cut off before its
+// index was written (the car loses the index when power goes), unless a readable file of the same
+// camera lends its parameter sets: then the asset holds the frames that were written.
 
 #include "media/MediaTime.h"
 #include "media/MediaTimeRange.h"
@@ -59,9 +60,13 @@ struct AssetTrack {
 class Asset {
 public:
     Asset() = default; // an asset of no file: no tracks, zero duration
-    static Asset open(const std::string& path);
+    // `parameterSetSource`: a readable file of the same camera and picture size, used only when `path`
+    // was cut off before its index.
+    static Asset open(const std::string& path, const std::string& parameterSetSource = {});
 
     const std::string& path() const { return path_; }
+    // The file that lent its parameter sets to this cut-off one; empty for a whole file.
+    const std::string& parameterSetSource() const { return parameterSetSource_; }
     bool isReadable() const { return !tracks_.empty(); }
     // The end of the longest track, in that track's time scale; zero (scale 1) without tracks.
     MediaTime duration() const { return duration_; }
@@ -73,6 +78,7 @@ public:
 
 private:
     std::string path_;
+    std::string parameterSetSource_;
     MediaTime duration_ = MediaTime::zero();
     std::vector<AssetTrack> tracks_;
     std::vector<AssetTrack> videoTracks_;

@@ -87,6 +87,7 @@ std::optional<std::string> CompositionTrack::insertTimeRange(MediaTimeRange rang
 
     CompositionSegment segment;
     segment.sourcePath = asset.path();
+    segment.parameterSetSource = asset.parameterSetSource();
     segment.sourceTrackID = source->trackID;
     segment.sourceStreamIndex = source->streamIndex;
     segment.sourceNaturalSize = source->naturalSize;

@@ -16,6 +16,7 @@ namespace camdeck::media {
 
 struct CompositionSegment {
     std::string sourcePath; // empty for an empty segment
+    std::string parameterSetSource; // Asset::parameterSetSource() of a cut-off source
     int sourceTrackID = 0;
     int sourceStreamIndex = -1;
     VideoSize sourceNaturalSize;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <sched.h>
+#include <thread>
 
 namespace camdeck::media {
 
@@ -12,6 +14,15 @@ namespace {
 constexpr int largestTotal = 12;
 
 } // namespace
+
+unsigned usableCores() {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&mask));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 int decoderThreadTotal(unsigned cores) {
     return std::clamp(static_cast<int>(cores), 2, largestTotal);

@@ -9,6 +9,8 @@
 
 namespace camdeck::media {
 
+// The cores this process may run on: its affinity mask (`taskset -c 0,1` gives 2), not the machine's.
+unsigned usableCores();
 // The total for all players of one clock on a machine with `cores` hardware threads.
 int decoderThreadTotal(unsigned cores);
 // `total` divided in proportion to `weights` (pixels per picture; 0 for a camera without footage), at

@@ -1,5 +1,7 @@
 #include "media/FFmpegHandles.h"
 
+#include "media/CutOffMovie.h"
+
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
@@ -11,10 +13,62 @@ FramePtr cloneFrame(const AVFrame* frame) {
     return FramePtr(av_frame_clone(frame));
 }
 
-InputFormatContextPtr openInput(const std::string& path) {
+namespace {
+
+void freeCustomIO(AVIOContext* io) {
+    if (io == nullptr) {
+        return;
+    }
+    delete static_cast<CustomInput*>(io->opaque);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+} // namespace
+
+void closeInput(AVFormatContext* context) {
+    AVIOContext* customIO =
+        context != nullptr && (context->flags & AVFMT_FLAG_CUSTOM_IO) != 0 ? context->pb : nullptr;
+    avformat_close_input(&context);
+    freeCustomIO(customIO);
+}
+
+InputFormatContextPtr openCustomInput(const std::string& name, std::unique_ptr<CustomInput> input,
+                                      ReadInputCallback read, SeekInputCallback seek) {
+    constexpr int bufferSize = 64 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    AVIOContext* io = avio_alloc_context(buffer, bufferSize, 0, input.get(), read, nullptr, seek);
+    if (io == nullptr) {
+        av_free(buffer);
+        return nullptr;
+    }
+    input.release(); // owned by `io` from here
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr) {
+        freeCustomIO(io);
+        return nullptr;
+    }
+    raw->pb = io;
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    if (avformat_open_input(&raw, name.c_str(), nullptr, nullptr) < 0) {
+        freeCustomIO(io); // avformat_open_input freed the context but leaves a caller's I/O alone
+        return nullptr;
+    }
+    InputFormatContextPtr context(raw);
+    if (avformat_find_stream_info(context.get(), nullptr) < 0) {
+        return nullptr;
+    }
+    return context;
+}
+
+InputFormatContextPtr openInput(const std::string& path, const std::string& parameterSetSource) {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        return nullptr; // avformat_open_input frees the context on failure
+        // avformat_open_input frees the context on failure
+        return parameterSetSource.empty() ? nullptr : openCutOffInput(path, parameterSetSource);
     }
     InputFormatContextPtr context(raw);
     if (avformat_find_stream_info(context.get(), nullptr) < 0) {

@@ -17,8 +17,10 @@ extern "C" {
 
 namespace camdeck::media {
 
+// Also frees the reading callbacks' state when the context reads through them (openCustomInput).
+void closeInput(AVFormatContext* context);
 struct InputFormatContextDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { closeInput(context); }
 };
 // Closes its file (if the muxer opened one) and frees the context.
 struct OutputFormatContextDeleter {
@@ -70,8 +72,25 @@ inline SharedFrame shareFrame(FramePtr frame) {
 // A new reference to the same buffers (no pixel copy).
 FramePtr cloneFrame(const AVFrame* frame);
 
-// Opens `path` for demuxing; null when it cannot be opened or its streams cannot be read.
-InputFormatContextPtr openInput(const std::string& path);
+// Opens `path` for demuxing; null when it cannot be opened or its streams cannot be read. When it
+// cannot, and `parameterSetSource` names a readable file of the same camera, a file cut off before its
+// index is read with that file's parameter sets (CutOffMovie.h).
+InputFormatContextPtr openInput(const std::string& path, const std::string& parameterSetSource = {});
+// Whether the context reads a cut-off file through a made-up index.
+inline bool readsCutOffFile(const AVFormatContext& context) {
+    return (context.flags & AVFMT_FLAG_CUSTOM_IO) != 0;
+}
+
+// The state behind an input read through callbacks instead of a file; the context owns it.
+struct CustomInput {
+    virtual ~CustomInput() = default;
+};
+using ReadInputCallback = int (*)(void* opaque, std::uint8_t* buffer, int size);
+using SeekInputCallback = std::int64_t (*)(void* opaque, std::int64_t offset, int whence);
+// Opens an input whose bytes come from `read` and `seek`, which get `input` (a CustomInput*) as their
+// opaque pointer; `name` is for FFmpeg's messages. Null, `input` freed, when it cannot be read.
+InputFormatContextPtr openCustomInput(const std::string& name, std::unique_ptr<CustomInput> input,
+                                      ReadInputCallback read, SeekInputCallback seek);
 
 // FFmpeg's message for an error code.
 std::string errorText(int errorCode);

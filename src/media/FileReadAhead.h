@@ -19,8 +19,9 @@ public:
     FileReadAhead(const FileReadAhead&) = delete;
     FileReadAhead& operator=(const FileReadAhead&) = delete;
 
-    // Starts opening `path` unless it is opened or being opened already.
-    void prepare(const std::string& path);
+    // Starts opening `path` unless it is opened or being opened already (`parameterSetSource` as for
+    // openInput).
+    void prepare(const std::string& path, const std::string& parameterSetSource = {});
     // The file opened ahead for `path` (waiting for it when still being opened); null when it was
     // never prepared or could not be opened.
     InputFormatContextPtr take(const std::string& path);

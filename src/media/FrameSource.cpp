@@ -93,7 +93,7 @@ void FrameSource::prepareFileAfter(int index) {
     const std::string& current = segments[static_cast<std::size_t>(index)].sourcePath;
     for (std::size_t next = static_cast<std::size_t>(index) + 1; next < segments.size(); ++next) {
         if (!segments[next].isEmpty() && segments[next].sourcePath != current) {
-            readAhead_.prepare(segments[next].sourcePath);
+            readAhead_.prepare(segments[next].sourcePath, segments[next].parameterSetSource);
             return;
         }
     }

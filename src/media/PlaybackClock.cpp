@@ -138,7 +138,7 @@ void PlaybackClock::decideStepIfAnswered() {
 void PlaybackClock::reportSustainableRate(const void* decoder, double rate) {
     std::lock_guard lock(mutex_);
     if (rate > 0) {
-        sustainableRates_[decoder] = rate;
+        sustainableRates_[decoder] = {rate, wallClock_()};
     } else {
         sustainableRates_.erase(decoder);
     }
@@ -146,9 +146,12 @@ void PlaybackClock::reportSustainableRate(const void* decoder, double rate) {
 
 double PlaybackClock::skippingRate() const {
     std::lock_guard lock(mutex_);
+    const WallTime now = wallClock_();
     double slowest = 0;
-    for (const auto& [decoder, rate] : sustainableRates_) {
-        slowest = slowest > 0 ? std::min(slowest, rate) : rate;
+    for (const auto& [decoder, report] : sustainableRates_) {
+        if (now - report.reported <= rateReportLifetime) {
+            slowest = slowest > 0 ? std::min(slowest, report.rate) : report.rate;
+        }
     }
     return slowest;
 }

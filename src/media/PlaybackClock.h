@@ -67,8 +67,11 @@ public:
     // its report). Players of the clock skip from keyframe to keyframe at rates that any of them cannot
     // sustain, all alike, so the cameras skip together and show the same moments. Thread-safe.
     void reportSustainableRate(const void* decoder, double rate);
-    // The rate above which players skip now; 0 when none has to.
+    // The rate above which players skip now; 0 when none has to. A report counts for a few seconds
+    // only: a decoder that skips measures nothing, so once its report has lapsed every camera decodes
+    // every frame again and is measured anew (the machine may have become less busy).
     double skippingRate() const;
+    static constexpr std::chrono::seconds rateReportLifetime{4};
 
     // Interval of the shared repaint tick while running: every player of the clock picks its frame on
     // the same tick, so the cameras change pictures together.
@@ -91,7 +94,11 @@ private:
     double rate_ = 0;
     std::uint64_t generation_ = 0;
     bool keyframePreview_ = false;
-    std::map<const void*, double> sustainableRates_;
+    struct RateReport {
+        double rate = 0;
+        WallTime reported;
+    };
+    std::map<const void*, RateReport> sustainableRates_;
 
     QTimer ticker_;
     void decideStepIfAnswered();

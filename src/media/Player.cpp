@@ -24,7 +24,7 @@ std::int64_t periodOf(MediaTime time, MediaTime interval) {
 Player::Player(std::shared_ptr<PlaybackClock> clock, QObject* parent)
     : QObject(parent), clock_(std::move(clock)), ownsClock_(!clock_),
       actionAtItemEnd_(ownsClock_ ? ActionAtItemEnd::pause : ActionAtItemEnd::none),
-      decoderThreads_(std::max(1, decoderThreadTotal(std::thread::hardware_concurrency()) / 4)) {
+      decoderThreads_(std::max(1, decoderThreadTotal(usableCores()) / 4)) {
     if (!clock_) {
         clock_ = std::make_shared<PlaybackClock>();
     }

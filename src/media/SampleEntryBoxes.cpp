@@ -1,63 +1,15 @@
 #include "media/SampleEntryBoxes.h"
 
+#include "media/Mp4Boxes.h"
+
 #include <cstdint>
-#include <fstream>
 #include <string_view>
 
 namespace camdeck::media {
 
 namespace {
 
-constexpr std::uint64_t maxMovieBoxSize = 64ull << 20; // a larger index is not a camera file
 constexpr std::size_t visualSampleEntryHeader = 78;    // fields before a visual entry's child boxes
-
-std::uint32_t readU32(std::string_view bytes, std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-std::uint64_t readU64(std::string_view bytes, std::size_t at) {
-    return (std::uint64_t{readU32(bytes, at)} << 32) | readU32(bytes, at + 4);
-}
-
-struct Box {
-    std::string_view type;
-    std::string_view payload;
-};
-
-// The child boxes of `bytes`, stopping at the first malformed header.
-std::vector<Box> childBoxes(std::string_view bytes) {
-    std::vector<Box> boxes;
-    std::size_t at = 0;
-    while (bytes.size() - at >= 8) {
-        std::uint64_t size = readU32(bytes, at);
-        std::size_t header = 8;
-        if (size == 1) {
-            if (bytes.size() - at < 16) {
-                break;
-            }
-            size = readU64(bytes, at + 8);
-            header = 16;
-        } else if (size == 0) {
-            size = bytes.size() - at;
-        }
-        if (size < header || size > bytes.size() - at) {
-            break;
-        }
-        boxes.push_back({bytes.substr(at + 4, 4), bytes.substr(at + header, size - header)});
-        at += size;
-    }
-    return boxes;
-}
-
-std::string_view childPayload(std::string_view bytes, std::string_view type) {
-    for (const Box& box : childBoxes(bytes)) {
-        if (box.type == type) {
-            return box.payload;
-        }
-    }
-    return {};
-}
 
 double fraction(std::string_view bytes, std::size_t at, bool isSigned) {
     const std::uint32_t numerator = readU32(bytes, at);
@@ -112,35 +64,8 @@ std::vector<SampleEntryFacts> parseMovieBox(const std::string& moovPayload) {
 }
 
 std::vector<SampleEntryFacts> readSampleEntryFacts(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char header[16];
-    while (file.read(header, 8)) {
-        const std::string_view view(header, 16);
-        std::uint64_t size = readU32(view, 0);
-        std::uint64_t headerSize = 8;
-        if (size == 1) {
-            if (!file.read(header + 8, 8)) {
-                break;
-            }
-            size = readU64(view, 8);
-            headerSize = 16;
-        }
-        if (size < headerSize) {
-            break; // size 0 (to the end) or garbage: no movie box follows
-        }
-        if (view.substr(4, 4) == "moov") {
-            if (size - headerSize > maxMovieBoxSize) {
-                break;
-            }
-            std::string payload(size - headerSize, '\0');
-            if (!file.read(payload.data(), static_cast<std::streamsize>(payload.size()))) {
-                break;
-            }
-            return parseMovieBox(payload);
-        }
-        file.seekg(static_cast<std::streamoff>(size - headerSize), std::ios::cur);
-    }
-    return {};
+    const std::optional<std::string> payload = readMovieBoxPayload(path);
+    return payload ? parseMovieBox(*payload) : std::vector<SampleEntryFacts>{};
 }
 
 } // namespace camdeck::media

@@ -36,7 +36,7 @@ std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& s
                                                      const FrameSourceOptions& options,
                                                      InputFormatContextPtr opened) {
     std::unique_ptr<SegmentDecoder> decoder(new SegmentDecoder);
-    if (!decoder->openFile(segment.sourcePath, segment.sourceStreamIndex, std::move(opened))) {
+    if (!decoder->openFile(segment, std::move(opened))) {
         return nullptr;
     }
     decoder->codec_ = openCodec(*decoder->format_->streams[decoder->streamIndex_]->codecpar, options);
@@ -46,8 +46,10 @@ std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& s
     return decoder;
 }
 
-bool SegmentDecoder::openFile(const std::string& path, int streamIndex, InputFormatContextPtr opened) {
-    InputFormatContextPtr format = opened ? std::move(opened) : openInput(path);
+bool SegmentDecoder::openFile(const CompositionSegment& segment, InputFormatContextPtr opened) {
+    const int streamIndex = segment.sourceStreamIndex;
+    InputFormatContextPtr format =
+        opened ? std::move(opened) : openInput(segment.sourcePath, segment.parameterSetSource);
     if (!format || streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams) {
         return false;
     }
@@ -64,7 +66,7 @@ bool SegmentDecoder::openFile(const std::string& path, int streamIndex, InputFor
     height_ = parameters.height;
     extradata_ = extradataOf(parameters);
     format_ = std::move(format);
-    path_ = path;
+    path_ = segment.sourcePath;
     streamIndex_ = streamIndex;
     draining_ = false;
     return true;
@@ -83,7 +85,7 @@ bool SegmentDecoder::switchTo(const CompositionSegment& segment, InputFormatCont
     if (isReading(segment)) {
         return true;
     }
-    if (!openFile(segment.sourcePath, segment.sourceStreamIndex, std::move(opened))) {
+    if (!openFile(segment, std::move(opened))) {
         return false;
     }
     avcodec_flush_buffers(codec_.get());

@@ -44,7 +44,7 @@ public:
 
 private:
     SegmentDecoder() = default;
-    bool openFile(const std::string& path, int streamIndex, InputFormatContextPtr opened);
+    bool openFile(const CompositionSegment& segment, InputFormatContextPtr opened);
     bool sameKindOfStream(const AVCodecParameters& other) const;
 
     InputFormatContextPtr format_;

@@ -1,6 +1,7 @@
 #include "playback/CameraCompositions.h"
 
 #include "library/Diagnostics.h"
+#include "media/CutOffMovie.h"
 
 #include <QFileInfo>
 #include <future>
@@ -55,6 +56,24 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
     return minutes;
 }
 
+// A file cut off before its index is read with the parameter sets of the nearest readable minute of
+// its camera.
+void openCutOffFiles(std::vector<MinuteFiles>& minutes) {
+    for (std::size_t i = 0; i < minutes.size(); ++i) {
+        for (auto& [camera, asset] : minutes[i].assets) {
+            if (asset.isReadable() || !minutes[i].existing.contains(camera))
+                continue;
+            for (const std::size_t other : media::nearestFirst(i, minutes.size())) {
+                const Asset& lender = minutes[other].assets[camera];
+                if (lender.isReadable() && lender.parameterSetSource().empty()) {
+                    asset = Asset::open(asset.path(), lender.path());
+                    break;
+                }
+            }
+        }
+    }
+}
+
 QString sizeText(const media::VideoSize& size) {
     return QStringLiteral("{%1, %2}").arg(size.width).arg(size.height);
 }
@@ -71,7 +90,8 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
 
     MediaTime insertAt = MediaTime::zero();
     FoundCameras found;
-    const std::vector<MinuteFiles> minutes = openMinuteFiles(folder, list, found);
+    std::vector<MinuteFiles> minutes = openMinuteFiles(folder, list, found);
+    openCutOffFiles(minutes);
     result.hasBackVideo = found.hasBackVideo;
     result.hasPillarVideo = found.hasPillarVideo;
     for (const MinuteFiles& minute : minutes) {
@@ -83,7 +103,7 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
         }
         for (const auto& [camera, asset] : minute.assets) {
             const auto videoTracks = asset.videoTracks();
-            // A file without a video track (missing, cut off, audio only) adds nothing to its camera;
+            // A file without a video track (missing, empty, audio only) adds nothing to its camera;
             // one that is there is shown as damaged for the minute.
             if (videoTracks.empty()) {
                 const auto file = minute.existing.find(camera);

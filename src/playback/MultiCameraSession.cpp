@@ -152,7 +152,7 @@ void MultiCameraSession::shareDecoderThreads() {
         weights.push_back(std::int64_t{size.width} * size.height);
     }
     const std::vector<int> shares =
-        media::divideDecoderThreads(media::decoderThreadTotal(std::thread::hardware_concurrency()), weights);
+        media::divideDecoderThreads(media::decoderThreadTotal(media::usableCores()), weights);
     std::size_t i = 0;
     for (auto& [camera, player] : players_)
         player->setDecoderThreads(shares[i++]);

@@ -82,6 +82,24 @@ TEST_F(ExportCompositionTest, TheWholeVideoIsTheMinuteSlotsWithShorterFilesEndin
     EXPECT_EQ(state_.defaultTimescale, 10000);
 }
 
+// The car lost power before minute 0's front index was written: the frames it holds are exported, read
+// with the parameter sets of minute 1's front file.
+TEST_F(ExportCompositionTest, AFileCutOffBeforeItsIndexIsExportedAsFarAsItGoes) {
+    const QString folder = makeUnevenEvent();
+    const std::string cut = (folder + "/2021-05-01_12-34-56-front.mp4").toStdString();
+    ASSERT_TRUE(footage::cutOffFile(QString::fromStdString(cut)));
+    const std::optional<ExportMovie> movie = ExportComposer(state_).buildExportComposition(Camera::all);
+    ASSERT_TRUE(movie);
+    EXPECT_TRUE(state_.unreadableFiles.empty());
+    const auto& segments = trackOf(*movie, Camera::front).segments();
+    const auto found = std::find_if(segments.begin(), segments.end(),
+                                    [&](const media::CompositionSegment& s) { return s.sourcePath == cut; });
+    ASSERT_NE(found, segments.end());
+    EXPECT_EQ(found->parameterSetSource, (folder + "/2021-05-01_12-35-56-front.mp4").toStdString());
+    EXPECT_GT(found->sourceRange.duration.seconds(), 0.5);
+    EXPECT_LT(found->sourceRange.duration.seconds(), 2.0);
+}
+
 TEST_F(ExportCompositionTest, SelectionRangesAreJoinedBackToBack) {
     makeUnevenEvent();
     state_.selectedRanges = {{0.5, 1.0}, {2.2, 2.7}};

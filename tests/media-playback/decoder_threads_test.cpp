@@ -8,6 +8,7 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sched.h>
 #include <thread>
 
 namespace camdeck::media {
@@ -24,6 +25,25 @@ TEST(DecoderThreads, TheTotalFollowsTheMachineUpToACap) {
     EXPECT_EQ(decoderThreadTotal(4), 4);
     EXPECT_EQ(decoderThreadTotal(16), decoderThreadTotal(64));
     EXPECT_LE(decoderThreadTotal(16), 16);
+}
+
+// As under `taskset -c`: the cores the process may use, not the machine's.
+TEST(DecoderThreads, UsableCoresFollowTheAffinityMask) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(usableCores(), static_cast<unsigned>(CPU_COUNT(&all)));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) {
+        ++first;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0); // this thread only
+    const unsigned pinned = usableCores();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(pinned, 1u);
+    EXPECT_EQ(decoderThreadTotal(pinned), 2);
 }
 
 TEST(DecoderThreads, SharesFollowThePixelsAndAddUpToTheTotal) {

@@ -131,6 +131,23 @@ TEST(PlaybackClock, PlayersSkipAboveTheSlowestMeasuredSpeed) {
     EXPECT_EQ(clock.skippingRate(), 7.5);
 }
 
+// A camera that skips measures nothing; once its report has lapsed all decode every frame again.
+TEST(PlaybackClock, ARateReportLapsesSoSkippingCamerasAreMeasuredAgain) {
+    ManualWall wall;
+    PlaybackClock clock(nullptr, wall.clock());
+    int front = 0, side = 0;
+    clock.reportSustainableRate(&front, 1.5);
+    wall.now += PlaybackClock::rateReportLifetime / 2;
+    clock.reportSustainableRate(&side, 6);
+    EXPECT_EQ(clock.skippingRate(), 1.5);
+    wall.now += PlaybackClock::rateReportLifetime;
+    EXPECT_EQ(clock.skippingRate(), 6) << "the front's report lapsed; the side's is fresh";
+    wall.now += PlaybackClock::rateReportLifetime;
+    EXPECT_EQ(clock.skippingRate(), 0);
+    clock.reportSustainableRate(&front, 2.5); // measured anew
+    EXPECT_EQ(clock.skippingRate(), 2.5);
+}
+
 TEST(DecodeSpeed, TheSustainableRateIsMediaTimeOverWallTimePerPicture) {
     DecodeSpeed speed;
     for (int i = 0; i < 10; ++i) {

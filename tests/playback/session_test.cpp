@@ -16,6 +16,7 @@ namespace {
 using media::MediaTime;
 using testing::allCameras;
 using testing::eventRow;
+using testing::eventStart;
 using testing::waitUntil;
 
 // Minute one: three cameras of 3 s and a back file of 2 s; minute two: 2 s everywhere.
@@ -48,6 +49,25 @@ TEST(CameraCompositions, EachMinuteStartsInEveryTrackAfterThePreviousMinutesLong
     const auto& back = built->compositions.at(Camera::back).tracks().front();
     ASSERT_NE(back.segmentAt(MediaTime(25000, 10000)), nullptr);
     EXPECT_TRUE(back.segmentAt(MediaTime(25000, 10000))->isEmpty());
+}
+
+// Power was lost before the second minute's front index was written: its frames play, read with the
+// first minute's parameter sets, and the rest of its minute is an empty stretch, not a damaged card.
+TEST(CameraCompositions, AFileCutOffBeforeItsIndexHoldsTheFramesWrittenBeforeTheCut) {
+    const TableRowPtr row = eventRow("cut-off", {allCameras(2, false), allCameras(2, false)});
+    const QString cut = footage::cameraFilePath(row->url, eventStart().addSecs(60),
+                                                footage::StampStyle::seconds, footage::kFrontCamera);
+    ASSERT_TRUE(footage::cutOffFile(cut));
+    const auto built = buildCameraCompositions(*row);
+    ASSERT_TRUE(built);
+    EXPECT_FALSE(built->damagedFiles.contains(Camera::front));
+    const auto& front = built->compositions.at(Camera::front).tracks().front();
+    const media::CompositionSegment* second = front.segmentAt(MediaTime(20500, 10000));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->sourcePath, cut.toStdString());
+    EXPECT_FALSE(second->parameterSetSource.empty());
+    EXPECT_GT(second->targetRange.duration.seconds(), 0.5);
+    EXPECT_LT(front.timeRange().end().seconds(), 3.9); // the minute's other cameras go on to 4 s
 }
 
 TEST(CameraCompositions, WithoutBackFilesTheBackTrackStaysEmpty) {

@@ -5,6 +5,8 @@
 //   make-footage --tree DIR [options]         a TeslaCam folder of Recent Clips and events
 //   --busy                                    pictures as busy as a car's, at its bit rate
 //   --telemetry                               the car's telemetry (a scripted drive) in every frame
+//   --cut-off FRACTION                        (--file) keep only that part, as when the car loses
+//                                             power before the index is written
 
 #include "make-footage/FootageMaker.h"
 
@@ -113,6 +115,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption busy(QStringLiteral("busy"),
                                   QStringLiteral("Moving detail and noise at the car's bit rate (--file, --tree)."));
     parser.addOption(busy);
+    const QCommandLineOption cutOff(QStringLiteral("cut-off"),
+                                    QStringLiteral("Keep only FRACTION of the file, without its index (--file)."),
+                                    QStringLiteral("FRACTION"));
+    parser.addOption(cutOff);
     parser.addOption(sixCameras);
     parser.process(app);
 
@@ -155,6 +161,11 @@ int main(int argc, char** argv) {
         const CameraFileResult result = writeCameraFile(parser.value(file), recipe);
         if (!result.ok)
             return fail(result.error);
+        if (parser.isSet(cutOff)) {
+            const double kept = parser.value(cutOff).toDouble(&ok);
+            if (!ok || kept <= 0 || kept >= 1 || !cutOffFile(parser.value(file), kept))
+                return fail(QStringLiteral("bad --cut-off"));
+        }
         std::printf("%s: %d frames, %.4f s\n", qPrintable(parser.value(file)), result.frameCount,
                     result.durationTicks / 10000.0);
         return 0;

@@ -1,0 +1,139 @@
+// A file cut off before its index, read with the parameter sets of another file of its camera.
+#include "PlaybackFootage.h"
+#include "media/AssetReader.h"
+#include "media/CutOffMovie.h"
+#include "media/Mp4Boxes.h"
+#include "media/Player.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <numeric>
+#include <gtest/gtest.h>
+
+namespace camdeck::media {
+namespace {
+
+using namespace testing;
+
+bool waitUntil(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 15000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The cut file as the car may also leave it: the media data's header never got its size ("to the end").
+std::string cutOffWithoutDataSize(const QTemporaryDir& dir) {
+    const std::string path = dir.filePath("no-size.mp4").toStdString();
+    QFile::copy(QString::fromStdString(cutOffFile()), QString::fromStdString(path));
+    for (const FileBox& box : topLevelBoxes(path)) {
+        if (box.type == "mdat") {
+            QFile file(QString::fromStdString(path));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(qint64(box.offset)));
+            file.write(QByteArray(4, '\0'));
+        }
+    }
+    return path;
+}
+
+// The frames decoded from the file, by their codes.
+std::vector<std::int64_t> codesRead(const Asset& asset) {
+    AssetReader reader(asset, asset.videoTracks().front().trackID);
+    EXPECT_TRUE(reader.startReading());
+    std::vector<std::int64_t> codes;
+    while (const std::optional<DecodedFrame> frame = reader.copyNextFrame()) {
+        codes.push_back(codedIndex(*frame->picture));
+    }
+    EXPECT_EQ(reader.status(), AssetReaderStatus::completed) << reader.error();
+    return codes;
+}
+
+TEST(CutOffFile, HoldsEveryWholeFrameWrittenBeforeTheCut) {
+    QTemporaryDir dir;
+    const int written = footage::frameCountOf(mainFile().recipe); // the file it was cut from
+    for (const std::string& path : {cutOffFile(), cutOffWithoutDataSize(dir)}) {
+        EXPECT_FALSE(Asset::open(path).isReadable()) << "no parameter sets without a lender";
+        const Asset asset = Asset::open(path, secondFile().path);
+        ASSERT_TRUE(asset.isReadable()) << path;
+        EXPECT_EQ(asset.parameterSetSource(), secondFile().path);
+        const AssetTrack& track = asset.videoTracks().front();
+        EXPECT_EQ(track.naturalSize, (VideoSize{320, 240}));
+        // 60 % of the bytes: most frames but not all (the first carries the encoder's long SEI).
+        EXPECT_GT(track.frameCount, written / 3);
+        EXPECT_LT(track.frameCount, written);
+        EXPECT_NEAR(track.nominalFrameRate, 36.0, 0.2);
+        EXPECT_NEAR(asset.duration().seconds(), track.frameCount / 36.0, 0.01);
+
+        std::vector<std::int64_t> expected(static_cast<std::size_t>(track.frameCount));
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(codesRead(asset), expected) << path;
+    }
+}
+
+TEST(CutOffFile, WholeFilesAndFilesWithoutPicturesAreNotRebuilt) {
+    EXPECT_FALSE(readCutOffLayout(mainFile().path, 4)) << "its own index is used";
+    EXPECT_FALSE(readCutOffLayout(stubFile(), 4));
+    EXPECT_FALSE(readCutOffLayout(zeroByteFile(), 4));
+    EXPECT_FALSE(Asset::open(stubFile(), secondFile().path).isReadable());
+    EXPECT_FALSE(Asset::open(cutOffFile(), zeroByteFile()).isReadable()) << "a lender that cannot be read";
+    const Asset whole = Asset::open(mainFile().path, secondFile().path);
+    EXPECT_TRUE(whole.isReadable());
+    EXPECT_TRUE(whole.parameterSetSource().empty());
+}
+
+TEST(CutOffFile, PlaysSeeksAndStepsInsideIt) {
+    const Asset asset = Asset::open(cutOffFile(), secondFile().path);
+    ASSERT_TRUE(asset.isReadable());
+    const std::int64_t frames = asset.videoTracks().front().frameCount;
+    const double frameSeconds = asset.duration().seconds() / static_cast<double>(frames);
+    Composition composition;
+    CompositionTrack& track = *composition.addMutableTrack();
+    ASSERT_FALSE(track.insertTimeRange({MediaTime::zero(), asset.duration()}, asset,
+                                       asset.videoTracks().front().trackID, MediaTime::zero()));
+    Player player;
+    player.replaceCurrentItem(std::make_shared<PlayerItem>(composition));
+    const auto settled = [&] {
+        const ShownFrame& frame = player.currentFrame();
+        return frame.isValid() && frame.generation == player.clock()->generation() &&
+               frame.covers(player.clock()->time());
+    };
+    const auto shown = [&] { return codedIndex(player.currentFrame().image); };
+
+    for (const std::int64_t frame : {std::int64_t{40}, std::int64_t{3}, frames - 1}) {
+        player.seek(MediaTime::fromSeconds((static_cast<double>(frame) + 0.5) * frameSeconds, 10000));
+        ASSERT_TRUE(waitUntil(settled)) << frame;
+        EXPECT_EQ(shown(), frame);
+    }
+    player.seek(MediaTime::fromSeconds(40.5 * frameSeconds, 10000));
+    ASSERT_TRUE(waitUntil(settled));
+    std::int64_t index = 40;
+    for (const int count : {1, 3, -2, -20}) { // -20 reaches back past the keyframe at frame 36
+        const std::uint64_t generation = player.clock()->generation();
+        player.stepByCount(count);
+        ASSERT_TRUE(waitUntil([&] { return player.clock()->generation() != generation && settled(); }));
+        index += count;
+        EXPECT_EQ(shown(), index) << "after a step of " << count;
+    }
+    PlayerItem* ended = nullptr;
+    QObject::connect(&player, &Player::itemDidPlayToEnd, [&](PlayerItem* item) { ended = item; });
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }));
+    EXPECT_EQ(shown(), frames - 1) << "it plays to its last whole frame";
+}
+
+TEST(CutOffFile, NearestFirstAsksTheNextMinuteBeforeThePreviousOne) {
+    EXPECT_EQ(nearestFirst(2, 5), (std::vector<std::size_t>{3, 1, 4, 0}));
+    EXPECT_EQ(nearestFirst(0, 3), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(nearestFirst(0, 1), (std::vector<std::size_t>{}));
+}
+
+} // namespace
+} // namespace camdeck::media
