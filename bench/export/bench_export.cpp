@@ -9,8 +9,9 @@
 //   --seconds S only the first S seconds of the minutes (quick memory checks)
 //   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
 //   --chunks N  at most N chunks (1: the one-pipeline export)
-//   --quality   also export in one chunk and compare: SSIM of the whole movie, and PSNR of the frames
-//               at chunk boundaries against the movie's mean (ffmpeg's ssim and psnr filters)
+//   --quality   also export in one chunk, its encoder with the threads of each chunk's (x264 decides
+//               differently with another thread count), and compare: SSIM of the whole movie, and PSNR
+//               of the frames at chunk boundaries against the movie's mean (ffmpeg's ssim and psnr)
 //
 // The export itself runs in a child process (`--run-export OUT`), so its time and memory are its own.
 
@@ -40,6 +41,7 @@ struct Options {
     double seconds = 0; // 0: the whole minutes
     bool six = false;
     int chunks = 0;
+    int cores = 0; // 0: the usable cores
     bool cli = true;
     bool quality = false;
     bool keep = false;
@@ -67,6 +69,7 @@ ExportJob jobFor(const Options& options, const std::string& output) {
     job.preset = presetFor(options);
     job.outputPath = output;
     job.chunking.maximumChunks = options.chunks;
+    job.chunking.cores = options.cores;
     const int columns = options.six ? 3 : 2;
     const int order[] = {0, 3, 2, 1, 0, 3}; // front, back, right, left (+ two more for six)
     VideoCompositionInstruction instruction;
@@ -105,9 +108,10 @@ int runExportHere(const Options& options) {
     return 0;
 }
 
-QStringList exportArguments(const Options& options, const QString& output, int chunks) {
+QStringList exportArguments(const Options& options, const QString& output, int chunks, int cores = 0) {
     QStringList arguments{"--run-export", output, "--minutes", QString::number(options.minutes), "--chunks",
-                          QString::number(chunks), "--seconds", QString::number(options.seconds)};
+                          QString::number(chunks), "--seconds", QString::number(options.seconds), "--cores",
+                          QString::number(cores)};
     if (options.six) {
         arguments << "--six";
     }
@@ -150,6 +154,18 @@ QString ffmpegStderr(const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardError());
 }
 
+ExportChunkPlan planFor(const Options& options, std::int64_t frames) {
+    ChunkPlanInput input;
+    input.frames = frames;
+    input.frameDuration = MediaTime(1, 30);
+    input.cores = bench::usableCores();
+    input.canvas = {presetFor(options).width, presetFor(options).height};
+    input.tracks = cameraCount(options);
+    input.maximumChunks = options.chunks;
+    input.keyFrameInterval = ExportChunking{}.keyFrameInterval;
+    return planExportChunks(input);
+}
+
 // SSIM of the whole chunked movie against the one-chunk movie, and PSNR at the chunk boundaries.
 void compareQuality(const Options& options, const QString& chunked, const QString& single, const QString& work) {
     const QString stats = work + "/psnr.log";
@@ -173,19 +189,22 @@ void compareQuality(const Options& options, const QString& chunked, const QStrin
         std::printf("no PSNR figures\n");
         return;
     }
-    double mean = 0;
+    double meanError = 0; // ffmpeg's average: the PSNR of the mean squared error, as identical frames
+    int identical = 0;     // (infinite PSNR) leave no mean of per-frame figures
     for (double value : psnr) {
-        mean += value;
+        meanError += std::pow(10.0, -value / 10.0);
+        identical += value >= 100.0;
     }
-    mean /= static_cast<double>(psnr.size());
-    ChunkPlanInput input;
-    input.frames = static_cast<std::int64_t>(psnr.size());
-    input.frameDuration = MediaTime(1, 30);
-    input.cores = bench::usableCores();
-    input.canvas = {presetFor(options).width, presetFor(options).height};
-    input.tracks = cameraCount(options);
-    input.maximumChunks = options.chunks;
-    const ExportChunkPlan plan = planExportChunks(input);
+    const double mean = -10.0 * std::log10(meanError / static_cast<double>(psnr.size()));
+    const ExportChunkPlan plan = planFor(options, static_cast<std::int64_t>(psnr.size()));
+    double differingError = 0;
+    for (double value : psnr) {
+        differingError += value < 100.0 ? std::pow(10.0, -value / 10.0) : 0.0;
+    }
+    std::printf("identical pictures: %d of %zu; PSNR of those that differ %.2f dB\n", identical, psnr.size(),
+                identical < static_cast<int>(psnr.size())
+                    ? -10.0 * std::log10(differingError / static_cast<double>(psnr.size() - identical))
+                    : 100.0);
     std::printf("PSNR mean %.2f dB over %zu frames; %zu chunks\n", mean, psnr.size(), plan.chunks.size());
     double worst = 0;
     for (std::size_t i = 1; i < plan.chunks.size(); ++i) {
@@ -210,6 +229,8 @@ int main(int argc, char** argv) {
             options.minutes = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--seconds" && i + 1 < argc) {
             options.seconds = std::atof(argv[++i]);
+        } else if (arg == "--cores" && i + 1 < argc) {
+            options.cores = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--chunks" && i + 1 < argc) {
             options.chunks = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--run-export" && i + 1 < argc) {
@@ -255,7 +276,9 @@ int main(int argc, char** argv) {
     }
     if (options.quality && export_.ok) {
         const QString single = work.filePath("single.mp4");
-        printFigures("camdeck one chunk", bench::measuredRun(self, exportArguments(options, single, 1)));
+        const int threads = planFor(options, options.minutes * 1800).encoderThreads;
+        printFigures("camdeck one chunk", bench::measuredRun(self, exportArguments(options, single, 1, threads)));
+        std::printf("(one chunk with %d encoder threads, as each chunk has)\n", threads);
         compareQuality(options, ours, single, work.path());
     }
     if (options.keep) {

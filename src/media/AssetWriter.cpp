@@ -23,6 +23,7 @@ struct AssetWriter::Encoder {
     PacketPtr packet{av_packet_alloc()};
     FrameScaler scaler; // used by append's caller only
     std::int64_t lastPts = AV_NOPTS_VALUE;
+    std::int64_t framesAppended = 0;
     bool headerWritten = false;
 };
 
@@ -66,6 +67,10 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
     codec.thread_count = s.encoderThreads; // 0: the encoder picks one thread per core
     if (!s.encoderPreset.empty()) {
         av_opt_set(codec.priv_data, "preset", s.encoderPreset.c_str(), 0);
+    }
+    if (s.keyFrameInterval > 0) {
+        codec.gop_size = s.keyFrameInterval;
+        av_opt_set_int(codec.priv_data, "forced-idr", 1, 0); // a frame marked I starts a closed GOP
     }
     if (s.crf && !s.averageBitRate) {
         av_opt_set_double(codec.priv_data, "crf", *s.crf, 0);
@@ -253,9 +258,11 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
         return false;
     }
     queued->color_range = settings_.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    queued->pict_type = AV_PICTURE_TYPE_NONE;
     {
         std::lock_guard lock(mutex_);
+        const bool forcedKey = settings_.keyFrameInterval > 0 && e.framesAppended % settings_.keyFrameInterval == 0;
+        queued->pict_type = forcedKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        ++e.framesAppended;
         const MediaTime relative = presentationTime - sessionStart_;
         std::int64_t pts = relative.convertScale(settings_.timeScale).value;
         // The encoder needs strictly rising timestamps; a frame that rounds onto its predecessor moves on.

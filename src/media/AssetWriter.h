@@ -42,6 +42,9 @@ struct VideoOutputSettings {
     // is added to the finished file, whose index must come last for it.
     bool fastStart = false;
     int encoderThreads = 0; // 0: one per core (the encoder's choice)
+    // A key frame (IDR) on the first frame appended and every this many frames after it, and no
+    // further apart; 0: where the encoder chooses.
+    int keyFrameInterval = 0;
 };
 
 // Status values as the calling code numbers them.

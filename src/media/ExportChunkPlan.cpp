@@ -27,6 +27,21 @@ std::int64_t pictureBytes(VideoSize size) {
     return std::int64_t(std::max(0, size.width)) * std::max(0, size.height) * 3 / 2;
 }
 
+// Where each of `chunks` chunks starts: the multiple of `interval` nearest to an even cut (a chunk
+// every frames / chunks frames). Cuts at least an interval apart round to distinct multiples; a last
+// chunk the rounding left shorter than an interval joins the one before.
+std::vector<std::int64_t> chunkStarts(std::int64_t frames, std::int64_t chunks, std::int64_t interval) {
+    std::vector<std::int64_t> starts{0};
+    for (std::int64_t i = 1; i < chunks; ++i) {
+        const std::int64_t units = (2 * i * frames + chunks * interval) / (2 * chunks * interval);
+        starts.push_back(units * interval);
+    }
+    if (starts.size() > 1 && frames - starts.back() < interval) {
+        starts.pop_back();
+    }
+    return starts;
+}
+
 } // namespace
 
 std::int64_t chunkMemoryEstimate(VideoSize canvas, int encoderThreads, int tracks) {
@@ -48,7 +63,10 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     const auto minimumFrames =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(input.minimumChunkSeconds / frameSeconds - 1e-9)));
 
-    std::int64_t chunks = cores <= 2 ? 1 : std::min<std::int64_t>(cores / coresPerChunk, input.frames / minimumFrames);
+    const std::int64_t interval = std::max<std::int64_t>(1, input.keyFrameInterval);
+    const std::int64_t shortest = std::max(minimumFrames, interval);
+
+    std::int64_t chunks = cores <= 2 ? 1 : std::min<std::int64_t>(cores / coresPerChunk, input.frames / shortest);
     if (input.maximumChunks > 0) {
         chunks = std::min<std::int64_t>(chunks, input.maximumChunks);
     }
@@ -60,16 +78,14 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
         --chunks;
     }
 
-    plan.encoderThreads = threadsFor(chunks);
+    const std::vector<std::int64_t> starts = chunkStarts(input.frames, chunks, interval);
+    const auto count = static_cast<std::int64_t>(starts.size()); // fewer chunks always fit the budget
+    plan.encoderThreads = threadsFor(count);
     // Several chunks decode side by side already; a few threads each keep the decoders' memory small.
-    plan.decoderThreads = chunks == 1 ? 0 : 2;
-    const std::int64_t base = input.frames / chunks;
-    const std::int64_t longer = input.frames % chunks; // the first ones take a frame more
-    std::int64_t first = 0;
-    for (std::int64_t i = 0; i < chunks; ++i) {
-        const std::int64_t count = base + (i < longer ? 1 : 0);
-        plan.chunks.push_back({first, count});
-        first += count;
+    plan.decoderThreads = count == 1 ? 0 : 2;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::int64_t end = i + 1 < starts.size() ? starts[i + 1] : input.frames;
+        plan.chunks.push_back({starts[i], end - starts[i]});
     }
     return plan;
 }

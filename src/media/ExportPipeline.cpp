@@ -36,7 +36,7 @@ namespace {
 // How often a chunked export looks at the cancel flag while it waits for its chunks.
 constexpr auto cancelPoll = std::chrono::milliseconds(50);
 
-VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDuration) {
+VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDuration, int keyFrameInterval) {
     VideoOutputSettings settings;
     settings.codec = preset.codec;
     settings.width = preset.width;
@@ -49,6 +49,7 @@ VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDurat
     settings.timeScale = frameDuration.timeScale;
     settings.expectedFrameRate = 1.0 / frameDuration.seconds();
     settings.fastStart = true;
+    settings.keyFrameInterval = keyFrameInterval;
     return settings;
 }
 
@@ -109,6 +110,7 @@ ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
     input.tracks = std::max(1, drawnTrackCount(job));
     input.minimumChunkSeconds = job.chunking.minimumChunkSeconds;
     input.maximumChunks = job.chunking.maximumChunks;
+    input.keyFrameInterval = job.chunking.keyFrameInterval;
     return planExportChunks(input);
 }
 
@@ -255,7 +257,8 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
         return {Kind::failed, "Could not create a file next to " + job.outputPath + ": " + std::strerror(errno)};
     }
     const ExportChunkPlan plan = planFor(job, frames);
-    ChunkEncoding encoding{settingsFor(job.preset, video.frameDuration), plan.decoderThreads};
+    ChunkEncoding encoding{settingsFor(job.preset, video.frameDuration, job.chunking.keyFrameInterval),
+                           plan.decoderThreads};
     encoding.settings.encoderThreads = plan.encoderThreads;
 
     ExportOutcome outcome;

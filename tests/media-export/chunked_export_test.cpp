@@ -9,9 +9,11 @@
 #include "media/AssetWriter.h"
 #include "media/ChunkMuxer.h"
 #include "media/ExportChunkPlan.h"
+#include "media/ExportPipeline.h"
 #include "media/ExportSession.h"
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
 
@@ -227,9 +229,23 @@ protected:
         return session.status();
     }
 
-    // Four chunks of 1.5 s for the 6 s movie at 1280 x 960, as on a 12-core machine.
-    static ExportChunking fourChunks() { return {12, 1.0, 0}; }
-    static ExportChunking oneChunk() { return {12, 1.0, 1}; }
+    // Exports straight through the pipeline with a preset's encoder and settings at a small size, so
+    // that the large presets' chunking is proven without their memory.
+    ExportOutcome exportSmall(const char* presetName, ExportChunking chunking, const std::string& output,
+                              double& lastProgress) {
+        ExportPreset preset = *exportPresetNamed(presetName);
+        preset.width = 640;
+        preset.height = 480;
+        preset.level = 0;
+        const ExportJob job{composition, video, preset, output, {}, chunking};
+        const std::atomic<bool> cancelled = false;
+        return runExport(job, cancelled, [&](double value) { lastProgress = value; });
+    }
+
+    // Four chunks of 1.5 s for the 6 s movie, as on a 12-core machine, key frames every 0.5 s.
+    static ExportChunking fourChunks() { return {12, 1.0, 0, keyFrameInterval}; }
+    static ExportChunking oneChunk() { return {12, 1.0, 1, keyFrameInterval}; }
+    static constexpr int keyFrameInterval = 15;
 
     std::string file(const char* name) const { return dir.filePath(name).toStdString(); }
     QStringList movieFiles() const {
@@ -245,13 +261,12 @@ protected:
 TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
     for (const char* preset : {"1280x960", "hevc-2560x1920"}) {
         SCOPED_TRACE(preset);
-        ExportSession single(composition, preset);
-        ASSERT_EQ(exportWith(single, oneChunk(), file("single-movie.mp4")), ExportSessionStatus::completed)
-            << single.error();
-        ExportSession chunked(composition, preset);
-        ASSERT_EQ(exportWith(chunked, fourChunks(), file("chunked-movie.mp4")), ExportSessionStatus::completed)
-            << chunked.error();
-        EXPECT_FLOAT_EQ(chunked.progress(), 1.0f);
+        double progress = 0;
+        const ExportOutcome single = exportSmall(preset, oneChunk(), file("single-movie.mp4"), progress);
+        ASSERT_EQ(single.kind, ExportOutcome::Kind::completed) << single.error;
+        const ExportOutcome chunked = exportSmall(preset, fourChunks(), file("chunked-movie.mp4"), progress);
+        ASSERT_EQ(chunked.kind, ExportOutcome::Kind::completed) << chunked.error;
+        EXPECT_DOUBLE_EQ(progress, 1.0);
 
         const auto one = probeVideo(dir.filePath("single-movie.mp4"));
         const auto four = probeVideo(dir.filePath("chunked-movie.mp4"));
@@ -265,14 +280,16 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
         EXPECT_EQ(topLevelBoxes(dir.filePath("chunked-movie.mp4")).filter("moov").size(), 1);
         EXPECT_TRUE(four.indexFirst);
         expectContinuousTimestamps(dir.filePath("chunked-movie.mp4"), 180);
-        // Each chunk starts with a key frame (the large canvas gets fewer chunks, for memory).
-        const ExportPreset size = *exportPresetNamed(preset);
-        ChunkPlanInput input{180, MediaTime(1, 30), fourChunks().cores, {size.width, size.height}, 4, 1.0};
+
+        ChunkPlanInput input{180, MediaTime(1, 30), fourChunks().cores, {640, 480}, 4, 1.0, 0, keyFrameInterval};
         const ExportChunkPlan plan = planExportChunks(input);
-        EXPECT_GE(plan.chunks.size(), 3u);
-        const auto packets = probePackets(dir.filePath("chunked-movie.mp4"));
-        for (const ExportChunk& chunk : plan.chunks) {
-            EXPECT_TRUE(isKeyAt(packets, chunk.firstFrame / 30.0)) << chunk.firstFrame;
+        ASSERT_EQ(plan.chunks.size(), 4u);
+        // Both movies have a key frame at every interval, so each chunk starts on one of the movie's.
+        const auto chunkedPackets = probePackets(dir.filePath("chunked-movie.mp4"));
+        const auto singlePackets = probePackets(dir.filePath("single-movie.mp4"));
+        for (int frame = 0; frame < 180; frame += keyFrameInterval) {
+            EXPECT_TRUE(isKeyAt(chunkedPackets, frame / 30.0)) << frame;
+            EXPECT_TRUE(isKeyAt(singlePackets, frame / 30.0)) << frame;
         }
         // The front tile is a quarter of the output either way.
         const auto codes = frameCodes(file("chunked-movie.mp4"), four.width / 2, four.height / 2);

@@ -1,5 +1,6 @@
-// How an export is cut into chunks: back to back on the output frame grid, each long enough, one
-// chunk where chunking cannot pay, and never more than the memory budget allows.
+// How an export is cut into chunks: back to back on the output frame grid, each starting on a key frame
+// of the whole movie and long enough, one chunk where chunking cannot pay, and never more than the
+// memory budget allows.
 
 #include "media/ExportChunkPlan.h"
 
@@ -14,6 +15,7 @@ struct PlanCase {
     int cores;
     VideoSize canvas;
     int maximumChunks;
+    std::int64_t keyFrameInterval;
     std::size_t chunks; // expected
 };
 
@@ -28,6 +30,7 @@ TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
     input.canvas = c.canvas;
     input.tracks = 4;
     input.maximumChunks = c.maximumChunks;
+    input.keyFrameInterval = c.keyFrameInterval;
     const ExportChunkPlan plan = planExportChunks(input);
 
     ASSERT_EQ(plan.chunks.size(), c.chunks);
@@ -35,14 +38,16 @@ TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
     std::int64_t shortest = c.frames, longest = 0;
     for (const ExportChunk& chunk : plan.chunks) {
         EXPECT_EQ(chunk.firstFrame, next); // each starts on the frame after the one before ends
+        EXPECT_EQ(chunk.firstFrame % c.keyFrameInterval, 0) << chunk.firstFrame;
         next += chunk.frameCount;
         shortest = std::min(shortest, chunk.frameCount);
         longest = std::max(longest, chunk.frameCount);
     }
     EXPECT_EQ(next, c.frames);
-    EXPECT_LE(longest - shortest, 1); // as even as whole frames allow
+    EXPECT_LT(longest - shortest, 2 * c.keyFrameInterval); // as even as the key frames allow
     if (plan.chunks.size() > 1) {
-        EXPECT_GE(shortest, 300); // 10 s at 30 fps
+        // 10 s at 30 fps, or with key frames to keep to, at least one interval
+        EXPECT_GE(shortest, c.keyFrameInterval == 1 ? 300 : c.keyFrameInterval);
         EXPECT_EQ(plan.encoderThreads, c.cores / static_cast<int>(plan.chunks.size()));
         EXPECT_GT(plan.decoderThreads, 0);
     } else {
@@ -52,15 +57,21 @@ TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plans, ChunkPlanCases,
-    ::testing::Values(PlanCase{"twoCores", 3600, 2, {2560, 1920}, 0, 1},
-                      PlanCase{"oneCore", 3600, 1, {2560, 1920}, 0, 1},
-                      PlanCase{"shorterThanTwoMinimumChunks", 599, 16, {1280, 960}, 0, 1},
-                      PlanCase{"twoMinimumChunks", 600, 16, {1280, 960}, 0, 2},
-                      PlanCase{"unevenFrames", 1001, 9, {1280, 960}, 0, 3},
-                      PlanCase{"smallCanvasFillsTheCores", 3600, 16, {1280, 960}, 0, 5},
-                      PlanCase{"largeCanvasIsBoundByMemory", 3600, 16, {2560, 1920}, 0, 3},
-                      PlanCase{"askedForOne", 3600, 16, {2560, 1920}, 1, 1},
-                      PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 2}),
+    ::testing::Values(PlanCase{"twoCores", 3600, 2, {2560, 1920}, 0, 1, 1},
+                      PlanCase{"oneCore", 3600, 1, {2560, 1920}, 0, 1, 1},
+                      PlanCase{"shorterThanTwoMinimumChunks", 599, 16, {1280, 960}, 0, 1, 1},
+                      PlanCase{"twoMinimumChunks", 600, 16, {1280, 960}, 0, 1, 2},
+                      PlanCase{"unevenFrames", 1001, 9, {1280, 960}, 0, 1, 3},
+                      PlanCase{"smallCanvasFillsTheCores", 3600, 16, {1280, 960}, 0, 1, 5},
+                      PlanCase{"largeCanvasIsBoundByMemory", 3600, 16, {2560, 1920}, 0, 1, 3},
+                      PlanCase{"askedForOne", 3600, 16, {2560, 1920}, 1, 1, 1},
+                      PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 1, 2},
+                      // x264's interval of 250 frames: the 2-minute event cut at 1250 and 2500
+                      PlanCase{"onKeyFrames", 3600, 16, {2560, 1920}, 0, 250, 3},
+                      PlanCase{"onKeyFramesSmallCanvas", 3600, 16, {1280, 960}, 0, 250, 5},
+                      PlanCase{"shorterThanTwoIntervals", 499, 16, {1280, 960}, 0, 250, 1},
+                      PlanCase{"intervalLongerThanTheMinimum", 600, 16, {1280, 960}, 0, 400, 1},
+                      PlanCase{"lastShortChunkJoinsTheOneBefore", 960, 16, {1280, 960}, 0, 250, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChunkPlan, NoFramesNoChunks) {
@@ -102,6 +113,20 @@ TEST(ChunkPlan, MinimumLengthIsInOutputFrames) {
     EXPECT_EQ(planExportChunks(input).chunks.size(), 1u);
     input.frames = 720;
     EXPECT_EQ(planExportChunks(input).chunks.size(), 2u);
+}
+
+// The 2-minute event at x264's interval: the cuts fall on its 5th and 10th key frames.
+TEST(ChunkPlan, CutsOnTheMultipleOfTheKeyFrameIntervalNearestAnEvenCut) {
+    ChunkPlanInput input;
+    input.frames = 3600;
+    input.frameDuration = MediaTime(1, 30);
+    input.cores = 16;
+    input.canvas = {2560, 1920};
+    input.tracks = 4;
+    input.keyFrameInterval = 250;
+    const ExportChunkPlan plan = planExportChunks(input);
+    EXPECT_EQ(plan.chunks, (std::vector<ExportChunk>{{0, 1250}, {1250, 1250}, {2500, 1100}}));
+    EXPECT_EQ(plan.encoderThreads, 5);
 }
 
 } // namespace
