@@ -3,6 +3,7 @@
 #include "media/ChunkMuxer.h"
 #include "media/ChunkPipeline.h"
 #include "media/ExportChunkPlan.h"
+#include "media/ExportTemporaryFiles.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -12,7 +13,6 @@ extern "C" {
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -20,14 +20,11 @@ extern "C" {
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <set>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sched.h>
-#include <unistd.h>
 
 namespace camdeck::media {
 
@@ -51,35 +48,6 @@ VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDurat
     settings.fastStart = true;
     settings.keyFrameInterval = keyFrameInterval;
     return settings;
-}
-
-// A hidden file of this export's own next to the destination, ".trip.mp4.<random>.part", made here
-// (O_EXCL, so two exports to the same destination never share one); empty when none can be made.
-std::string reserveTemporaryPath(const std::string& outputPath) {
-    const std::filesystem::path path(outputPath);
-    static std::atomic<unsigned> counter = 0;
-    std::random_device device;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char tag[32];
-        const unsigned serial = (counter++ + static_cast<unsigned>(::getpid())) & 0xffffu;
-        std::snprintf(tag, sizeof tag, "%08x%04x", device(), serial);
-        const std::string candidate =
-            (path.parent_path() / ("." + path.filename().string() + "." + tag + ".part")).string();
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    return {};
-}
-
-// Each chunk's own movie, beside the temporary movie and named after it.
-std::string chunkPathFor(const std::string& temporaryPath, std::size_t index) {
-    return temporaryPath + ".chunk" + std::to_string(index);
 }
 
 int usableCores() {
@@ -118,10 +86,10 @@ ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
 class ChunkRuns {
 public:
     ChunkRuns(const ExportJob& job, const ExportChunkPlan& plan, const ChunkEncoding& encoding,
-              const std::string& temporaryPath)
+              const ExportTemporaryFile& temporary)
         : states_(plan.chunks.size()) {
         for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
-            states_[i].path = chunkPathFor(temporaryPath, i);
+            states_[i].path = temporary.chunkPath(i);
         }
         for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
             threads_.emplace_back([this, &job, &plan, encoding, i] {
@@ -202,11 +170,11 @@ private:
 // Encodes the chunks at once and joins each into the movie at `temporaryPath` as soon as it and all
 // before it are done.
 ExportOutcome runChunks(const ExportJob& job, const ExportChunkPlan& plan, const ChunkEncoding& encoding,
-                        const std::string& temporaryPath, std::int64_t frames,
+                        const ExportTemporaryFile& temporary, std::int64_t frames,
                         const std::atomic<bool>& cancelled, const std::function<void(double)>& progress) {
     using Kind = ExportOutcome::Kind;
-    ChunkMuxer muxer(temporaryPath);
-    ChunkRuns runs(job, plan, encoding, temporaryPath);
+    ChunkMuxer muxer(temporary.path());
+    ChunkRuns runs(job, plan, encoding, temporary);
     const MediaTime frameDuration = job.videoComposition.frameDuration;
     for (std::size_t next = 0; next < plan.chunks.size();) {
         const ChunkRuns::Progress state = runs.wait(next);
@@ -252,10 +220,12 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
     if (frames <= 0 || video.renderSize.width <= 0 || video.renderSize.height <= 0) {
         return {Kind::failed, "Nothing to export: the composition has no footage"};
     }
-    const std::string temporaryPath = reserveTemporaryPath(job.outputPath);
-    if (temporaryPath.empty()) {
+    removeExportLeftovers(job.outputPath); // of an export to here that was killed
+    const std::optional<ExportTemporaryFile> temporary = ExportTemporaryFile::reserve(job.outputPath);
+    if (!temporary) {
         return {Kind::failed, "Could not create a file next to " + job.outputPath + ": " + std::strerror(errno)};
     }
+    const std::string& temporaryPath = temporary->path();
     const ExportChunkPlan plan = planFor(job, frames);
     ChunkEncoding encoding{settingsFor(job.preset, video.frameDuration, job.chunking.keyFrameInterval),
                            plan.decoderThreads};
@@ -267,7 +237,7 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
                               [&](std::int64_t n) { progress(static_cast<double>(n) / static_cast<double>(frames)); });
     } else {
         encoding.settings.fastStart = false; // only the joined movie needs its index in front
-        outcome = runChunks(job, plan, encoding, temporaryPath, frames, cancelled, progress);
+        outcome = runChunks(job, plan, encoding, *temporary, frames, cancelled, progress);
     }
     if (outcome.kind != Kind::completed) {
         std::error_code ignored;

@@ -337,6 +337,19 @@ TEST_F(ChunkedExportTest, OverlayDrawsOnEveryPictureOfEveryChunk) {
     EXPECT_GT(frame->picture->data[0][20 * frame->picture->linesize[0] + 615], 240);
 }
 
+// An export killed half-way leaves its temporary and chunk movies behind; the next export to the same
+// destination removes them.
+TEST_F(ChunkedExportTest, NextExportRemovesTheFilesOfAKilledOne) {
+    for (const char* name : {".movie.mp4.0123456789ab.part", ".movie.mp4.0123456789ab.part.chunk2"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ExportSession session(composition, "1280x960");
+    ASSERT_EQ(exportWith(session, oneChunk(), file("movie.mp4")), ExportSessionStatus::completed)
+        << session.error();
+    EXPECT_EQ(movieFiles(), QStringList({"movie.mp4"}));
+}
+
 TEST_F(ChunkedExportTest, CancelStopsEveryChunkAndLeavesNoFile) {
     ExportSession session(composition, "1280x960");
     std::atomic<int> drawnAfterCancel = 0;
