@@ -74,12 +74,20 @@ FormatFacts formatFactsOf(const AVCodecParameters& parameters, const SampleEntry
 } // namespace
 
 Asset Asset::open(const std::string& path, const std::string& parameterSetSource) {
+    return open(path, parameterSetSource, true);
+}
+
+Asset Asset::openForTiming(const std::string& path, const std::string& parameterSetSource) {
+    return open(path, parameterSetSource, false);
+}
+
+Asset Asset::open(const std::string& path, const std::string& parameterSetSource, bool probe) {
     Asset asset;
     asset.path_ = path;
     if (!isNonEmptyFile(path)) {
         return asset;
     }
-    InputFormatContextPtr context = openInput(path, parameterSetSource);
+    InputFormatContextPtr context = openInput(path, parameterSetSource, probe);
     if (!context) {
         return asset;
     }

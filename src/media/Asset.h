@@ -63,6 +63,10 @@ public:
     // `parameterSetSource`: a readable file of the same camera and picture size, used only when `path`
     // was cut off before its index.
     static Asset open(const std::string& path, const std::string& parameterSetSource = {});
+    // The tracks and their timing from the file's index alone, without decoding a picture: several
+    // times quicker, for laying out a video's minutes. The pixel format is not known then
+    // (formatFacts.fullRange stays false).
+    static Asset openForTiming(const std::string& path, const std::string& parameterSetSource = {});
 
     const std::string& path() const { return path_; }
     // The file that lent its parameter sets to this cut-off one; empty for a whole file.
@@ -77,6 +81,7 @@ public:
     const AssetTrack* trackWithID(int trackID) const;
 
 private:
+    static Asset open(const std::string& path, const std::string& parameterSetSource, bool probe);
     std::string path_;
     std::string parameterSetSource_;
     MediaTime duration_ = MediaTime::zero();

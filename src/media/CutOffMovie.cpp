@@ -387,7 +387,8 @@ std::vector<std::size_t> nearestFirst(std::size_t index, std::size_t count) {
     return order;
 }
 
-InputFormatContextPtr openCutOffInput(const std::string& path, const std::string& parameterSetSource) {
+InputFormatContextPtr openCutOffInput(const std::string& path, const std::string& parameterSetSource,
+                                      bool probe) {
     const std::optional<MovieTemplate> movie = readMovieTemplate(parameterSetSource);
     if (!movie) {
         return nullptr;
@@ -400,7 +401,7 @@ InputFormatContextPtr openCutOffInput(const std::string& path, const std::string
     if (!input->isOpen()) {
         return nullptr;
     }
-    return openCustomInput(path, std::move(input), readPacket, seekInput);
+    return openCustomInput(path, std::move(input), readPacket, seekInput, probe);
 }
 
 } // namespace camdeck::media

@@ -49,6 +49,7 @@ std::string rebuiltMovieBox(const std::vector<MediaSample>& samples, const Movie
 std::vector<std::size_t> nearestFirst(std::size_t index, std::size_t count);
 
 // Opens a cut-off file with the parameter sets of `parameterSetSource`; null when either cannot be read.
-InputFormatContextPtr openCutOffInput(const std::string& path, const std::string& parameterSetSource);
+InputFormatContextPtr openCutOffInput(const std::string& path, const std::string& parameterSetSource,
+                                      bool probe = true);
 
 } // namespace camdeck::media

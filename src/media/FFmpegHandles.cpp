@@ -34,7 +34,7 @@ void closeInput(AVFormatContext* context) {
 }
 
 InputFormatContextPtr openCustomInput(const std::string& name, std::unique_ptr<CustomInput> input,
-                                      ReadInputCallback read, SeekInputCallback seek) {
+                                      ReadInputCallback read, SeekInputCallback seek, bool probe) {
     constexpr int bufferSize = 64 * 1024;
     auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
     if (buffer == nullptr) {
@@ -58,20 +58,20 @@ InputFormatContextPtr openCustomInput(const std::string& name, std::unique_ptr<C
         return nullptr;
     }
     InputFormatContextPtr context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) {
+    if (probe && avformat_find_stream_info(context.get(), nullptr) < 0) {
         return nullptr;
     }
     return context;
 }
 
-InputFormatContextPtr openInput(const std::string& path, const std::string& parameterSetSource) {
+InputFormatContextPtr openInput(const std::string& path, const std::string& parameterSetSource, bool probe) {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
         // avformat_open_input frees the context on failure
-        return parameterSetSource.empty() ? nullptr : openCutOffInput(path, parameterSetSource);
+        return parameterSetSource.empty() ? nullptr : openCutOffInput(path, parameterSetSource, probe);
     }
     InputFormatContextPtr context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) {
+    if (probe && avformat_find_stream_info(context.get(), nullptr) < 0) {
         return nullptr;
     }
     return context;

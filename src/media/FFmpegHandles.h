@@ -75,7 +75,10 @@ FramePtr cloneFrame(const AVFrame* frame);
 // Opens `path` for demuxing; null when it cannot be opened or its streams cannot be read. When it
 // cannot, and `parameterSetSource` names a readable file of the same camera, a file cut off before its
 // index is read with that file's parameter sets (CutOffMovie.h).
-InputFormatContextPtr openInput(const std::string& path, const std::string& parameterSetSource = {});
+// `probe` false skips the probing (avformat_find_stream_info), which decodes a picture of each stream:
+// the container's header still gives the streams, their sizes and timing, but not the pixel format.
+InputFormatContextPtr openInput(const std::string& path, const std::string& parameterSetSource = {},
+                                bool probe = true);
 // Whether the context reads a cut-off file through a made-up index.
 inline bool readsCutOffFile(const AVFormatContext& context) {
     return (context.flags & AVFMT_FLAG_CUSTOM_IO) != 0;
@@ -90,7 +93,7 @@ using SeekInputCallback = std::int64_t (*)(void* opaque, std::int64_t offset, in
 // Opens an input whose bytes come from `read` and `seek`, which get `input` (a CustomInput*) as their
 // opaque pointer; `name` is for FFmpeg's messages. Null, `input` freed, when it cannot be read.
 InputFormatContextPtr openCustomInput(const std::string& name, std::unique_ptr<CustomInput> input,
-                                      ReadInputCallback read, SeekInputCallback seek);
+                                      ReadInputCallback read, SeekInputCallback seek, bool probe = true);
 
 // FFmpeg's message for an error code.
 std::string errorText(int errorCode);

@@ -1,5 +1,7 @@
 #include "media/FileReadAhead.h"
 
+#include "media/SegmentDecoder.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -21,7 +23,7 @@ void FileReadAhead::prepare(const std::string& path, const std::string& paramete
     }
     dropFinishedBeyond(keptOpenings - 1);
     openings_.push_back({path, std::async(std::launch::async, [path, parameterSetSource] {
-                                      return openInput(path, parameterSetSource);
+                                      return openInput(path, parameterSetSource, decoderProbe);
                                   })});
 }
 

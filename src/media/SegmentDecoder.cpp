@@ -49,7 +49,7 @@ std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& s
 bool SegmentDecoder::openFile(const CompositionSegment& segment, InputFormatContextPtr opened) {
     const int streamIndex = segment.sourceStreamIndex;
     InputFormatContextPtr format =
-        opened ? std::move(opened) : openInput(segment.sourcePath, segment.parameterSetSource);
+        opened ? std::move(opened) : openInput(segment.sourcePath, segment.parameterSetSource, decoderProbe);
     if (!format || streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams) {
         return false;
     }

@@ -16,6 +16,11 @@ namespace camdeck::media {
 
 enum class KeyframeSide { atOrBefore, atOrAfter };
 
+// A decoder needs only what the file's index says about its stream (codec, size, parameter sets); the
+// probing that decodes a picture to learn the pixel format again would cost tens of milliseconds a
+// file, at every minute boundary.
+inline constexpr bool decoderProbe = false;
+
 class SegmentDecoder {
 public:
     // Null when the segment's file or its stream cannot be opened and decoded.

@@ -28,10 +28,13 @@ struct FoundCameras {
     bool hasPillarVideo = false;
 };
 
-std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList& list, FoundCameras& found) {
+std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList& list, FoundCameras& found,
+                                         const std::function<bool()>& cancelled) {
     const FileNameFormatters formatters;
     std::vector<MinuteFiles> minutes(list.minutes.size());
     for (std::size_t first = 0; first < list.minutes.size(); first += minutesOpenedTogether) {
+        if (cancelled && cancelled())
+            break;
         const std::size_t last = std::min(first + minutesOpenedTogether, list.minutes.size());
         std::vector<std::map<Camera, std::future<Asset>>> pending(last - first);
         for (std::size_t i = first; i < last; ++i) {
@@ -46,7 +49,7 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
                 if (isPillar(camera) && exists)
                     found.hasPillarVideo = true;
                 pending[i - first][camera] =
-                    std::async(std::launch::async, [p = path.toStdString()] { return Asset::open(p); });
+                    std::async(std::launch::async, [p = path.toStdString()] { return Asset::openForTiming(p); });
             }
         }
         for (std::size_t i = first; i < last; ++i)
@@ -66,7 +69,7 @@ void openCutOffFiles(std::vector<MinuteFiles>& minutes) {
             for (const std::size_t other : media::nearestFirst(i, minutes.size())) {
                 const Asset& lender = minutes[other].assets[camera];
                 if (lender.isReadable() && lender.parameterSetSource().empty()) {
-                    asset = Asset::open(asset.path(), lender.path());
+                    asset = Asset::openForTiming(asset.path(), lender.path());
                     break;
                 }
             }
@@ -80,7 +83,8 @@ QString sizeText(const media::VideoSize& size) {
 
 } // namespace
 
-CameraCompositions buildCameraCompositions(const QString& folder, const MinuteList& list) {
+CameraCompositions buildCameraCompositions(const QString& folder, const MinuteList& list,
+                                           const std::function<bool()>& cancelled) {
     CameraCompositions result;
     std::map<Camera, media::CompositionTrack*> tracks;
     for (const Camera camera : realCameras) {
@@ -90,7 +94,7 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
 
     MediaTime insertAt = MediaTime::zero();
     FoundCameras found;
-    std::vector<MinuteFiles> minutes = openMinuteFiles(folder, list, found);
+    std::vector<MinuteFiles> minutes = openMinuteFiles(folder, list, found, cancelled);
     openCutOffFiles(minutes);
     result.hasBackVideo = found.hasBackVideo;
     result.hasPillarVideo = found.hasPillarVideo;
@@ -134,8 +138,12 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
     return result;
 }
 
+std::optional<MinuteList> videoMinuteList(const TableRow& row) {
+    return row.recent ? recentMinuteList(row) : eventMinuteList(row, secondsFormatIndex);
+}
+
 std::optional<CameraCompositions> buildCameraCompositions(const TableRow& row) {
-    const auto list = row.recent ? recentMinuteList(row) : eventMinuteList(row, secondsFormatIndex);
+    const auto list = videoMinuteList(row);
     if (!list)
         return std::nullopt;
     return buildCameraCompositions(minuteFolder(row), *list);

@@ -11,6 +11,7 @@
 #include "media/MediaTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -35,8 +36,13 @@ struct CameraCompositions {
     BackCameraVersion backCameraVersion = BackCameraVersion::modern;
 };
 
-// Builds the compositions from an existing minute list. The camera files are opened in parallel.
-CameraCompositions buildCameraCompositions(const QString& folder, const MinuteList& minutes);
+// Builds the compositions from an existing minute list. The camera files are opened in parallel, a
+// few minutes at a time; once `cancelled` holds, no more are opened (the result is then incomplete).
+CameraCompositions buildCameraCompositions(const QString& folder, const MinuteList& minutes,
+                                           const std::function<bool()>& cancelled = {});
+
+// The minute list of the row (Recent Clips or an event folder); none when it cannot be read.
+std::optional<MinuteList> videoMinuteList(const TableRow& row);
 
 // The minute list of the row and its compositions; none when no minute list can be read.
 std::optional<CameraCompositions> buildCameraCompositions(const TableRow& row);

@@ -45,8 +45,12 @@ QString cameraName(Camera camera) {
     return QStringLiteral("all");
 }
 
-MultiCameraSession::MultiCameraSession(QObject* parent)
-    : QObject(parent), clock_(std::make_shared<media::PlaybackClock>()) {
+MultiCameraSession::MultiCameraSession(QObject* parent, CompositionBuilder build)
+    : QObject(parent), clock_(std::make_shared<media::PlaybackClock>()),
+      loader_(build ? std::move(build)
+                    : [](const QString& folder, const MinuteList& list, const std::function<bool()>& cancelled) {
+                          return buildCameraCompositions(folder, list, cancelled);
+                      }) {
     rateTimer_.setSingleShot(true);
     rateTimer_.setInterval(rateDelayMs);
     exactScrubTimer_.setSingleShot(true);
@@ -103,22 +107,29 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
         emit nothingToShow();
         return false;
     }
-    hasBackVideo_ = false;
-    std::optional<CameraCompositions> built = buildCameraCompositions(*currentRow);
-    if (!built)
+    const std::optional<MinuteList> list = videoMinuteList(*currentRow);
+    if (!list) {
+        hasBackVideo_ = false;
         return false;
+    }
+    loader_.load(minuteFolder(*currentRow), *list,
+                 [this, keep](CameraCompositions built) { showVideo(std::move(built), keep); });
+    return true;
+}
 
-    compositions_ = std::move(built->compositions);
-    durations_ = std::move(built->durations);
-    hasBackVideo_ = built->hasBackVideo;
-    hasPillarVideo_ = built->hasPillarVideo;
-    damagedFiles_ = std::move(built->damagedFiles);
+void MultiCameraSession::showVideo(CameraCompositions built, std::optional<MediaTime> keep) {
+    removeTimeObserver();
+    compositions_ = std::move(built.compositions);
+    durations_ = std::move(built.durations);
+    hasBackVideo_ = built.hasBackVideo;
+    hasPillarVideo_ = built.hasPillarVideo;
+    damagedFiles_ = std::move(built.damagedFiles);
     // A pillar camera picked for the scrubber in the last video has nothing to show in this one.
     if (!hasPillarVideo_ && isPillar(scrubberCamera_))
         scrubberCamera_ = Camera::front;
-    backCameraVersion_ = built->backCameraVersion;
-    if (built->defaultTimescale > 0)
-        defaultTimescale_ = built->defaultTimescale;
+    backCameraVersion_ = built.backCameraVersion;
+    if (built.defaultTimescale > 0)
+        defaultTimescale_ = built.defaultTimescale;
 
     ensurePlayers();
     rateTimer_.stop();
@@ -139,7 +150,6 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     emit videoLoadedChanged(true);
     installTimeObserver();
     setPaused(false);
-    return true;
 }
 
 // The players of the video share one budget of decoding threads, in proportion to their pictures'
@@ -284,6 +294,7 @@ void MultiCameraSession::playerItemDidPlayToEnd(media::PlayerItem* item) {
 }
 
 void MultiCameraSession::unloadVideo() {
+    loader_.cancel();
     setPaused(true);
     for (auto& [camera, player] : players_)
         player->replaceCurrentItem(nullptr);

@@ -13,6 +13,7 @@
 #include "media/PlaybackClock.h"
 #include "media/Player.h"
 #include "playback/CameraCompositions.h"
+#include "playback/CompositionLoader.h"
 
 #include <QObject>
 #include <QTimer>
@@ -26,16 +27,22 @@ namespace camdeck {
 class MultiCameraSession : public QObject {
     Q_OBJECT
 public:
-    explicit MultiCameraSession(QObject* parent = nullptr);
+    // `build` makes the compositions on the loader's thread (tests slow it down); buildCameraCompositions
+    // by default.
+    explicit MultiCameraSession(QObject* parent = nullptr, CompositionBuilder build = {});
     ~MultiCameraSession() override;
 
     // The video to load; set by the list's selection.
     TableRowPtr currentRow;
 
     // Loads currentRow into the four cameras and plays it: from zero, or (fromStart false) from where
-    // the zoomed camera or the controls are now. Nothing changes when the video's minutes cannot be
-    // read; false then.
+    // the zoomed camera or the controls are now. The camera files are opened on a thread of their own;
+    // the video is shown (videoBuilt) once they are, unless a newer load or an unload came first.
+    // Nothing changes when the video's minutes cannot be read; false then.
     bool changePlayingVideo(bool fromStart);
+    // A load is under way.
+    bool isLoading() const { return loader_.isLoading(); }
+    const CompositionLoader& loader() const { return loader_; }
     // Pauses and empties the players; compositions stay until the next load.
     void unloadVideo();
 
@@ -105,6 +112,7 @@ signals:
     void playersCreated();
 
 private:
+    void showVideo(CameraCompositions built, std::optional<media::MediaTime> keep);
     void ensurePlayers();
     void shareDecoderThreads();
     void removeTimeObserver();
@@ -134,6 +142,7 @@ private:
     // Scrubbing shows keyframes while the pointer moves, and the exact frame once it rests this long.
     QTimer exactScrubTimer_;
     media::MediaTime scrubTarget_;
+    CompositionLoader loader_; // last: its threads are joined before the rest goes
 };
 
 // "front", "left", "right", "back", "left_pillar", "right_pillar" (the views' identifiers).

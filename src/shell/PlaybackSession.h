@@ -25,6 +25,8 @@ public:
     virtual void unloadVideo();
     virtual void stepAllPlayers(int frames);
     virtual void applyPlaybackRate(float rate);
+    // A video is being loaded (its camera files opened) and is not shown yet.
+    virtual bool isLoading() const { return false; }
     // Whether the player controls hold a sentry event time to jump to.
     virtual bool hasSentryEventTime() const { return false; }
 

@@ -26,6 +26,7 @@ public:
     void stepAllPlayers(int frames) override;
     void applyPlaybackRate(float rate) override;
     bool hasSentryEventTime() const override;
+    bool isLoading() const override { return session_.isLoading(); }
     // Seeks every camera to the event's moment, once the controls know it.
     void jumpToSentryEventWithSender();
 

@@ -129,6 +129,28 @@ TEST(CutOffFile, PlaysSeeksAndStepsInsideIt) {
     EXPECT_EQ(shown(), frames - 1) << "it plays to its last whole frame";
 }
 
+// Laying out a video's minutes reads the index alone; it must give the tracks and timing a full open does.
+TEST(CutOffFile, OpeningForTimingGivesTheSameTracksAndTimesAsAFullOpen) {
+    for (const auto& [path, lender] : {std::pair{mainFile().path, std::string()},
+                                       std::pair{cutOffFile(), secondFile().path}}) {
+        const Asset full = Asset::open(path, lender);
+        const Asset timing = Asset::openForTiming(path, lender);
+        ASSERT_TRUE(timing.isReadable()) << path;
+        EXPECT_EQ(timing.duration(), full.duration());
+        EXPECT_EQ(timing.parameterSetSource(), full.parameterSetSource());
+        ASSERT_EQ(timing.videoTracks().size(), full.videoTracks().size());
+        const AssetTrack& a = timing.videoTracks().front();
+        const AssetTrack& b = full.videoTracks().front();
+        EXPECT_EQ(a.trackID, b.trackID);
+        EXPECT_EQ(a.streamIndex, b.streamIndex);
+        EXPECT_EQ(a.naturalSize, b.naturalSize);
+        EXPECT_EQ(a.timeRange.start, b.timeRange.start);
+        EXPECT_EQ(a.timeRange.duration, b.timeRange.duration);
+        EXPECT_EQ(a.frameCount, b.frameCount);
+        EXPECT_FLOAT_EQ(a.nominalFrameRate, b.nominalFrameRate);
+    }
+}
+
 TEST(CutOffFile, NearestFirstAsksTheNextMinuteBeforeThePreviousOne) {
     EXPECT_EQ(nearestFirst(2, 5), (std::vector<std::size_t>{3, 1, 4, 0}));
     EXPECT_EQ(nearestFirst(0, 3), (std::vector<std::size_t>{1, 2}));

@@ -2,6 +2,7 @@
 
 #include "make-footage/CameraFile.h"
 #include "make-footage/TeslaCamTree.h"
+#include "playback/MultiCameraSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +67,10 @@ TableRowPtr eventRow(const QString& name, const std::vector<MinuteLengths>& minu
         event = std::make_shared<SentryEvent>(*eventTime, "Berlin", 52.5, 13.4, "user_interaction_dashcam");
     const QDateTime rowDate = eventStart(); // the folder's stamp
     return std::make_shared<TableRow>(false, folder, name, rowDate, false, "Berlin", "Saved Clips", event);
+}
+
+bool loadVideo(MultiCameraSession& session, bool fromStart) {
+    return session.changePlayingVideo(fromStart) && waitUntil([&] { return !session.isLoading(); });
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {

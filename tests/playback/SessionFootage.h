@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+namespace camdeck {
+class MultiCameraSession;
+}
+
 namespace camdeck::testing {
 
 // Seconds per camera file ("front", "left_repeater", "right_repeater", "back"); a camera left out has
@@ -29,6 +33,10 @@ MinuteLengths allCameras(double seconds, bool withBack = true);
 MinuteLengths sixCameras(double seconds);
 
 QDateTime eventStart();
+
+// Loads the session's current row and waits until the video is shown (the camera files are opened on
+// a thread of the session's); false when it cannot be read.
+bool loadVideo(MultiCameraSession& session, bool fromStart = true);
 
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);

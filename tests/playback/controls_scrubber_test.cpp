@@ -22,7 +22,7 @@ QPoint at(const PlayerControls& controls, double x, double y) {
 struct LoadedRig : PlayerRig {
     explicit LoadedRig(TableRowPtr row) {
         session.currentRow = std::move(row);
-        session.changePlayingVideo(true);
+        EXPECT_TRUE(testing::loadVideo(session, true));
         controls->show();
         controls->grab(); // the slider ends and hit masks come from drawing
     }
@@ -127,7 +127,7 @@ TEST(PlayerControls, DraggingRestoresThePauseStateItFound) {
 TEST(PlayerControls, WithoutAKnownTotalTheEndLabelIsDashes) {
     PlayerRig rig;
     rig.session.currentRow = eventRow("controls-empty", {});
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     rig.controls->show();
     rig.controls->grab(); // draws without dividing by zero
     EXPECT_EQ(rig.controls->endTimeText(), "--:--");
@@ -136,7 +136,7 @@ TEST(PlayerControls, WithoutAKnownTotalTheEndLabelIsDashes) {
 TEST(ScrubberView, ThumbnailsFillTheStripFromTheirTimes) {
     PlayerRig rig({1600, 900}, 1000);
     rig.session.currentRow = recentLikeRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     ASSERT_TRUE(waitUntil([&] { return rig.scrubber->scrubberImages().size() == 10; }));
     const auto& images = rig.scrubber->scrubberImages();
     EXPECT_EQ(images.front().size, QSizeF(100, 100));
@@ -152,7 +152,7 @@ TEST(ScrubberView, ThumbnailsFillTheStripFromTheirTimes) {
 
     // The next video's strip maps its own length.
     rig.session.currentRow = eventRow("shorter", {allCameras(2)});
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     EXPECT_EQ(*rig.scrubber->duration(), rig.session.maxDurationCamera()->second);
     EXPECT_NEAR(rig.scrubber->duration()->seconds(), 2.0, 0.05);
 }

@@ -36,7 +36,7 @@ bool allShowing(const PlayerRig& rig) {
 TEST(PlayerArea, SelectingAVideoTilesAndPlaysAllFourCamerasFromTheStart) {
     PlayerRig rig;
     rig.session.currentRow = fourCameraRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     ASSERT_TRUE(waitUntil([&] { return allShowing(rig); }));
     EXPECT_FALSE(rig.session.paused());
     // 1600 x 900: 600 x 450 tiles with 100 on each side; front and back on top.
@@ -57,7 +57,7 @@ TEST(PlayerArea, SelectingAVideoTilesAndPlaysAllFourCamerasFromTheStart) {
 TEST(PlayerArea, ResizingPlacesTheTilesForTheNewShape) {
     PlayerRig rig({800, 900});
     rig.session.currentRow = fourCameraRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     // 800 x 900: full-width 400 x 300 tiles, 75 above and below each pair.
     EXPECT_EQ(rig.views[Camera::front]->geometry(), QRect(0, 75, 400, 300));
     EXPECT_EQ(rig.views[Camera::left]->geometry(), QRect(400, 525, 400, 300));
@@ -71,7 +71,7 @@ TEST(PlayerArea, ResizingPlacesTheTilesForTheNewShape) {
 TEST(PlayerArea, DoubleClickZoomsInAndOutAndAClickPicksTheScrubbersCamera) {
     PlayerRig rig;
     rig.session.currentRow = fourCameraRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     RVPlayerView* back = rig.views[Camera::back];
 
     doubleClick(back);
@@ -100,7 +100,7 @@ TEST(PlayerArea, DoubleClickZoomsInAndOutAndAClickPicksTheScrubbersCamera) {
 TEST(PlayerArea, ASixCameraVideoTilesThreeByTwoAndPlaysEveryCamera) {
     PlayerRig rig;
     rig.session.currentRow = eventRow("six-cameras", {testing::sixCameras(3)});
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     EXPECT_TRUE(rig.session.hasPillarVideo());
     ASSERT_TRUE(waitUntil([&] { return allShowing(rig); }));
     // 1600 x 900: cells of 533.3 x 450, tiles 533.3 x 400 with 25 above and below; rounded to whole
@@ -131,7 +131,7 @@ TEST(PlayerArea, ASixCameraVideoTilesThreeByTwoAndPlaysEveryCamera) {
 
     // The next four-camera video goes back to 2 x 2 and hides the pillar views.
     rig.session.currentRow = fourCameraRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     EXPECT_FALSE(rig.session.hasPillarVideo());
     EXPECT_EQ(rig.session.scrubberCamera(), Camera::front);
     EXPECT_TRUE(rig.views[Camera::leftPillar]->isHidden());
@@ -154,7 +154,7 @@ TEST(PlayerArea, DamagedFilesShowACardWithTheirNameNotBlack) {
     }
     ASSERT_TRUE(footage::cutOffFile(folder + "-back.mp4"));
     rig.session.currentRow = row;
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     ASSERT_TRUE(waitUntil([&] { return rig.views[Camera::front]->player()->currentFrame().isValid(); }));
     EXPECT_TRUE(waitUntil([&] {
         return rig.views[Camera::left]->damagedFileShown() == stamp + "-left_repeater.mp4" &&
@@ -179,7 +179,7 @@ TEST(PlayerArea, ClicksInTheBandsBesideTheTilesReachNoCameraAndClicksWithoutAVid
     EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::all);
 
     rig.session.currentRow = fourCameraRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     EXPECT_FALSE(rig.backing->routeClick(QPoint(50, 450), 1));
     // The backing view counts a tile's edges as inside it.
     EXPECT_TRUE(rig.backing->routeClick(QPoint(900, 0), 1));
@@ -189,7 +189,7 @@ TEST(PlayerArea, ClicksInTheBandsBesideTheTilesReachNoCameraAndClicksWithoutAVid
 TEST(PlayerArea, ControlsShowOverTheAreaAndHideAfterThePointerLeaves) {
     PlayerRig rig;
     rig.session.currentRow = fourCameraRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     rig.area->showPlayerControls();
     EXPECT_TRUE(rig.controls->isVisible());
     rig.area->scheduleHidePlayerControls();
@@ -207,7 +207,7 @@ TEST(PlayerArea, ControlsShowOverTheAreaAndHideAfterThePointerLeaves) {
 TEST(PlayerArea, LeavingOntoAChildLaidOverTheAreaIsNotLeaving) {
     PlayerRig rig;
     rig.session.currentRow = fourCameraRow();
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     rig.area->showPlayerControls();
     rig.enclosing->pointerExited(QPoint(800, 450));
     EXPECT_FALSE(rig.area->hidePending());
@@ -239,7 +239,7 @@ TEST(RVPlayerView, PicturesOfOtherShapesAreFittedNotStretched) {
 
     PlayerRig rig({800, 600});
     rig.session.currentRow = eventRow("wide-sides", {allCameras(1)}, std::nullopt, 290, 188);
-    rig.session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(rig.session, true));
     rig.session.setPaused(true);
     ASSERT_TRUE(waitUntil([&] { return allShowing(rig); }));
     const QImage shown = rig.views[Camera::front]->grab().toImage();

@@ -7,6 +7,9 @@
 #include "playback/RVPlayerItem.h"
 
 #include <QSignalSpy>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -93,7 +96,7 @@ TEST(MultiCameraSession, LoadingPlaysAllFourCamerasFromTheStart) {
     QSignalSpy built(&session, &MultiCameraSession::videoBuilt);
     session.setPlaybackRateValue(2);
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
 
     EXPECT_EQ(built.count(), 1);
     EXPECT_FALSE(session.paused());
@@ -119,21 +122,95 @@ TEST(MultiCameraSession, LoadingPlaysAllFourCamerasFromTheStart) {
     }));
 }
 
+// Holds the building of one folder's compositions until opened (or until the load is cancelled).
+struct HeldFolder {
+    explicit HeldFolder(QString heldFolder) : folder(std::move(heldFolder)) {}
+    QString folder;
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> returned = false;
+
+    CompositionBuilder builder() {
+        return [this](const QString& f, const MinuteList& list, const std::function<bool()>& cancelled) {
+            if (f == folder) {
+                std::unique_lock lock(mutex);
+                while (!open && !cancelled())
+                    opened.wait_for(lock, std::chrono::milliseconds(5));
+            }
+            CameraCompositions built = buildCameraCompositions(f, list, cancelled);
+            if (f == folder)
+                returned = true;
+            return built;
+        };
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+
+// The camera files are opened on the session's loader thread: the call returns while they are being
+// opened, and a newer load wins over an older one that finishes after it.
+TEST(MultiCameraSession, LoadsOffTheCallingThreadAndANewerLoadWins) {
+    const TableRowPtr older = eventRow("older-load", {allCameras(2)});
+    const TableRowPtr newer = eventRow("newer-load", {allCameras(3)});
+    HeldFolder held(minuteFolder(*older));
+    MultiCameraSession session(nullptr, held.builder());
+    QSignalSpy built(&session, &MultiCameraSession::videoBuilt);
+    session.currentRow = older;
+    ASSERT_TRUE(session.changePlayingVideo(true));
+    EXPECT_TRUE(session.isLoading());
+    EXPECT_FALSE(session.videoLoaded());
+
+    session.currentRow = newer;
+    ASSERT_TRUE(testing::loadVideo(session, true));
+    ASSERT_TRUE(session.totalSeconds());
+    EXPECT_NEAR(*session.totalSeconds(), 3.0, 0.06);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return session.loader().resultsDropped() == 1; }));
+    EXPECT_EQ(built.count(), 1);
+    EXPECT_NEAR(*session.totalSeconds(), 3.0, 0.06) << "the older video never shows";
+}
+
+// A session going away while its files are being opened waits for its loader thread.
+TEST(MultiCameraSession, NoLoaderThreadOutlivesTheSession) {
+    const TableRowPtr row = eventRow("abandoned-load", {allCameras(2)});
+    HeldFolder held(minuteFolder(*row));
+    {
+        MultiCameraSession session(nullptr, held.builder());
+        session.currentRow = row;
+        ASSERT_TRUE(session.changePlayingVideo(true));
+    }
+    EXPECT_TRUE(held.returned);
+    // An unload drops a load under way, too.
+    MultiCameraSession session(nullptr, held.builder());
+    session.currentRow = row;
+    ASSERT_TRUE(session.changePlayingVideo(true));
+    session.unloadVideo();
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return session.loader().resultsDropped() == 1; }));
+    EXPECT_FALSE(session.videoLoaded());
+}
+
 TEST(MultiCameraSession, ReloadKeepsTheWholeSecondOfTheControlsOrTheZoomedCamerasExactTime) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     session.setPaused(true);
 
     session.seekAllPlayers(2.7);
     EXPECT_DOUBLE_EQ(session.currentPosition(), 2.7); // a seek reports the time at once
-    session.changePlayingVideo(false);
+    EXPECT_TRUE(testing::loadVideo(session, false));
     EXPECT_NEAR(clockSeconds(session), 2.0, 0.2); // and playing on from there
 
     session.setPaused(true);
     session.seekAllPlayers(1.37);
     session.setCurrentlyPlayingVideo(Camera::left);
-    session.changePlayingVideo(false);
+    EXPECT_TRUE(testing::loadVideo(session, false));
     EXPECT_NEAR(clockSeconds(session), 1.37, 0.2);
     EXPECT_EQ(session.currentlyPlayingVideo(), Camera::all);
 }
@@ -142,14 +219,14 @@ TEST(MultiCameraSession, ReloadWhileZoomedBeforeAnyPlayerExistsStartsAtZero) {
     MultiCameraSession session;
     session.setCurrentlyPlayingVideo(Camera::back);
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(false);
+    EXPECT_TRUE(testing::loadVideo(session, false));
     EXPECT_LT(clockSeconds(session), 0.2);
 }
 
 TEST(MultiCameraSession, RatesFromTheSliderAndTheMenu) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     QSignalSpy rates(&session, &MultiCameraSession::playbackRateChanged);
 
     session.applyPlaybackRate(0);
@@ -176,7 +253,7 @@ TEST(MultiCameraSession, RatesFromTheSliderAndTheMenu) {
 TEST(MultiCameraSession, APauseRightAfterAResumeStaysPaused) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     session.applyPlaybackRate(3);
     session.setPaused(true);
     QTest::qWait(300); // past the resume's rate change
@@ -189,7 +266,7 @@ TEST(MultiCameraSession, ScrubbingPutsEveryCameraAtTheSameMoment) {
                                                     {footage::kLeftCamera, 3},
                                                     {footage::kRightCamera, 2},
                                                     {footage::kBackCamera, 2}}});
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     session.setPaused(true);
     session.videoScrubbed(0.5);
     const double longest = session.maxDurationCamera()->second.seconds();
@@ -204,7 +281,7 @@ TEST(MultiCameraSession, TheLongestCameraEndingPausesAllAndAShorterOneDoesNot) {
                                                        {footage::kLeftCamera, 2},
                                                        {footage::kRightCamera, 2},
                                                        {footage::kBackCamera, 1}}});
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     session.setPaused(true);
     session.seekAllPlayers(0.6);
     QSignalSpy ends(session.player(Camera::back), &media::Player::itemDidPlayToEnd);
@@ -218,7 +295,7 @@ TEST(MultiCameraSession, TheLongestCameraEndingPausesAllAndAShorterOneDoesNot) {
 TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     session.setPaused(true);
     session.seekAllPlayers(1.0);
     const auto shownIndices = [&] {
@@ -246,7 +323,7 @@ TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {
 TEST(MultiCameraSession, AVideoThatCannotBeReadLeavesThePlayingOneAsItWas) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     session.setPaused(true);
     const media::PlayerItem* item = session.player(Camera::front)->currentItem();
     session.currentRow =
@@ -260,7 +337,7 @@ TEST(MultiCameraSession, AVideoThatCannotBeReadLeavesThePlayingOneAsItWas) {
 TEST(MultiCameraSession, UnloadEmptiesThePlayersAndKeepsTheCompositions) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     QSignalSpy unloaded(&session, &MultiCameraSession::videoUnloaded);
     session.unloadVideo();
     EXPECT_TRUE(session.paused());
@@ -282,7 +359,7 @@ TEST(MultiCameraSession, AVideoWithoutMinutesChangesNothingAndAnEmptyFolderGives
     EXPECT_TRUE(session.compositions().empty());
 
     session.currentRow = eventRow("empty", {});
-    session.changePlayingVideo(true);
+    EXPECT_TRUE(testing::loadVideo(session, true));
     EXPECT_TRUE(session.videoLoaded());
     EXPECT_EQ(session.maxDurationCamera()->second, MediaTime::zero());
     EXPECT_FALSE(session.totalSeconds().has_value() && *session.totalSeconds() > 0);

@@ -11,6 +11,8 @@
 #include "shell/RVWindow.h"
 #include "shell/VideoTableModel.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,6 +101,14 @@ protected:
         for (int row : rows)
             selection.select(table().model()->index(row, 0), table().model()->index(row, 4));
         table().selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        waitForLoad();
+    }
+    // A selected video's camera files are opened off the interface thread; its pictures come after.
+    void waitForLoad() {
+        QElapsedTimer timer;
+        timer.start();
+        while (delegate_->playbackSession().isLoading() && timer.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
     QTemporaryDir settingsDir_;

@@ -65,6 +65,8 @@ protected:
         app_->loadFolder(footageFolder().teslaCam);
         ASSERT_EQ(app_->tableModel()->rowCount(), 1);
         app_->tableView()->selectRow(0);
+        // The camera files are opened off the interface thread.
+        ASSERT_TRUE(waitUntil([&] { return !app_->playbackSession().isLoading(); }));
     }
     void TearDown() override {
         app_.reset();
