@@ -3,7 +3,11 @@
 //   - rate 1 for 10 s: distinct frames each camera view painted per second, and the largest gap between
 //     the frame indices the four views showed at the same moment (read from the frame code);
 //   - rate 10 for 3 s: media seconds the playhead advanced per wall second;
-//   - 20 hover moves over the scrubber: time until every view shows the frame of the hovered moment.
+//   - 20 hover moves over the scrubber while paused: time until every view shows the keyframe preview
+//     of the hovered moment (a picture of the second before it), and until the exact frame once the
+//     pointer rests.
+//   bench_playback_window [--newer-car]: the newer car's cached busy minutes (2896 x 1876 front,
+//   1448 x 938 elsewhere, made by bench_players) instead of four 1280 x 960 cameras.
 // Figures only; nothing is asserted.
 
 #include "BenchFootage.h"
@@ -38,6 +42,16 @@ namespace {
 constexpr int minutes = 2;
 const char* const suffixes[] = {"-front.mp4", "-left_repeater.mp4", "-right_repeater.mp4", "-back.mp4"};
 
+bool newerCar = false;
+
+std::filesystem::path minuteFile(int camera, int minute) {
+    if (!newerCar)
+        return bench::cameraMinuteFile(camera, minute);
+    const char* const names[] = {"front", "left_repeater", "right_repeater", "back"};
+    return (QDir(bench::footageFolder()).filePath(QString("newer-busy-minute%1-%2.mp4").arg(minute).arg(names[camera])))
+        .toStdString();
+}
+
 // An event folder of the cached car-size minute files, linked under the names the car gives them.
 QString makeTeslaCam(const QString& root) {
     const QString folder = root + "/TeslaCam/SavedClips/2021-05-01_10-15-30";
@@ -46,7 +60,7 @@ QString makeTeslaCam(const QString& root) {
     for (int minute = 0; minute < minutes; ++minute) {
         const QString stamp = start.addSecs(60 * minute).toString("yyyy-MM-dd_HH-mm-ss");
         for (int camera = 0; camera < 4; ++camera) {
-            const std::filesystem::path source = bench::cameraMinuteFile(camera, minute);
+            const std::filesystem::path source = minuteFile(camera, minute);
             const std::filesystem::path target = (folder + "/" + stamp + suffixes[camera]).toStdString();
             std::error_code error;
             std::filesystem::create_hard_link(source, target, error);
@@ -92,6 +106,7 @@ private:
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures in order with the diagnostic lines
     QApplication app(argc, argv);
+    newerCar = QCoreApplication::arguments().contains("--newer-car");
     QTemporaryDir home;
     platform::PreferenceManager::setStorePath(home.filePath("camdeck.conf"));
     std::printf("platform %s, footage %s\n", qPrintable(QApplication::platformName()),
@@ -170,35 +185,50 @@ int main(int argc, char** argv) {
                     probe->framesPainted.size());
     session.applyPlaybackRate(1);
 
-    // Hover seeks: a mouse move over the scrubber until every view has painted the target frame.
+    // Hover seeks while paused: a mouse move over the scrubber until every view has painted the keyframe
+    // preview (a picture of the second before the hovered moment), then until the exact frame.
+    session.setPaused(true);
+    spin(0.5);
     ScrubberView* scrubber = views.scrubberView;
     const double total = session.totalSeconds().value_or(0);
-    std::vector<double> latencies;
+    std::vector<double> previews, exacts;
     for (int i = 0; i < 20; ++i) {
         const double fraction = 0.05 + 0.9 * ((i * 7) % 20) / 20.0;
         const QPointF point(fraction * scrubber->width(), scrubber->height() / 2.0);
         QMouseEvent move(QEvent::MouseMove, point, scrubber->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
+        for (auto& [camera, probe] : probes)
+            probe->lastIndex = -1;
         QElapsedTimer timer;
         timer.start();
         QApplication::sendEvent(scrubber, &move);
-        // The cached minutes number their frames from minute × 2200.
+        // The cached minutes number their frames from minute × 2200; a keyframe comes every 36 frames.
         const double seconds = fraction * total;
         const int minute = std::min(int(seconds / 60), minutes - 1);
         const std::int64_t target = minute * 2200 + static_cast<std::int64_t>((seconds - 60 * minute) * 36.0);
-        bool reached = false;
-        while (!reached && timer.elapsed() < 3000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-            reached = std::all_of(probes.begin(), probes.end(), [&](const auto& entry) {
-                return std::llabs(entry.second->lastIndex - target) <= 1;
+        const auto allShow = [&](std::int64_t from, std::int64_t to) {
+            return std::all_of(probes.begin(), probes.end(), [&](const auto& entry) {
+                return entry.second->lastIndex >= from && entry.second->lastIndex <= to;
             });
+        };
+        double preview = -1;
+        while (timer.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (preview < 0 && allShow(target - 37, target + 1))
+                preview = double(timer.elapsed());
+            if (preview >= 0 && allShow(target - 1, target + 1))
+                break;
         }
-        latencies.push_back(reached ? double(timer.elapsed()) : 3000.0);
+        previews.push_back(preview >= 0 ? preview : 3000.0);
+        exacts.push_back(double(timer.elapsed()));
+        spin(0.2);
     }
-    std::sort(latencies.begin(), latencies.end());
-    std::printf(
-        "hover seek: all four views show the new frame after median %.0f ms, max %.0f ms (%zu seeks)\n",
-        latencies[latencies.size() / 2], latencies.back(), latencies.size());
+    std::sort(previews.begin(), previews.end());
+    std::sort(exacts.begin(), exacts.end());
+    std::printf("hover seek: all four views show the keyframe preview after median %.0f ms, max %.0f ms; the exact"
+                " frame after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
+                previews[previews.size() / 2], previews.back(), exacts[exacts.size() / 2], exacts.back(),
+                previews.size());
     std::printf("machine: %u hardware threads\n", std::thread::hardware_concurrency());
     return 0;
 }
