@@ -4,11 +4,13 @@
 // processor seconds, peak memory, the ratio, the cores and the machine's load for both. Run it under
 // `taskset -c 0,1` for the two-core figure.
 //
-//   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--quality] [--keep]
+//   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--cli-only] [--quality] [--keep]
 //
 //   --seconds S only the first S seconds of the minutes (quick memory checks)
 //   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
 //   --chunks N  at most N chunks (1: the one-pipeline export)
+//   --cli-only  only the ffmpeg command line (the two sides in separate runs, each briefly on a quiet
+//               machine)
 //   --quality   also export in one chunk, its encoder with the threads of each chunk's (x264 decides
 //               differently with another thread count), and compare: SSIM of the whole movie, and PSNR
 //               of the frames at chunk boundaries against the movie's mean (ffmpeg's ssim and psnr)
@@ -43,6 +45,7 @@ struct Options {
     int chunks = 0;
     int cores = 0; // 0: the usable cores
     bool cli = true;
+    bool ours = true;
     bool quality = false;
     bool keep = false;
     QString runExportTo; // set in the child
@@ -237,6 +240,8 @@ int main(int argc, char** argv) {
             options.runExportTo = argv[++i];
         } else if (arg == "--six") {
             options.six = true;
+        } else if (arg == "--cli-only") {
+            options.ours = false;
         } else if (arg == "--no-cli") {
             options.cli = false;
         } else if (arg == "--quality") {
@@ -263,8 +268,11 @@ int main(int argc, char** argv) {
                 qPrintable(bench::footageFolder()));
     const QString self = QCoreApplication::applicationFilePath();
     const QString ours = work.filePath("ours.mp4");
-    const bench::RunFigures export_ = bench::measuredRun(self, exportArguments(options, ours, options.chunks));
-    printFigures("camdeck export", export_);
+    bench::RunFigures export_;
+    if (options.ours) {
+        export_ = bench::measuredRun(self, exportArguments(options, ours, options.chunks));
+        printFigures("camdeck export", export_);
+    }
     bench::RunFigures cli;
     if (options.cli) {
         cli = bench::measuredRun("ffmpeg", commandLineArguments(options, work.path(), work.filePath("cli.mp4")));
@@ -284,5 +292,5 @@ int main(int argc, char** argv) {
     if (options.keep) {
         std::printf("outputs kept in %s\n", qPrintable(work.path()));
     }
-    return export_.ok && (!options.cli || cli.ok) ? 0 : 1;
+    return (!options.ours || export_.ok) && (!options.cli || cli.ok) ? 0 : 1;
 }
