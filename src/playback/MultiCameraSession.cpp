@@ -103,6 +103,8 @@ bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     const std::optional<MediaTime> keep = positionToKeep(fromStart);
     removeTimeObserver();
     printDiagnostic(QStringLiteral("changePlayingVideo"));
+    // Whatever this request brings, a load still under way for an earlier one must not show.
+    loader_.cancel();
     if (!currentRow) {
         emit nothingToShow();
         return false;

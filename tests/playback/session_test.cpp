@@ -194,6 +194,18 @@ TEST(MultiCameraSession, NoLoaderThreadOutlivesTheSession) {
     held.release();
     ASSERT_TRUE(waitUntil([&] { return session.loader().resultsDropped() == 1; }));
     EXPECT_FALSE(session.videoLoaded());
+
+    // So does a later request for a video that cannot be read.
+    HeldFolder again(minuteFolder(*row));
+    MultiCameraSession other(nullptr, again.builder());
+    other.currentRow = row;
+    ASSERT_TRUE(other.changePlayingVideo(true));
+    other.currentRow = std::make_shared<TableRow>(false, "/nonexistent/2021-05-01_10-00-00", "x",
+                                                  QDateTime::currentDateTime(), false, "", "Saved Clips", nullptr);
+    EXPECT_FALSE(other.changePlayingVideo(true));
+    again.release();
+    ASSERT_TRUE(waitUntil([&] { return other.loader().resultsDropped() == 1; }));
+    EXPECT_FALSE(other.videoLoaded());
 }
 
 TEST(MultiCameraSession, ReloadKeepsTheWholeSecondOfTheControlsOrTheZoomedCamerasExactTime) {
