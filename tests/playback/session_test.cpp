@@ -60,7 +60,8 @@ TEST(CameraCompositions, AFileCutOffBeforeItsIndexHoldsTheFramesWrittenBeforeThe
     const TableRowPtr row = eventRow("cut-off", {allCameras(2, false), allCameras(2, false)});
     const QString cut = footage::cameraFilePath(row->url, eventStart().addSecs(60),
                                                 footage::StampStyle::seconds, footage::kFrontCamera);
-    ASSERT_TRUE(footage::cutOffFile(cut));
+    static const bool cutOnce = footage::cutOffFile(cut); // the folder is written once per run
+    ASSERT_TRUE(cutOnce);
     const auto built = buildCameraCompositions(*row);
     ASSERT_TRUE(built);
     EXPECT_FALSE(built->damagedFiles.contains(Camera::front));
