@@ -125,14 +125,19 @@ int main(int argc, char** argv) {
     QElapsedTimer loadTimer;
     loadTimer.start();
     delegate.tableView()->selectRow(0);
-    std::printf("load: %.0f ms to build the four compositions and start\n", double(loadTimer.elapsed()));
+    const double selected = double(loadTimer.elapsed());
+    while (delegate.playbackSession().isLoading())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    std::printf("load: the selection returned after %.0f ms; the four compositions were built after %.0f ms\n",
+                selected, double(loadTimer.elapsed()));
 
     auto& playback = static_cast<WindowPlaybackSession&>(delegate.playbackSession());
     MultiCameraSession& session = playback.session();
     const PlayerAreaViews& views = playback.playbackWindow()->views();
     std::map<Camera, std::unique_ptr<PaintProbe>> probes;
     for (const auto& [camera, view] : views.playerViews)
-        probes[camera] = std::make_unique<PaintProbe>(view);
+        if (std::find(std::begin(classicCameras), std::end(classicCameras), camera) != std::end(classicCameras))
+            probes[camera] = std::make_unique<PaintProbe>(view); // the pillar views have no footage here
     const QSize tile = views.playerViews.at(Camera::front)->size();
     std::printf("views: %d x %d each\n", tile.width(), tile.height());
 
