@@ -1,6 +1,6 @@
 #include "playback/CompositionLoader.h"
 
-#include <QMetaObject>
+#include "media/QueuedCall.h"
 
 namespace camdeck {
 
@@ -22,19 +22,16 @@ void CompositionLoader::load(QString folder, MinuteList list, Done done) {
     job.thread = std::thread([this, ticket, folder = std::move(folder), list = std::move(list),
                               done = std::move(done), cancelled = job.cancelled, finished = job.finished] {
         CameraCompositions built = build_(folder, list, [&cancelled] { return cancelled->load(); });
-        // Queued to this object: the event goes with it if it is destroyed first (it joins this thread
+        // Queued to this object: the call goes with it if it is destroyed first (it joins this thread
         // before that, so `this` is still valid here).
-        QMetaObject::invokeMethod(
-            this,
-            [this, ticket, cancelled, done, built = std::move(built)]() mutable {
-                if (ticket != latest_ || cancelled->load()) {
-                    ++resultsDropped_;
-                    return;
-                }
-                loading_ = false;
-                done(std::move(built));
-            },
-            Qt::QueuedConnection);
+        media::postQueued(this, [this, ticket, cancelled, done, built = std::move(built)]() mutable {
+            if (ticket != latest_ || cancelled->load()) {
+                ++resultsDropped_;
+                return;
+            }
+            loading_ = false;
+            done(std::move(built));
+        });
         finished->store(true);
     });
     jobs_.push_back(std::move(job));
