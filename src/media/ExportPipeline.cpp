@@ -2,6 +2,7 @@
 
 #include "media/ChunkMuxer.h"
 #include "media/ChunkPipeline.h"
+#include "media/DecoderThreads.h"
 #include "media/ExportChunkPlan.h"
 #include "media/ExportTemporaryFiles.h"
 
@@ -24,7 +25,6 @@ extern "C" {
 #include <thread>
 #include <vector>
 
-#include <sched.h>
 
 namespace camdeck::media {
 
@@ -50,15 +50,6 @@ VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDurat
     return settings;
 }
 
-int usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return std::max(1, CPU_COUNT(&set));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 int drawnTrackCount(const ExportJob& job) {
     std::set<int> ids;
     for (const VideoCompositionInstruction& instruction : job.videoComposition.instructions) {
@@ -73,7 +64,7 @@ ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
     ChunkPlanInput input;
     input.frames = frames;
     input.frameDuration = job.videoComposition.frameDuration;
-    input.cores = job.chunking.cores > 0 ? job.chunking.cores : usableCores();
+    input.cores = job.chunking.cores > 0 ? job.chunking.cores : static_cast<int>(usableCores());
     input.canvas = {job.preset.width, job.preset.height};
     input.tracks = std::max(1, drawnTrackCount(job));
     input.minimumChunkSeconds = job.chunking.minimumChunkSeconds;
