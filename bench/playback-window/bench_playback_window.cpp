@@ -5,12 +5,15 @@
 //   - rate 10 for 3 s: media seconds the playhead advanced per wall second;
 //   - 20 hover moves over the scrubber while paused: time until every view shows the keyframe preview
 //     of the hovered moment (a picture of the second before it), and until the exact frame once the
-//     pointer rests.
-//   bench_playback_window [--newer-car]: the newer car's cached busy minutes (2896 x 1876 front,
-//   1448 x 938 elsewhere, made by bench_players) instead of four 1280 x 960 cameras.
+//     pointer rests; then 20 moves that each come 150 ms after the last preview, while the exact
+//     frame of the last place is being decoded (a pointer resting a moment, then moving on).
+//   bench_playback_window [--newer-car [--six]]: the newer car's busy minutes (2896 x 1876 front,
+//   1448 x 938 elsewhere, cached for all the benchmarks) instead of four 1280 x 960 cameras; --six
+//   adds the two pillar cameras.
 // Figures only; nothing is asserted.
 
 #include "BenchFootage.h"
+#include "NewerCarFootage.h"
 #include "make-footage/FrameCode.h"
 #include "platform/PreferenceManager.h"
 #include "playback/PlayerControls.h"
@@ -40,16 +43,14 @@ using namespace camdeck;
 namespace {
 
 constexpr int minutes = 2;
-const char* const suffixes[] = {"-front.mp4", "-left_repeater.mp4", "-right_repeater.mp4", "-back.mp4"};
+const char* const suffixes[] = {"-front.mp4",     "-left_repeater.mp4", "-right_repeater.mp4",
+                                "-back.mp4",      "-left_pillar.mp4",   "-right_pillar.mp4"};
 
 bool newerCar = false;
+int cameras = 4;
 
 std::filesystem::path minuteFile(int camera, int minute) {
-    if (!newerCar)
-        return bench::cameraMinuteFile(camera, minute);
-    const char* const names[] = {"front", "left_repeater", "right_repeater", "back"};
-    return (QDir(bench::footageFolder()).filePath(QString("newer-busy-minute%1-%2.mp4").arg(minute).arg(names[camera])))
-        .toStdString();
+    return newerCar ? bench::newerCarMinuteFile(camera, minute) : bench::cameraMinuteFile(camera, minute);
 }
 
 // An event folder of the cached car-size minute files, linked under the names the car gives them.
@@ -59,7 +60,7 @@ QString makeTeslaCam(const QString& root) {
     const QDateTime start(QDate(2021, 5, 1), QTime(10, 14, 30));
     for (int minute = 0; minute < minutes; ++minute) {
         const QString stamp = start.addSecs(60 * minute).toString("yyyy-MM-dd_HH-mm-ss");
-        for (int camera = 0; camera < 4; ++camera) {
+        for (int camera = 0; camera < cameras; ++camera) {
             const std::filesystem::path source = minuteFile(camera, minute);
             const std::filesystem::path target = (folder + "/" + stamp + suffixes[camera]).toStdString();
             std::error_code error;
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures in order with the diagnostic lines
     QApplication app(argc, argv);
     newerCar = QCoreApplication::arguments().contains("--newer-car");
+    cameras = newerCar && QCoreApplication::arguments().contains("--six") ? 6 : 4;
     QTemporaryDir home;
     platform::PreferenceManager::setStorePath(home.filePath("camdeck.conf"));
     std::printf("platform %s, footage %s\n", qPrintable(QApplication::platformName()),
@@ -128,29 +130,30 @@ int main(int argc, char** argv) {
     const double selected = double(loadTimer.elapsed());
     while (delegate.playbackSession().isLoading())
         QApplication::processEvents(QEventLoop::AllEvents, 1);
-    std::printf("load: the selection returned after %.0f ms; the four compositions were built after %.0f ms\n",
-                selected, double(loadTimer.elapsed()));
+    std::printf("load: the selection returned after %.0f ms; the %d compositions were built after %.0f ms\n",
+                selected, cameras, double(loadTimer.elapsed()));
 
     auto& playback = static_cast<WindowPlaybackSession&>(delegate.playbackSession());
     MultiCameraSession& session = playback.session();
     const PlayerAreaViews& views = playback.playbackWindow()->views();
     std::map<Camera, std::unique_ptr<PaintProbe>> probes;
     for (const auto& [camera, view] : views.playerViews)
-        if (std::find(std::begin(classicCameras), std::end(classicCameras), camera) != std::end(classicCameras))
-            probes[camera] = std::make_unique<PaintProbe>(view); // the pillar views have no footage here
+        if (std::find(realCameras.begin(), realCameras.begin() + cameras, camera) != realCameras.begin() + cameras)
+            probes[camera] = std::make_unique<PaintProbe>(view); // views without footage show nothing
     const QSize tile = views.playerViews.at(Camera::front)->size();
     std::printf("views: %d x %d each\n", tile.width(), tile.height());
 
-    // Rate 1: distinct frames painted per view, and the spread of the four shown indices sampled on
-    // every clock tick.
+    // Rate 1: distinct frames painted per view, and the spread of the shown indices sampled on every
+    // clock tick (of the views with footage).
     spin(1.0);
     for (auto& [camera, probe] : probes)
         probe->framesPainted.clear();
     std::int64_t largestSpread = 0, samples = 0, widerThanOne = 0;
     const auto sampler = QObject::connect(session.clock().get(), &media::PlaybackClock::tick, [&] {
         std::int64_t low = INT64_MAX, high = INT64_MIN;
-        for (const auto& [camera, view] : views.playerViews) {
-            const std::int64_t index = footage::decodeFrameIndex(view->player()->currentFrame().image);
+        for (const auto& [camera, probe] : probes) {
+            const std::int64_t index =
+                footage::decodeFrameIndex(views.playerViews.at(camera)->player()->currentFrame().image);
             if (index < 0)
                 return;
             low = std::min(low, index);
@@ -167,9 +170,9 @@ int main(int argc, char** argv) {
         std::printf("rate 1: %-5s view painted %.1f distinct frames/s\n", qPrintable(cameraName(camera)),
                     probe->framesPainted.size() / rateOneSeconds);
     std::printf(
-        "rate 1: largest gap between the four shown frame indices: %lld frames (%lld samples, %lld of "
+        "rate 1: largest gap between the %zu shown frame indices: %lld frames (%lld samples, %lld of "
         "them more than one frame apart)\n",
-        static_cast<long long>(largestSpread), static_cast<long long>(samples),
+        probes.size(), static_cast<long long>(largestSpread), static_cast<long long>(samples),
         static_cast<long long>(widerThanOne));
 
     // Rate 10: the playhead's speed, as the controls get it from the periodic time report.
@@ -191,49 +194,62 @@ int main(int argc, char** argv) {
     session.applyPlaybackRate(1);
 
     // Hover seeks while paused: a mouse move over the scrubber until every view has painted the keyframe
-    // preview (a picture of the second before the hovered moment), then until the exact frame.
+    // preview (a picture of the second before the hovered moment), then (settled) until the exact frame
+    // and a moment more, or (moving on) only 150 ms more: the next move then comes while the exact frame
+    // of this place is still being decoded.
     session.setPaused(true);
     spin(0.5);
     ScrubberView* scrubber = views.scrubberView;
     const double total = session.totalSeconds().value_or(0);
-    std::vector<double> previews, exacts;
-    for (int i = 0; i < 20; ++i) {
-        const double fraction = 0.05 + 0.9 * ((i * 7) % 20) / 20.0;
-        const QPointF point(fraction * scrubber->width(), scrubber->height() / 2.0);
-        QMouseEvent move(QEvent::MouseMove, point, scrubber->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        for (auto& [camera, probe] : probes)
-            probe->lastIndex = -1;
-        QElapsedTimer timer;
-        timer.start();
-        QApplication::sendEvent(scrubber, &move);
-        // The cached minutes number their frames from minute × 2200; a keyframe comes every 36 frames.
-        const double seconds = fraction * total;
-        const int minute = std::min(int(seconds / 60), minutes - 1);
-        const std::int64_t target = minute * 2200 + static_cast<std::int64_t>((seconds - 60 * minute) * 36.0);
-        const auto allShow = [&](std::int64_t from, std::int64_t to) {
-            return std::all_of(probes.begin(), probes.end(), [&](const auto& entry) {
-                return entry.second->lastIndex >= from && entry.second->lastIndex <= to;
-            });
-        };
-        double preview = -1;
-        while (timer.elapsed() < 3000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (preview < 0 && allShow(target - 37, target + 1))
-                preview = double(timer.elapsed());
-            if (preview >= 0 && allShow(target - 1, target + 1))
-                break;
+    const auto hoverSeries = [&](bool movingOn, double offset) {
+        std::vector<double> previews, exacts;
+        for (int i = 0; i < 20; ++i) {
+            const double fraction = offset + 0.9 * ((i * 7) % 20) / 20.0;
+            const QPointF point(fraction * scrubber->width(), scrubber->height() / 2.0);
+            QMouseEvent move(QEvent::MouseMove, point, scrubber->mapToGlobal(point), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            for (auto& [camera, probe] : probes)
+                probe->lastIndex = -1;
+            QElapsedTimer timer;
+            timer.start();
+            QApplication::sendEvent(scrubber, &move);
+            // The cached minutes number their frames from minute × 2200; a keyframe comes every 36 frames.
+            const double seconds = fraction * total;
+            const int minute = std::min(int(seconds / 60), minutes - 1);
+            const std::int64_t target =
+                minute * 2200 + static_cast<std::int64_t>((seconds - 60 * minute) * 36.0);
+            const auto allShow = [&](std::int64_t from, std::int64_t to) {
+                return std::all_of(probes.begin(), probes.end(), [&](const auto& entry) {
+                    return entry.second->lastIndex >= from && entry.second->lastIndex <= to;
+                });
+            };
+            double preview = -1;
+            while (timer.elapsed() < 3000) {
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+                if (preview < 0 && allShow(target - 37, target + 1))
+                    preview = double(timer.elapsed());
+                if (preview >= 0 && (movingOn || allShow(target - 1, target + 1)))
+                    break;
+            }
+            previews.push_back(preview >= 0 ? preview : 3000.0);
+            exacts.push_back(double(timer.elapsed()));
+            spin(movingOn ? 0.15 : 0.2);
         }
-        previews.push_back(preview >= 0 ? preview : 3000.0);
-        exacts.push_back(double(timer.elapsed()));
-        spin(0.2);
-    }
-    std::sort(previews.begin(), previews.end());
-    std::sort(exacts.begin(), exacts.end());
-    std::printf("hover seek: all four views show the keyframe preview after median %.0f ms, max %.0f ms; the exact"
-                " frame after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
-                previews[previews.size() / 2], previews.back(), exacts[exacts.size() / 2], exacts.back(),
-                previews.size());
+        std::sort(previews.begin(), previews.end());
+        std::sort(exacts.begin(), exacts.end());
+        if (movingOn) {
+            std::printf("hover seek, moving on 150 ms after each preview: all %zu views show the keyframe preview"
+                        " after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
+                        probes.size(), previews[previews.size() / 2], previews.back(), previews.size());
+        } else {
+            std::printf("hover seek, settled: all %zu views show the keyframe preview after median %.0f ms, max"
+                        " %.0f ms; the exact frame after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
+                        probes.size(), previews[previews.size() / 2], previews.back(), exacts[exacts.size() / 2],
+                        exacts.back(), previews.size());
+        }
+    };
+    hoverSeries(false, 0.05);
+    hoverSeries(true, 0.07);
     std::printf("machine: %u hardware threads\n", std::thread::hardware_concurrency());
     return 0;
 }
