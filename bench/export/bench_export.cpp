@@ -4,7 +4,8 @@
 // processor seconds, peak memory, the ratio, the cores and the machine's load for both. Run it under
 // `taskset -c 0,1` for the two-core figure.
 //
-//   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--cli-only] [--quality] [--keep]
+//   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--cli-only] [--quality]
+//                [--reference MOVIE] [--pre-roll N] [--post-roll N] [--keep]
 //
 //   --seconds S only the first S seconds of the minutes (quick memory checks)
 //   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
@@ -14,6 +15,10 @@
 //   --quality   also export in one chunk, its encoder with the threads of each chunk's (x264 decides
 //               differently with another thread count), and compare: SSIM of the whole movie, and PSNR
 //               of the frames at chunk boundaries against the movie's mean (ffmpeg's ssim and psnr)
+//   --reference MOVIE  compare with this one-chunk movie (kept from an earlier --quality --keep run)
+//               instead of exporting it again
+//   --pre-roll N, --post-roll N  frames each chunk encodes before and after its own (default: the
+//               export's own)
 //
 // The export itself runs in a child process (`--run-export OUT`), so its time and memory are its own.
 
@@ -48,6 +53,9 @@ struct Options {
     bool ours = true;
     bool quality = false;
     bool keep = false;
+    QString reference;
+    int preRoll = ExportChunking{}.preRollFrames;
+    int postRoll = ExportChunking{}.postRollFrames;
     QString runExportTo; // set in the child
 };
 
@@ -73,6 +81,8 @@ ExportJob jobFor(const Options& options, const std::string& output) {
     job.outputPath = output;
     job.chunking.maximumChunks = options.chunks;
     job.chunking.cores = options.cores;
+    job.chunking.preRollFrames = options.preRoll;
+    job.chunking.postRollFrames = options.postRoll;
     const int columns = options.six ? 3 : 2;
     const int order[] = {0, 3, 2, 1, 0, 3}; // front, back, right, left (+ two more for six)
     VideoCompositionInstruction instruction;
@@ -114,7 +124,8 @@ int runExportHere(const Options& options) {
 QStringList exportArguments(const Options& options, const QString& output, int chunks, int cores = 0) {
     QStringList arguments{"--run-export", output, "--minutes", QString::number(options.minutes), "--chunks",
                           QString::number(chunks), "--seconds", QString::number(options.seconds), "--cores",
-                          QString::number(cores)};
+                          QString::number(cores), "--pre-roll", QString::number(options.preRoll),
+                          "--post-roll", QString::number(options.postRoll)};
     if (options.six) {
         arguments << "--six";
     }
@@ -220,6 +231,19 @@ void compareQuality(const Options& options, const QString& chunked, const QStrin
         }
     }
     std::printf("largest drop at a boundary below the mean: %.2f dB (goal <= 1)\n", worst);
+    // Further from the joins: the lowest figure within a look-ahead and a GOP either side.
+    for (std::size_t i = 1; i < plan.chunks.size(); ++i) {
+        const auto first = static_cast<std::int64_t>(plan.chunks[i].firstFrame);
+        for (const auto& [from, to] : {std::pair{first - 16, first}, std::pair{first, first + 250}}) {
+            double lowest = 100;
+            for (std::int64_t frame = std::max<std::int64_t>(0, from);
+                 frame < std::min<std::int64_t>(to, static_cast<std::int64_t>(psnr.size())); ++frame) {
+                lowest = std::min(lowest, psnr[static_cast<std::size_t>(frame)]);
+            }
+            std::printf("  frames %lld..%lld: lowest %.2f dB\n", static_cast<long long>(from),
+                        static_cast<long long>(to - 1), lowest);
+        }
+    }
 }
 
 } // namespace
@@ -236,6 +260,12 @@ int main(int argc, char** argv) {
             options.cores = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--chunks" && i + 1 < argc) {
             options.chunks = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--pre-roll" && i + 1 < argc) {
+            options.preRoll = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--post-roll" && i + 1 < argc) {
+            options.postRoll = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--reference" && i + 1 < argc) {
+            options.reference = argv[++i];
         } else if (arg == "--run-export" && i + 1 < argc) {
             options.runExportTo = argv[++i];
         } else if (arg == "--six") {
@@ -283,10 +313,14 @@ int main(int argc, char** argv) {
         }
     }
     if (options.quality && export_.ok) {
-        const QString single = work.filePath("single.mp4");
-        const int threads = planFor(options, options.minutes * 1800).encoderThreads;
-        printFigures("camdeck one chunk", bench::measuredRun(self, exportArguments(options, single, 1, threads)));
-        std::printf("(one chunk with %d encoder threads, as each chunk has)\n", threads);
+        QString single = options.reference;
+        if (single.isEmpty()) {
+            single = work.filePath("single.mp4");
+            const int threads = planFor(options, options.minutes * 1800).encoderThreads;
+            printFigures("camdeck one chunk", bench::measuredRun(self, exportArguments(options, single, 1, threads)));
+            std::printf("(one chunk with %d encoder threads, as each chunk has)\n", threads);
+        }
+        std::printf("chunks with %d frames of pre-roll and %d of post-roll\n", options.preRoll, options.postRoll);
         compareQuality(options, ours, single, work.path());
     }
     if (options.keep) {

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 namespace camdeck::media {
 
@@ -23,7 +24,10 @@ struct AssetWriter::Encoder {
     PacketPtr packet{av_packet_alloc()};
     FrameScaler scaler; // used by append's caller only
     std::int64_t lastPts = AV_NOPTS_VALUE;
-    std::int64_t framesAppended = 0;
+    std::int64_t framesAppended = 0; // from the first frame a key frame is due on
+    // Packets shown in [firstWrittenPts, endWrittenPts) are written, in the codec's time base.
+    std::int64_t firstWrittenPts = std::numeric_limits<std::int64_t>::min();
+    std::int64_t endWrittenPts = std::numeric_limits<std::int64_t>::max();
     bool headerWritten = false;
 };
 
@@ -80,6 +84,10 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
         std::string params = s.encoderThreads > 0
                                  ? "log-level=error:pools=" + std::to_string(s.encoderThreads)
                                  : std::string("log-level=error");
+        // With open GOPs x265 makes the key frames asked for CRA pictures, whose picture order count runs
+        // on from the frames before: a movie cut there, or joined from pieces, would not decode.
+        if (s.keyFrameInterval > 0)
+            params += ":open-gop=0";
         if (s.level > 0) // libx265 takes its level only through its own parameters
             params += ":level-idc=" + std::to_string(s.level / 10) + "." + std::to_string(s.level % 10);
         av_opt_set(codec.priv_data, "x265-params", params.c_str(), 0);
@@ -173,6 +181,11 @@ void AssetWriter::startSessionAtSourceTime(MediaTime start) {
     sessionStart_ = start;
 }
 
+void AssetWriter::setWrittenTimeRange(MediaTimeRange range) {
+    std::lock_guard lock(mutex_);
+    writtenRange_ = range;
+}
+
 bool AssetWriter::roomLocked() const {
     return status_ == AssetWriterStatus::writing && !inputFinished_ && queue_.size() < queueDepth_;
 }
@@ -260,11 +273,20 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
     queued->color_range = settings_.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     {
         std::lock_guard lock(mutex_);
-        const bool forcedKey = settings_.keyFrameInterval > 0 && e.framesAppended % settings_.keyFrameInterval == 0;
+        // Frames before the written range only warm the encoder up; key frames count from its start.
+        const bool beforeRange = writtenRange_ && presentationTime < writtenRange_->start;
+        const bool forcedKey = settings_.keyFrameInterval > 0 && !beforeRange &&
+                               e.framesAppended % settings_.keyFrameInterval == 0;
         queued->pict_type = forcedKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        ++e.framesAppended;
+        if (!beforeRange) {
+            ++e.framesAppended;
+        }
         const MediaTime relative = presentationTime - sessionStart_;
         std::int64_t pts = relative.convertScale(settings_.timeScale).value;
+        if (writtenRange_ && e.lastPts == AV_NOPTS_VALUE) {
+            e.firstWrittenPts = (writtenRange_->start - sessionStart_).convertScale(settings_.timeScale).value;
+            e.endWrittenPts = (writtenRange_->end() - sessionStart_).convertScale(settings_.timeScale).value;
+        }
         // The encoder needs strictly rising timestamps; a frame that rounds onto its predecessor moves on.
         if (e.lastPts != AV_NOPTS_VALUE && pts <= e.lastPts) {
             pts = e.lastPts + 1;
@@ -365,14 +387,24 @@ void AssetWriter::fail(const std::string& message) {
 
 namespace {
 
-// Sends one frame (or the end, for null) and writes every packet that comes out.
+// Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
+// written range.
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
-                 const AVFrame* frame, std::int64_t& packets) {
+                 const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets) {
     int result = avcodec_send_frame(&codec, frame);
     if (result < 0) {
         return result;
     }
     while ((result = avcodec_receive_packet(&codec, &packet)) >= 0) {
+        if (packet.pts < firstPts || packet.pts >= endPts) {
+            av_packet_unref(&packet);
+            continue;
+        }
+        // A movie that does not start on a key frame cannot be decoded from its start.
+        if (packets == 0 && !(packet.flags & AV_PKT_FLAG_KEY)) {
+            av_packet_unref(&packet);
+            return AVERROR_INVALIDDATA;
+        }
         av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
         packet.stream_index = stream.index;
         result = av_interleaved_write_frame(&output, &packet);
@@ -389,6 +421,16 @@ int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
 void AssetWriter::encodeLoop() {
     Encoder& e = *encoder_;
     std::int64_t packets = 0;
+    // Set by the first append, which comes before anything is encoded.
+    const auto encode = [&](const AVFrame* frame) {
+        std::int64_t firstPts = 0, endPts = 0;
+        {
+            std::lock_guard lock(mutex_);
+            firstPts = e.firstWrittenPts;
+            endPts = e.endWrittenPts;
+        }
+        return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets);
+    };
     for (;;) {
         FramePtr frame;
         {
@@ -406,7 +448,7 @@ void AssetWriter::encodeLoop() {
             queue_.pop_front();
         }
         changed_.notify_all();
-        const int result = encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame.get(), packets);
+        const int result = encode(frame.get());
         if (result < 0) {
             fail("Could not encode a frame: " + errorText(result));
             break;
@@ -421,7 +463,7 @@ void AssetWriter::encodeLoop() {
         completion = std::move(completion_);
     }
     if (status() == AssetWriterStatus::writing) {
-        int result = encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, nullptr, packets);
+        int result = encode(nullptr);
         if (result >= 0) {
             result = av_write_trailer(e.output.get());
         }

@@ -6,6 +6,7 @@
 #include "media/Asset.h"
 #include "media/ExportPreset.h"
 #include "media/MediaTime.h"
+#include "media/MediaTimeRange.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -42,8 +43,8 @@ struct VideoOutputSettings {
     // is added to the finished file, whose index must come last for it.
     bool fastStart = false;
     int encoderThreads = 0; // 0: one per core (the encoder's choice)
-    // A key frame (IDR) on the first frame appended and every this many frames after it, and no
-    // further apart; 0: where the encoder chooses.
+    // A key frame (IDR) on the first frame appended (the first written, with setWrittenTimeRange) and
+    // every this many frames after it, and no further apart; 0: where the encoder chooses.
     int keyFrameInterval = 0;
 };
 
@@ -63,6 +64,11 @@ public:
     bool startWriting();
     // Timestamps handed to append are taken relative to this time (zero by default).
     void startSessionAtSourceTime(MediaTime start);
+    // Only frames shown within `range` (in the times handed to append) are written. The others are
+    // still encoded: frames before it and after it set up the encoder's rate control and look-ahead as
+    // a longer movie would. With a key frame interval, the first frame in `range` is a key frame.
+    // Call before the first append.
+    void setWrittenTimeRange(MediaTimeRange range);
 
     bool isReadyForMoreMediaData() const;
     // Blocks until the input has room; false once it never will (finished, failed or cancelled).
@@ -83,6 +89,7 @@ public:
 
     AssetWriterStatus status() const;
     std::string error() const;
+    // Frames the encoder has taken, written or not.
     std::int64_t framesWritten() const;
 
 private:
@@ -110,6 +117,7 @@ private:
     bool finishRequested_ = false;
     std::function<void()> completion_;
     MediaTime sessionStart_ = MediaTime::zero();
+    std::optional<MediaTimeRange> writtenRange_;
     std::int64_t framesWritten_ = 0;
     std::thread encodeThread_;
     std::thread feedThread_;

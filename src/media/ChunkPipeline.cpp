@@ -5,6 +5,7 @@
 #include "media/Compositor.h"
 #include "media/FrameSource.h"
 
+#include <algorithm>
 #include <future>
 #include <map>
 #include <memory>
@@ -31,8 +32,8 @@ public:
         : source_(track, FrameSourceOptions{decoderThreads, true}), queue_(feedDepth) {
         thread_ = std::thread([this, &compositor, chunk, frameDuration, &stop] {
             const int trackID = source_.track().trackID();
-            const std::int64_t end = chunk.firstFrame + chunk.frameCount;
-            for (std::int64_t n = chunk.firstFrame; n < end && !stop; ++n) {
+            const std::int64_t end = chunk.firstFrame + chunk.frameCount + chunk.postRoll;
+            for (std::int64_t n = chunk.firstFrame - chunk.preRoll; n < end && !stop; ++n) {
                 const MediaTime time = outputTime(n, frameDuration);
                 std::optional<DecodedFrame> frame = source_.frameAt(time);
                 SharedFrame picture = frame ? frame->picture : nullptr;
@@ -96,6 +97,10 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
         return {Kind::failed, writer.error()};
     }
     writer.startSessionAtSourceTime(chunkStart);
+    if (chunk.preRoll > 0 || chunk.postRoll > 0) {
+        writer.setWrittenTimeRange(
+            {chunkStart, MediaTime{chunk.frameCount * video.frameDuration.value, video.frameDuration.timeScale}});
+    }
 
     const VideoSize outputSize{encoding.settings.width, encoding.settings.height};
     Compositor compositor(video, outputSize);
@@ -108,8 +113,8 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
 
     std::map<int, Compositor::PreparedPicture> current;
     std::string error;
-    const std::int64_t end = chunk.firstFrame + chunk.frameCount;
-    for (std::int64_t n = chunk.firstFrame; n < end && !stop && error.empty(); ++n) {
+    const std::int64_t end = chunk.firstFrame + chunk.frameCount + chunk.postRoll;
+    for (std::int64_t n = chunk.firstFrame - chunk.preRoll; n < end && !stop && error.empty(); ++n) {
         for (auto& [id, feed] : feeds) {
             std::optional<Compositor::PreparedPicture> picture = feed->next();
             current[id] = picture ? std::move(*picture) : Compositor::PreparedPicture{};
@@ -130,7 +135,8 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
         } else if (!writer.append(canvas.get(), time)) {
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {
-            framesEncoded(writer.framesWritten());
+            // Progress counts the chunk's own frames only.
+            framesEncoded(std::clamp<std::int64_t>(writer.framesWritten() - chunk.preRoll, 0, chunk.frameCount));
         }
     }
     current.clear();

@@ -21,8 +21,9 @@ struct ChunkEncoding {
     int decoderThreads = 0;       // per track; 0: the decoder's choice
 };
 
-// Encodes `chunk` of `job` into a movie at `path` whose timestamps start at zero. `framesEncoded` is
-// called on this thread with the number of frames the encoder has taken so far. Stops as cancelled once
+// Encodes `chunk` of `job` into a movie at `path` whose timestamps start at zero; its pre- and post-roll
+// frames are encoded too but left out of the movie. `framesEncoded` is called on this thread with the
+// number of the chunk's own frames the encoder has taken so far. Stops as cancelled once
 // `stop` is set; on failure or cancellation nothing is left at `path`.
 ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const ChunkEncoding& encoding,
                           const std::string& path, const std::atomic<bool>& stop,

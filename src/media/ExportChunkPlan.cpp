@@ -85,7 +85,10 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     plan.decoderThreads = count == 1 ? 0 : 2;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::int64_t end = i + 1 < starts.size() ? starts[i + 1] : input.frames;
-        plan.chunks.push_back({starts[i], end - starts[i]});
+        const std::int64_t preRoll = count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.preRollFrames), starts[i]);
+        const std::int64_t postRoll =
+            count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.postRollFrames), input.frames - end);
+        plan.chunks.push_back({starts[i], end - starts[i], preRoll, postRoll});
     }
     return plan;
 }

@@ -14,6 +14,11 @@ namespace camdeck::media {
 struct ExportChunk {
     std::int64_t firstFrame = 0; // output frame index; the chunk starts at firstFrame * frameDuration
     std::int64_t frameCount = 0;
+    // Frames of the chunks before and after it that the chunk also encodes, and drops: an encoder that
+    // has seen the movie's frames before a key frame (its rate control) and after the chunk's end (its
+    // look-ahead) makes pictures at the join like those of a single encoder.
+    std::int64_t preRoll = 0;
+    std::int64_t postRoll = 0;
     bool operator==(const ExportChunk&) const = default;
 };
 
@@ -29,6 +34,8 @@ struct ChunkPlanInput {
     // each chunk's first key frame is one the movie has anyway and, from its next key frame on, the
     // chunk's encoder makes the very pictures a single encoder would.
     std::int64_t keyFrameInterval = 1;
+    std::int64_t preRollFrames = 0;  // most frames a chunk encodes before its own, where there are any
+    std::int64_t postRollFrames = 0; // and after
 };
 
 struct ExportChunkPlan {
@@ -41,6 +48,7 @@ struct ExportChunkPlan {
 // intervals): that is the plain export. Otherwise a chunk for every three cores, as long as each keeps
 // the minimum length and the frames in flight of all of them fit the memory budget. Chunks start on the
 // multiple of the key frame interval nearest to an even cut, and none is shorter than one interval.
+// Each chunk of several gets the pre- and post-roll asked for, as far as the movie has frames for them.
 ExportChunkPlan planExportChunks(const ChunkPlanInput& input);
 
 // Bytes one chunk's pipeline holds at most for a canvas of `canvas` (encoder look-ahead and frame

@@ -70,6 +70,8 @@ ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
     input.minimumChunkSeconds = job.chunking.minimumChunkSeconds;
     input.maximumChunks = job.chunking.maximumChunks;
     input.keyFrameInterval = job.chunking.keyFrameInterval;
+    input.preRollFrames = job.chunking.preRollFrames;
+    input.postRollFrames = job.chunking.postRollFrames;
     return planExportChunks(input);
 }
 
@@ -77,15 +79,18 @@ ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
 class ChunkRuns {
 public:
     ChunkRuns(const ExportJob& job, const ExportChunkPlan& plan, const ChunkEncoding& encoding,
-              const ExportTemporaryFile& temporary)
+              const ExportTemporaryFile& temporary, const std::atomic<bool>& cancelled)
         : states_(plan.chunks.size()) {
         for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
             states_[i].path = temporary.chunkPath(i);
         }
         for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
-            threads_.emplace_back([this, &job, &plan, encoding, i] {
-                ExportOutcome outcome =
-                    encodeChunk(job, plan.chunks[i], encoding, states_[i].path, stop_, [this, i](std::int64_t n) {
+            threads_.emplace_back([this, &job, &plan, encoding, i, &cancelled] {
+                ExportOutcome outcome = encodeChunk(
+                    job, plan.chunks[i], encoding, states_[i].path, stop_, [this, i, &cancelled](std::int64_t n) {
+                        if (cancelled) {
+                            stop_ = true; // at once, not when the waiting thread next looks
+                        }
                         std::lock_guard lock(mutex_);
                         states_[i].framesEncoded = n;
                     });
@@ -165,7 +170,7 @@ ExportOutcome runChunks(const ExportJob& job, const ExportChunkPlan& plan, const
                         const std::atomic<bool>& cancelled, const std::function<void(double)>& progress) {
     using Kind = ExportOutcome::Kind;
     ChunkMuxer muxer(temporary.path());
-    ChunkRuns runs(job, plan, encoding, temporary);
+    ChunkRuns runs(job, plan, encoding, temporary, cancelled);
     const MediaTime frameDuration = job.videoComposition.frameDuration;
     for (std::size_t next = 0; next < plan.chunks.size();) {
         const ChunkRuns::Progress state = runs.wait(next);

@@ -31,6 +31,10 @@ struct ExportChunking {
     // Frames between the movie's key frames, x264's and x265's own default. Chunks start on its
     // multiples, so a chunked movie has its key frames where a one-chunk movie has them.
     int keyFrameInterval = 250;
+    // Frames each chunk also encodes before and after its own, then drops, so that pictures at the
+    // joins come out as a single encoder's would (ExportChunk). Cost: a chunk's length grows by these.
+    int preRollFrames = 60;
+    int postRollFrames = 16;
 };
 
 struct ExportJob {

@@ -232,18 +232,25 @@ protected:
     // Exports straight through the pipeline with a preset's encoder and settings at a small size, so
     // that the large presets' chunking is proven without their memory.
     ExportOutcome exportSmall(const char* presetName, ExportChunking chunking, const std::string& output,
-                              double& lastProgress) {
+                              std::vector<double>& progress) {
         ExportPreset preset = *exportPresetNamed(presetName);
         preset.width = 640;
         preset.height = 480;
         preset.level = 0;
         const ExportJob job{composition, video, preset, output, {}, chunking};
         const std::atomic<bool> cancelled = false;
-        return runExport(job, cancelled, [&](double value) { lastProgress = value; });
+        return runExport(job, cancelled, [&](double value) { progress.push_back(value); });
     }
 
-    // Four chunks of 1.5 s for the 6 s movie, as on a 12-core machine, key frames every 0.5 s.
+    // Four chunks of 1.5 s for the 6 s movie, as on a 12-core machine, key frames every 0.5 s. The
+    // export's own pre-roll (60 frames) reaches back over more than one chunk before.
     static ExportChunking fourChunks() { return {12, 1.0, 0, keyFrameInterval}; }
+    static ExportChunking fourChunksWithoutRolls() {
+        ExportChunking chunking = fourChunks();
+        chunking.preRollFrames = 0;
+        chunking.postRollFrames = 0;
+        return chunking;
+    }
     static ExportChunking oneChunk() { return {12, 1.0, 1, keyFrameInterval}; }
     static constexpr int keyFrameInterval = 15;
 
@@ -259,14 +266,24 @@ protected:
 };
 
 TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
-    for (const char* preset : {"1280x960", "hevc-2560x1920"}) {
-        SCOPED_TRACE(preset);
-        double progress = 0;
-        const ExportOutcome single = exportSmall(preset, oneChunk(), file("single-movie.mp4"), progress);
+    struct Case {
+        const char* preset;
+        ExportChunking chunking;
+    };
+    for (const Case& c : {Case{"1280x960", fourChunks()}, Case{"hevc-2560x1920", fourChunks()},
+                          Case{"1280x960", fourChunksWithoutRolls()}}) {
+        SCOPED_TRACE(std::string(c.preset) + (c.chunking.preRollFrames ? " with rolls" : " without rolls"));
+        std::vector<double> progress;
+        const ExportOutcome single = exportSmall(c.preset, oneChunk(), file("single-movie.mp4"), progress);
         ASSERT_EQ(single.kind, ExportOutcome::Kind::completed) << single.error;
-        const ExportOutcome chunked = exportSmall(preset, fourChunks(), file("chunked-movie.mp4"), progress);
+        progress.clear();
+        const ExportOutcome chunked = exportSmall(c.preset, c.chunking, file("chunked-movie.mp4"), progress);
         ASSERT_EQ(chunked.kind, ExportOutcome::Kind::completed) << chunked.error;
-        EXPECT_DOUBLE_EQ(progress, 1.0);
+        // Only the chunks' own frames count, so progress rises to the end and never goes back.
+        ASSERT_FALSE(progress.empty());
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_GE(progress.front(), 0.0);
+        EXPECT_DOUBLE_EQ(progress.back(), 1.0);
 
         const auto one = probeVideo(dir.filePath("single-movie.mp4"));
         const auto four = probeVideo(dir.filePath("chunked-movie.mp4"));
@@ -282,8 +299,7 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
         expectContinuousTimestamps(dir.filePath("chunked-movie.mp4"), 180);
 
         ChunkPlanInput input{180, MediaTime(1, 30), fourChunks().cores, {640, 480}, 4, 1.0, 0, keyFrameInterval};
-        const ExportChunkPlan plan = planExportChunks(input);
-        ASSERT_EQ(plan.chunks.size(), 4u);
+        ASSERT_EQ(planExportChunks(input).chunks.size(), 4u);
         // Both movies have a key frame at every interval, so each chunk starts on one of the movie's.
         const auto chunkedPackets = probePackets(dir.filePath("chunked-movie.mp4"));
         const auto singlePackets = probePackets(dir.filePath("single-movie.mp4"));
@@ -291,7 +307,8 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
             EXPECT_TRUE(isKeyAt(chunkedPackets, frame / 30.0)) << frame;
             EXPECT_TRUE(isKeyAt(singlePackets, frame / 30.0)) << frame;
         }
-        // The front tile is a quarter of the output either way.
+        // The front tile is a quarter of the output either way. Every picture once, in order: no pre-
+        // or post-roll picture of a chunk made it into the movie.
         const auto codes = frameCodes(file("chunked-movie.mp4"), four.width / 2, four.height / 2);
         EXPECT_EQ(codes, frameCodes(file("single-movie.mp4"), one.width / 2, one.height / 2));
         ASSERT_EQ(codes.size(), 180u);
@@ -302,7 +319,8 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
     }
 }
 
-// The overlay draws on each composited picture once, before it is encoded, in every chunk.
+// The overlay draws on each composited picture before it is encoded, in every chunk (and again on the
+// pictures a chunk encodes as its pre- and post-roll).
 TEST_F(ChunkedExportTest, OverlayDrawsOnEveryPictureOfEveryChunk) {
     ExportSession session(composition, "1280x960");
     std::mutex mutex;
@@ -322,6 +340,7 @@ TEST_F(ChunkedExportTest, OverlayDrawsOnEveryPictureOfEveryChunk) {
     ASSERT_EQ(exportWith(session, fourChunks(), file("movie.mp4")), ExportSessionStatus::completed)
         << session.error();
     std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
     std::vector<std::int64_t> expected(180);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(times, expected);

@@ -115,8 +115,8 @@ TEST(ChunkPlan, MinimumLengthIsInOutputFrames) {
     EXPECT_EQ(planExportChunks(input).chunks.size(), 2u);
 }
 
-// The 2-minute event at x264's interval: the cuts fall on its 5th and 10th key frames.
-TEST(ChunkPlan, CutsOnTheMultipleOfTheKeyFrameIntervalNearestAnEvenCut) {
+// The 2-minute four-camera event on 16 cores, at x264's key frame interval.
+ChunkPlanInput eventOnSixteenCores() {
     ChunkPlanInput input;
     input.frames = 3600;
     input.frameDuration = MediaTime(1, 30);
@@ -124,9 +124,37 @@ TEST(ChunkPlan, CutsOnTheMultipleOfTheKeyFrameIntervalNearestAnEvenCut) {
     input.canvas = {2560, 1920};
     input.tracks = 4;
     input.keyFrameInterval = 250;
+    return input;
+}
+
+// The cuts fall on the 5th and 10th key frames.
+TEST(ChunkPlan, CutsOnTheMultipleOfTheKeyFrameIntervalNearestAnEvenCut) {
+    const ChunkPlanInput input = eventOnSixteenCores();
     const ExportChunkPlan plan = planExportChunks(input);
     EXPECT_EQ(plan.chunks, (std::vector<ExportChunk>{{0, 1250}, {1250, 1250}, {2500, 1100}}));
     EXPECT_EQ(plan.encoderThreads, 5);
+}
+
+// Every chunk of several encodes the frames before and after it it was asked to, as far as the movie
+// has them; a lone chunk is the plain export and has none.
+TEST(ChunkPlan, PreAndPostRollReachAsFarAsTheMovieGoes) {
+    struct Case {
+        std::int64_t preRoll, postRoll;
+        int maximumChunks;
+        std::vector<ExportChunk> expected;
+    };
+    const Case cases[] = {
+        {60, 16, 0, {{0, 1250, 0, 16}, {1250, 1250, 60, 16}, {2500, 1100, 60, 0}}},
+        {2000, 2000, 0, {{0, 1250, 0, 2000}, {1250, 1250, 1250, 1100}, {2500, 1100, 2000, 0}}},
+        {60, 16, 1, {{0, 3600, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        ChunkPlanInput input = eventOnSixteenCores();
+        input.maximumChunks = c.maximumChunks;
+        input.preRollFrames = c.preRoll;
+        input.postRollFrames = c.postRoll;
+        EXPECT_EQ(planExportChunks(input).chunks, c.expected) << c.preRoll << "/" << c.postRoll;
+    }
 }
 
 } // namespace
