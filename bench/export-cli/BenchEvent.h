@@ -10,8 +10,10 @@
 #include <QProcess>
 #include <QString>
 #include <cstdio>
+#include <csignal>
 #include <sched.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,8 +81,14 @@ inline RunFigures measuredRun(const QString& program, const QStringList& argumen
     argv.push_back(nullptr);
     RunFigures figures;
     const double start = wallSeconds();
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        // A bench that is killed takes its run with it, so nothing writes into its work folder after.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }

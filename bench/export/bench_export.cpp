@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
     const QString ours = work.filePath("ours.mp4");
     bench::RunFigures export_;
     if (options.ours) {
-        export_ = bench::measuredRun(self, exportArguments(options, ours, options.chunks));
+        export_ = bench::measuredRun(self, exportArguments(options, ours, options.chunks, options.cores));
         printFigures("camdeck export", export_);
     }
     bench::RunFigures cli;

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -93,6 +94,13 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
         av_opt_set(codec.priv_data, "x265-params", params.c_str(), 0);
     } else if (s.level > 0) {
         codec.level = s.level;
+    }
+    if (s.codec != VideoCodec::hevc && s.encoderThreads > 0) {
+        // x264 gives its frame-type look-ahead one thread for every six encoder threads, and an encoder
+        // of a few threads at 2560 x 1920 then waits on it (an export chunk ran about 20 % faster with
+        // three); from six threads on this is x264's own choice or more.
+        const int lookahead = std::clamp((s.encoderThreads + 1) / 2, 1, 3);
+        av_opt_set(codec.priv_data, "x264-params", ("lookahead-threads=" + std::to_string(lookahead)).c_str(), 0);
     }
     const int result = avcodec_open2(&codec, codec.codec, nullptr);
     if (result < 0) {

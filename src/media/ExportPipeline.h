@@ -33,7 +33,7 @@ struct ExportChunking {
     int keyFrameInterval = 250;
     // Frames each chunk also encodes before and after its own, then drops, so that pictures at the
     // joins come out as a single encoder's would (ExportChunk). Cost: a chunk's length grows by these.
-    int preRollFrames = 60;
+    int preRollFrames = 120;
     int postRollFrames = 16;
 };
 

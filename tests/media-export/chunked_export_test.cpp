@@ -243,7 +243,7 @@ protected:
     }
 
     // Four chunks of 1.5 s for the 6 s movie, as on a 12-core machine, key frames every 0.5 s. The
-    // export's own pre-roll (60 frames) reaches back over more than one chunk before.
+    // export's own pre-roll (120 frames) reaches back over more than one chunk before.
     static ExportChunking fourChunks() { return {12, 1.0, 0, keyFrameInterval}; }
     static ExportChunking fourChunksWithoutRolls() {
         ExportChunking chunking = fourChunks();
