@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace camdeck::bench {
 
@@ -22,7 +24,8 @@ QString newerCarCameraName(int camera) {
 }
 
 std::string newerCarMinuteFile(int camera, int minute) {
-    const QString name = QString("newer-busy-minute%1-%2.mp4").arg(minute).arg(names[camera % 6]);
+    // Named for the car's rates (9 and 4 Mbit/s): files cached under the earlier name were coded at twice that.
+    const QString name = QString("newer-car-rate-minute%1-%2.mp4").arg(minute).arg(names[camera % 6]);
     const QString path = QDir(footageFolder()).filePath(name);
     if (!QFileInfo(path).exists() || !media::Asset::open(path.toStdString()).isReadable()) {
         std::fprintf(stderr, "making %s ...\n", qPrintable(path));
@@ -40,6 +43,17 @@ std::string newerCarMinuteFile(int camera, int minute) {
         }
     }
     return path.toStdString();
+}
+
+void makeNewerCarFootage(int cameras, int minutes) {
+    std::vector<std::thread> makers;
+    for (int camera = 0; camera < cameras; ++camera)
+        makers.emplace_back([camera, minutes] {
+            for (int minute = 0; minute < minutes; ++minute)
+                (void)newerCarMinuteFile(camera, minute);
+        });
+    for (std::thread& maker : makers)
+        maker.join();
 }
 
 media::Composition newerCarComposition(int camera, int minutes) {

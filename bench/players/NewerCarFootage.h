@@ -14,6 +14,8 @@ constexpr int framesPerMinuteCode = 2200; // minute m's frames are coded from m 
 
 // The file of `camera` (0 front, 1 left, 2 right, 3 back, 4 left pillar, 5 right pillar) for `minute`.
 std::string newerCarMinuteFile(int camera, int minute);
+// Makes the files of the first `cameras` cameras not cached yet, a camera per thread.
+void makeNewerCarFootage(int cameras, int minutes);
 // One composition track of `minutes` consecutive minute files of `camera`.
 media::Composition newerCarComposition(int camera, int minutes);
 // The car's name of the camera: "front", "left_repeater", ...

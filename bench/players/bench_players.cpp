@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     const int minutes = argc > 2 ? std::max(2, std::atoi(argv[2])) : 3;
     const QSize tile = cameras > 4 ? QSize(533, 345) : QSize(800, 500);
 
+    bench::makeNewerCarFootage(cameras, minutes);
     std::vector<media::Composition> compositions;
     std::vector<std::int64_t> weights;
     for (int camera = 0; camera < cameras; ++camera) {

@@ -12,10 +12,12 @@
 namespace camdeck::footage {
 namespace {
 
-TEST(BusyFootage, CarBitRateScalesWithPixelsPerSecond) {
+TEST(BusyFootage, CarBitRateScalesWithPixelsPerSecondExceptTheNewerCarsSizes) {
     EXPECT_EQ(carBitRate(1280, 960, 36), 4'500'000);
     EXPECT_EQ(carBitRate(640, 480, 36), 1'125'000);
-    EXPECT_NEAR(double(carBitRate(2896, 1876, 36)), 4.5e6 * 2896 * 1876 / (1280 * 960), 1.0);
+    EXPECT_EQ(carBitRate(2896, 1876, 36), 9'000'000);
+    EXPECT_EQ(carBitRate(1448, 938, 36), 4'000'000);
+    EXPECT_EQ(carBitRate(1448, 938, 18), 2'000'000);
 }
 
 struct BusyCase {

@@ -67,6 +67,13 @@ std::vector<std::int8_t> makeTexture(int width, int height, float scale, XorShif
 } // namespace
 
 std::int64_t carBitRate(int width, int height, double framesPerSecond) {
+    // Newer cars code their larger pictures far more thinly than the older cars' rate scaled by pixels
+    // would (front ~69 MB a minute); decoding costs follow the bits, so benchmarks need the real rates.
+    const double perSecondAt36 = width == 2896 && height == 1876 ? 9e6
+                                 : width == 1448 && height == 938 ? 4e6
+                                                                  : 0;
+    if (perSecondAt36 > 0)
+        return std::llround(perSecondAt36 * framesPerSecond / 36);
     return std::llround(kCarBitRate * double(width) * double(height) * framesPerSecond / kCarPixelRate);
 }
 

@@ -12,7 +12,8 @@
 namespace camdeck::footage {
 
 // The car's bit rate for a picture size and rate: about 4.5 Mbit/s at 1280 x 960 and 36 fps, scaled
-// by the number of pixels per second.
+// by the number of pixels per second; the newer cars' sizes at their own rates (9 Mbit/s at
+// 2896 x 1876, 4 Mbit/s at 1448 x 938, both at 36 fps).
 std::int64_t carBitRate(int width, int height, double framesPerSecond);
 
 class BusyPicture {
