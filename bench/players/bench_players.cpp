@@ -14,6 +14,8 @@
 #include "media/Player.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
@@ -54,10 +56,12 @@ int threads() {
     return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
+// The event loop sleeps between events, as the window's does: polling it would take a core from the
+// decoders, which on two cores is half the machine.
 void spin(double seconds) {
-    const double start = bench::wallSeconds();
-    while (bench::wallSeconds() - start < seconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 Phase run(std::vector<std::unique_ptr<media::Player>>& players, media::PlaybackClock& clock, double from,
