@@ -1,5 +1,7 @@
 #include "media/DecodeWorker.h"
 
+#include "media/DecodeWorkerPolicy.h"
+
 #include <algorithm>
 
 namespace camdeck::media {
@@ -102,7 +104,10 @@ void DecodeWorker::run() {
     while (!stopping_) {
         const PlaybackClock::State state = clock_.state();
         woken_ = false;
-        if (!started_ || state.generation != generation_ || outputSizeChanged_) {
+        const bool justPaused = state.isPaused() && !wasPaused_ && state.generation == generation_;
+        wasPaused_ = state.isPaused();
+        if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
+            (justPaused && !showsClocksFrame(state.time))) {
             const bool resized = outputSizeChanged_;
             started_ = true;
             generation_ = state.generation;
@@ -205,14 +210,11 @@ void DecodeWorker::decodeOne() {
     const double skippingRate = clock_.skippingRate();
     const bool skipping = !now.isPaused() && now.rate >= slowestJumpingRate && skippingRate > 0 &&
                           now.rate > skippingRate * sustainableMargin;
-    if (skipping && queuedThisGeneration_) {
+    if (!skipping) {
+        lastJump_.reset();
+    } else if (queuedThisGeneration_ && !lastJump_) {
         jumpToKeyframe(now);
         return;
-    }
-    if (lastJump_) {
-        // Slower now: every frame again, from where the clock will be.
-        source_->seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
-        lastJump_.reset();
     }
     const auto started = std::chrono::steady_clock::now();
     const std::optional<DecodedFrame> frame = source_->next();
@@ -232,13 +234,23 @@ void DecodeWorker::decodeOne() {
             source_->setSkipNonReference(false);
         }
     }
-    if (!after.isPaused() && queuedThisGeneration_ && (after.time - frame->end()).seconds() > farBehindSeconds) {
-        // A camera that cannot keep up even at this rate would fall further behind with every frame:
-        // it catches up at the next keyframe ahead of the clock and decodes every frame from there.
-        jumpToKeyframe(after);
-        return;
+    if (!after.isPaused() && queuedThisGeneration_) {
+        const bool late = frame->end() <= after.time;
+        // Skipping (the rate is beyond what this machine decodes): every frame after a keyframe is
+        // decoded for as long as they come in time, then the next keyframe ahead of the clock. A
+        // camera that cannot keep up even at a lower rate would fall further behind with every frame:
+        // it catches up the same way.
+        if ((skipping && late) || (after.time - frame->end()).seconds() > farBehindSeconds) {
+            jumpToKeyframe(after);
+            return;
+        }
     }
     if (shouldDropLate(*frame, after)) {
+        return;
+    }
+    if (queuedThisGeneration_ && !refreshShows(frame->time, frame->end(), after.rate)) {
+        std::lock_guard lock(mutex_);
+        ++statistics_.framesNotShown;
         return;
     }
     if (std::optional<ShownFrame> shown = convert(*frame)) {
@@ -266,7 +278,8 @@ bool DecodeWorker::shouldDropLate(const DecodedFrame& frame, const PlaybackClock
 }
 
 // Queues the next keyframe after where the clock will be once it is decoded (and after the one queued
-// last), decoded on its own; it is shown when the clock gets there, as every camera's is.
+// last), decoded on its own; it is shown when the clock gets there, as every camera's is. Decoding goes
+// on from the frame after it.
 void DecodeWorker::jumpToKeyframe(const PlaybackClock::State& now) {
     MediaTime target = now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000);
     if (lastJump_) {
@@ -279,6 +292,7 @@ void DecodeWorker::jumpToKeyframe(const PlaybackClock::State& now) {
     }
     // An empty stretch is passed whole; a picture is passed by its start.
     lastJump_ = frame->hasPicture() ? frame->time : frame->end() - MediaTime(1, 1'000'000);
+    pendingSeek_ = frame->end();
     {
         std::lock_guard lock(mutex_);
         ++statistics_.keyframeJumps;
@@ -300,7 +314,25 @@ std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame) {
     return shown;
 }
 
+// Whether the picture on screen at `time` (the newest queued one due by then) is the frame of `time`:
+// not when the frame of `time` was dropped or left out, as it may be while playing.
+bool DecodeWorker::showsClocksFrame(MediaTime time) const {
+    for (auto queued = queuedRanges_.rbegin(); queued != queuedRanges_.rend(); ++queued) {
+        if (queued->start <= time) {
+            return time < queued->end();
+        }
+    }
+    return !queuedThisGeneration_; // nothing queued yet: the generation's first picture is the clock's
+}
+
 void DecodeWorker::queueFrame(ShownFrame frame) {
+    if (!queuedThisGeneration_) {
+        queuedRanges_.clear();
+    }
+    queuedRanges_.push_back({frame.time, frame.duration});
+    if (queuedRanges_.size() > queueCapacity + recentCapacity) {
+        queuedRanges_.pop_front();
+    }
     {
         std::lock_guard lock(mutex_);
         frame.generation = generation_;

@@ -2,14 +2,16 @@
 // The decode thread of one player. It follows the shared clock: on a new generation it seeks, then
 // decodes ahead into a small bounded queue of pictures already converted for the screen (a full queue
 // blocks it; paused, it starts a moment after the picture of the new time, leaving the cores to the
-// other cameras still seeking). Frames that are late when decoded are dropped before conversion; when it
-// falls far behind (high rates) it jumps from keyframe to keyframe near the clock, decoding each on its own,
-// so the clock never waits for it.
+// other cameras still seeking). Frames that are late when decoded, or that no refresh of the screen
+// would show, are dropped before conversion; when it falls far behind (high rates) it jumps to the
+// keyframe ahead of the clock, decoding it on its own, and decodes on from there for as long as the
+// frames come in time, so the clock never waits for it.
 
 #include "media/Composition.h"
 #include "media/DecodeSpeed.h"
 #include "media/FrameSource.h"
 #include "media/FrameStep.h"
+#include "media/MediaTimeRange.h"
 #include "media/ImageConversion.h"
 #include "media/PlaybackClock.h"
 #include "media/RecentFrames.h"
@@ -38,6 +40,7 @@ struct DecodeStatistics {
     std::int64_t framesQueued = 0;
     std::int64_t framesDroppedLate = 0;
     std::int64_t keyframeJumps = 0;
+    std::int64_t framesNotShown = 0; // decoded, but between two refreshes of the screen: not converted
 };
 
 class DecodeWorker {
@@ -84,6 +87,7 @@ private:
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
     std::optional<ShownFrame> frameOnScreenAt(MediaTime time);
     void queueFrame(ShownFrame frame);
+    bool showsClocksFrame(MediaTime time) const;
     bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);
     void measure(std::chrono::steady_clock::duration spent, const DecodedFrame& frame);
     void jumpToKeyframe(const PlaybackClock::State& now);
@@ -114,9 +118,13 @@ private:
     std::optional<MediaTime> pendingSeek_; // where the source must go before decoding on
     std::chrono::steady_clock::time_point lastQueuedWall_;
     std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
-    std::optional<MediaTime> lastJump_;                     // the keyframe shown by the last jump
+    std::optional<MediaTime> lastJump_; // the keyframe shown by the last jump while skipping
     QSize convertSize_;
     DecodeSpeed speed_;
+    bool wasPaused_ = true;
+    // The frames queued last (more than the queue holds, so the one on screen is among them): a pause
+    // between two of them restarts at the clock's frame.
+    std::deque<MediaTimeRange> queuedRanges_;
 
     std::thread thread_;
 };
