@@ -24,6 +24,9 @@ constexpr auto longestStill = 40ms;
 constexpr double jumpLeadSeconds = 0.03;
 // Paused, the frames after the one on screen are decoded this long after it was queued.
 constexpr auto pausedDecodeAheadAfter = 60ms;
+// Packets read ahead: this much wall time of playing at the current rate (a minute boundary, a slow
+// drive).
+constexpr double packetCoverageWallSeconds = 1;
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
 
@@ -99,7 +102,9 @@ DecodeStatistics DecodeWorker::statistics() const {
 void DecodeWorker::run() {
     // Opening the first file reads and probes it: here, so the thread that made the worker (the
     // interface's) never waits for a drive.
-    source_ = std::make_unique<FrameSource>(track_, options_);
+    FrameSourceOptions options = options_;
+    options.packetQueue = true; // playing: reads never hold up the decoding
+    source_ = std::make_unique<FrameSource>(track_, options);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const PlaybackClock::State state = clock_.state();
@@ -207,6 +212,7 @@ void DecodeWorker::decodeOne() {
         pendingSeek_.reset();
     }
     const PlaybackClock::State now = clock_.state();
+    source_->setPacketCoverage(std::max(1.0, now.rate) * packetCoverageWallSeconds);
     const double skippingRate = clock_.skippingRate();
     const bool skipping = !now.isPaused() && now.rate >= slowestJumpingRate && skippingRate > 0 &&
                           now.rate > skippingRate * sustainableMargin;

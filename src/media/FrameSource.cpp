@@ -36,6 +36,16 @@ void FrameSource::setSkipNonReference(bool skip) {
     }
 }
 
+void FrameSource::setPacketCoverage(double seconds) {
+    if (seconds == packetCoverage_) {
+        return;
+    }
+    packetCoverage_ = seconds;
+    if (decoder_) {
+        decoder_->setPacketCoverage(seconds);
+    }
+}
+
 void FrameSource::seek(MediaTime time) {
     time = max(time, MediaTime::zero());
     const int index = track_.segmentIndexAt(time);
@@ -84,6 +94,7 @@ void FrameSource::openDecoderFor(const CompositionSegment& segment) {
     decodersOpened_ += decoder_ ? 1 : 0;
     if (decoder_) {
         decoder_->setSkipNonReference(skipNonReference_);
+        decoder_->setPacketCoverage(packetCoverage_);
     }
 }
 

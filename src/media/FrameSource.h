@@ -7,6 +7,7 @@
 #include "media/DecodedFrame.h"
 #include "media/FileReadAhead.h"
 #include "media/MediaTime.h"
+#include "media/SegmentDecoderPacketQueue.h"
 
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ struct FrameSourceOptions {
     // Frame threads decode several pictures at once (throughput for playing and exporting) but hold
     // each back until they are all busy; a user of single pictures wants slice threads only.
     bool frameThreads = true;
+    // Packets read ahead on a thread of their own (playing: a slow read costs no more than any
+    // other frame); a user of single pictures reads what it needs.
+    bool packetQueue = false;
 };
 
 class FrameSource {
@@ -59,6 +63,8 @@ public:
     bool keyframesOnly() const { return keyframesOnly_; }
     // Leave out the pictures no other picture refers to (catching up when behind the clock).
     void setSkipNonReference(bool skip);
+    // With a packet queue: the media time kept read ahead (a second at the playing rate).
+    void setPacketCoverage(double seconds);
 
     // How many decoders were built so far: neighbouring segments of the same kind of stream share one.
     int decodersOpened() const { return decodersOpened_; }
@@ -87,6 +93,7 @@ private:
     MediaTime seekTarget_;                   // frames ending before it are dropped
     bool keyframesOnly_ = false;
     bool skipNonReference_ = false;
+    double packetCoverage_ = PacketQueue::defaultCoverageSeconds;
     int decodersOpened_ = 0;
     std::optional<DecodedFrame> last_;
     FramePtr pending_;          // decoded one ahead, to know how long the frame before it lasts

@@ -36,6 +36,7 @@ std::unique_ptr<SegmentDecoder> SegmentDecoder::open(const CompositionSegment& s
                                                      const FrameSourceOptions& options,
                                                      InputFormatContextPtr opened) {
     std::unique_ptr<SegmentDecoder> decoder(new SegmentDecoder);
+    decoder->queued_ = options.packetQueue;
     if (!decoder->openFile(segment, std::move(opened))) {
         return nullptr;
     }
@@ -65,11 +66,39 @@ bool SegmentDecoder::openFile(const CompositionSegment& segment, InputFormatCont
     width_ = parameters.width;
     height_ = parameters.height;
     extradata_ = extradataOf(parameters);
+    queue_.reset(); // the reader of the file before
     format_ = std::move(format);
     path_ = segment.sourcePath;
     streamIndex_ = streamIndex;
     draining_ = false;
+    if (queued_) {
+        queue_ = std::make_unique<PacketQueue>(*format_, streamIndex_);
+        queue_->setCoverage(coverageSeconds_);
+    }
     return true;
+}
+
+void SegmentDecoder::setPacketCoverage(double seconds) {
+    coverageSeconds_ = seconds;
+    if (queue_) {
+        queue_->setCoverage(seconds);
+    }
+}
+
+int SegmentDecoder::readPacket() {
+    if (!queue_) {
+        return av_read_frame(format_.get(), packet_.get());
+    }
+    PacketPtr packet = queue_->next();
+    if (!packet) {
+        return AVERROR_EOF;
+    }
+    packet_ = std::move(packet);
+    return 0;
+}
+
+int SegmentDecoder::seekFile(std::int64_t ticks, int flags) {
+    return queue_ ? queue_->seek(ticks, flags) : av_seek_frame(format_.get(), streamIndex_, ticks, flags);
 }
 
 bool SegmentDecoder::sameKindOfStream(const AVCodecParameters& other) const {
@@ -98,8 +127,8 @@ void SegmentDecoder::setSkipNonReference(bool skip) {
 
 void SegmentDecoder::seek(MediaTime sourceTime) {
     const std::int64_t ticks = ticksFromTime(sourceTime, timeBase_);
-    if (av_seek_frame(format_.get(), streamIndex_, ticks, AVSEEK_FLAG_BACKWARD) < 0) {
-        av_seek_frame(format_.get(), streamIndex_, ticks, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    if (seekFile(ticks, AVSEEK_FLAG_BACKWARD) < 0) {
+        seekFile(ticks, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     }
     avcodec_flush_buffers(codec_.get());
     draining_ = false;
@@ -124,7 +153,7 @@ FramePtr SegmentDecoder::receive(bool keyframesOnly) {
         if (draining_) {
             return nullptr;
         }
-        if (av_read_frame(format_.get(), packet_.get()) < 0) {
+        if (readPacket() < 0) {
             avcodec_send_packet(codec_.get(), nullptr); // drain the pictures still held for reordering
             draining_ = true;
             continue;
@@ -143,7 +172,7 @@ FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime, KeyframeSide sid
     const std::int64_t atOrAfter = side == KeyframeSide::atOrAfter ? ticksFromTime(sourceTime, timeBase_) : 0;
     FramePtr frame;
     bool sent = false;
-    while (!sent && av_read_frame(format_.get(), packet_.get()) >= 0) {
+    while (!sent && readPacket() >= 0) {
         // Only the packets are read on the way to a later keyframe, which is cheap.
         const bool wanted = packet_->stream_index == streamIndex_ &&
                             (packet_->flags & AV_PKT_FLAG_KEY) != 0 &&

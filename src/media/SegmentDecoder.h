@@ -6,6 +6,7 @@
 #include "media/Composition.h"
 #include "media/FFmpegHandles.h"
 #include "media/FrameSource.h"
+#include "media/SegmentDecoderPacketQueue.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     bool switchTo(const CompositionSegment& segment, InputFormatContextPtr opened = nullptr);
 
     void setSkipNonReference(bool skip);
+    // With a packet queue (FrameSourceOptions::packetQueue): the media time it keeps read ahead.
+    void setPacketCoverage(double seconds);
     // The next packets come from the keyframe at or before `sourceTime`.
     void seek(MediaTime sourceTime);
     // The next decoded picture in presentation order; null at the end of the stream.
@@ -51,6 +54,8 @@ private:
     SegmentDecoder() = default;
     bool openFile(const CompositionSegment& segment, InputFormatContextPtr opened);
     bool sameKindOfStream(const AVCodecParameters& other) const;
+    int readPacket(); // into packet_
+    int seekFile(std::int64_t ticks, int flags);
 
     InputFormatContextPtr format_;
     CodecContextPtr codec_;
@@ -63,6 +68,9 @@ private:
     int height_ = 0;
     std::vector<std::uint8_t> extradata_;
     bool draining_ = false;
+    bool queued_ = false;
+    double coverageSeconds_ = PacketQueue::defaultCoverageSeconds;
+    std::unique_ptr<PacketQueue> queue_; // reads format_: declared after it, so it stops first
 };
 
 } // namespace camdeck::media

@@ -4,6 +4,7 @@
 #include "media/DecodeWorker.h"
 #include "media/PlayerItem.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -111,6 +112,46 @@ TEST_P(DecodeWorkerLateStep, ShowsTheClocksFrameWhenTheClockMovedBeforeTheStepWa
 
 INSTANTIATE_TEST_SUITE_P(Steps, DecodeWorkerLateStep,
                          ::testing::Values(LateStepCase{37, -1}, LateStepCase{36, 1}, LateStepCase{40, -3}));
+
+// A wall clock moved by hand, read by the decode thread through the playback clock.
+struct SharedManualWall {
+    std::atomic<std::int64_t> nanoseconds{0};
+    PlaybackClock::WallClock clock() {
+        return [this] { return PlaybackClock::WallTime(std::chrono::nanoseconds(nanoseconds.load())); };
+    }
+};
+
+// At rate 4 most frames are never converted (no 60 Hz refresh would show them); a pause inside one of
+// them must still show the clock's frame, which steps start from.
+TEST(DecodeWorker, APauseInsideAFrameLeftOutWhilePlayingShowsThatFrame) {
+    Composition composition;
+    ASSERT_TRUE(appendFile(*composition.addMutableTrack(), mainFile().path, seconds(0)));
+    const PlayerItem item(composition);
+    SharedManualWall wall;
+    PlaybackClock clock(nullptr, wall.clock());
+    clock.seek(seconds(0));
+    DecodeWorker worker(*item.videoTrack(), clock, {});
+    ASSERT_TRUE(waitFor([&] { return worker.takeDueFrame(clock.state()).has_value(); }));
+
+    clock.setRate(4);
+    worker.wake();
+    ASSERT_TRUE(waitFor([&] { return worker.statistics().framesNotShown >= 3; }));
+    // Frame 3 lies between the refreshes at 1/15 s (frame 2) and 2/15 s (frame 4).
+    wall.nanoseconds = std::chrono::nanoseconds(middleOfFrame(3).convertScale(1'000'000'000).value / 4).count();
+    clock.setRate(0);
+    worker.wake();
+    ASSERT_NEAR(clock.time().seconds(), middleOfFrame(3).seconds(), 1e-6);
+
+    std::optional<ShownFrame> shown;
+    const bool arrived = waitFor([&] {
+        if (std::optional<ShownFrame> frame = worker.takeDueFrame(clock.state())) {
+            shown = std::move(frame);
+        }
+        return shown && shown->covers(clock.time());
+    });
+    ASSERT_TRUE(arrived) << "the picture on screen is not the clock's frame";
+    EXPECT_EQ(codedIndex(shown->image), 3);
+}
 
 } // namespace
 } // namespace camdeck::media

@@ -1,8 +1,12 @@
 #include "PlaybackFootage.h"
 #include "media/FrameSource.h"
+#include "media/SegmentDecoderPacketQueue.h"
 
 #include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace camdeck::media {
 namespace {
@@ -155,6 +159,82 @@ TEST(FrameSource, UnreadableSourcesShowNothingWithoutFailing) {
     const std::optional<DecodedFrame> after = source.frameAt(track.segments()[1].targetRange.start);
     ASSERT_TRUE(after && after->hasPicture());
     EXPECT_EQ(codedIndex(*after->picture), 1000);
+}
+
+// What a source hands out, as (start, coded index or -1 for no picture) pairs.
+struct Seen {
+    MediaTime time;
+    std::int64_t index;
+    bool operator==(const Seen&) const = default;
+};
+Seen seen(const std::optional<DecodedFrame>& frame) {
+    if (!frame) {
+        return {MediaTime::invalid(), -2};
+    }
+    return {frame->time, frame->hasPicture() ? codedIndex(*frame->picture) : -1};
+}
+
+// Seeks, keyframe lookups and reading across a gap and a file boundary, as playing does them.
+std::vector<Seen> walk(FrameSource& source) {
+    std::vector<Seen> out;
+    for (const double at : {1.5, 0.2, 2.9}) {
+        out.push_back(seen(source.frameAt(seconds(at))));
+        for (int i = 0; i < 10; ++i) {
+            out.push_back(seen(source.next()));
+        }
+    }
+    out.push_back(seen(source.keyframeAtOrAfter(seconds(1.2))));
+    source.seek(seconds(0.7));
+    while (std::optional<DecodedFrame> frame = source.next()) {
+        out.push_back(seen(frame));
+    }
+    return out;
+}
+
+TEST(FrameSource, APacketQueueHandsOutTheFramesOfReadingDirectly) {
+    MediaTime secondStart;
+    CompositionTrack track = mainGapSecond(&secondStart);
+    FrameSource direct(track);
+    const std::vector<Seen> expected = walk(direct);
+    ASSERT_GT(expected.size(), 150u);
+    for (const double coverage : {0.05, 1.0, 30.0}) { // a packet at a time; playing; the whole file
+        FrameSourceOptions options;
+        options.packetQueue = true;
+        FrameSource queued(track, options);
+        queued.setPacketCoverage(coverage);
+        EXPECT_EQ(walk(queued), expected) << "covering " << coverage << " s";
+    }
+}
+
+TEST(PacketQueue, ReadsAheadAsMuchMediaAsItCoversAndRestartsAtASeek) {
+    InputFormatContextPtr format = openInput(mainFile().path, {}, false);
+    ASSERT_TRUE(format);
+    const AVRational timeBase = format->streams[0]->time_base;
+    const std::int64_t second = ticksFromTime(seconds(1), timeBase);
+    PacketQueue queue(*format, 0);
+    queue.setCoverage(1);
+    const auto covered = [&] { return queue.queuedTicks() >= second; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!covered() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(covered());
+    EXPECT_LT(queue.queuedTicks(), second + second / 10) << "read on past a second and a frame";
+    PacketPtr first = queue.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pts, 0);
+
+    ASSERT_GE(queue.seek(ticksFromTime(seconds(2.1), timeBase), AVSEEK_FLAG_BACKWARD), 0);
+    const PacketPtr key = queue.next();
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->flags & AV_PKT_FLAG_KEY);
+    EXPECT_EQ(key->pts, ticksFromTime(seconds(2), timeBase)) << "the keyframe at 2 s";
+    int rest = 0;
+    while (queue.next()) {
+        ++rest;
+    }
+    EXPECT_GT(rest, 20);
+    EXPECT_FALSE(queue.next()) << "the end stays the end";
 }
 
 } // namespace
