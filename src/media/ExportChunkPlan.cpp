@@ -1,5 +1,7 @@
 #include "media/ExportChunkPlan.h"
 
+#include "media/DecoderThreads.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,7 +84,12 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     const auto count = static_cast<std::int64_t>(starts.size()); // fewer chunks always fit the budget
     plan.encoderThreads = threadsFor(count);
     // Several chunks decode side by side already; a few threads each keep the decoders' memory small.
-    plan.decoderThreads = count == 1 ? 0 : 2;
+    // A lone chunk's decoders share what players of as many cameras would get: left to themselves,
+    // each would start a thread per core (pinned to two cores: 137 s instead of 146 s, 0.59 GiB
+    // instead of 0.63).
+    plan.decoderThreads = count == 1 ? std::max(1, decoderThreadTotal(static_cast<unsigned>(cores)) /
+                                                       std::max(1, input.tracks))
+                                     : 2;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::int64_t end = i + 1 < starts.size() ? starts[i + 1] : input.frames;
         const std::int64_t preRoll = count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.preRollFrames), starts[i]);

@@ -41,7 +41,7 @@ struct ChunkPlanInput {
 struct ExportChunkPlan {
     std::vector<ExportChunk> chunks; // back to back from frame 0, all run at once
     int encoderThreads = 0;          // per chunk; their sum is the cores
-    int decoderThreads = 0;          // per track and chunk; 0: the decoder's own choice
+    int decoderThreads = 0;          // per track and chunk
 };
 
 // One chunk on two cores or fewer, and for exports shorter than two minimum chunks (or two key frame

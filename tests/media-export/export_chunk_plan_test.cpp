@@ -51,7 +51,9 @@ TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
         EXPECT_EQ(plan.encoderThreads, c.cores / static_cast<int>(plan.chunks.size()));
         EXPECT_GT(plan.decoderThreads, 0);
     } else {
-        EXPECT_EQ(plan.decoderThreads, 0); // the single pipeline as it always was
+        // The lone chunk's decoders share the cores, one thread each where there are more cameras.
+        EXPECT_GE(plan.decoderThreads, 1);
+        EXPECT_LE(plan.decoderThreads * input.tracks, std::max(input.tracks, c.cores));
     }
 }
 
