@@ -3,6 +3,7 @@
 #include "media/DecodeWorkerPolicy.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace camdeck::media {
 
@@ -27,6 +28,10 @@ constexpr auto pausedDecodeAheadAfter = 60ms;
 // Packets read ahead: this much wall time of playing at the current rate (a minute boundary, a slow
 // drive).
 constexpr double packetCoverageWallSeconds = 1;
+// Towards the exact frame of a preview only once every camera of the clock has its preview up, or
+// after this long.
+constexpr auto longestRefineWait = 250ms;
+constexpr auto refineWaitPoll = 4ms;
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
 
@@ -46,6 +51,7 @@ DecodeWorker::~DecodeWorker() {
     wakeup_.notify_all();
     thread_.join();
     clock_.reportSustainableRate(this, 0);
+    clock_.setSeeking(this, false);
 }
 
 void DecodeWorker::setOutputSize(QSize size) {
@@ -145,11 +151,21 @@ void DecodeWorker::run() {
             continue;
         }
         if (ended_ || queue_.size() >= queueCapacity) {
+            if (ended_ && !queuedThisGeneration_) {
+                clock_.setSeeking(this, false); // nothing to show here
+            }
             wakeup_.wait_for(lock, pollInterval,
                              [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
             continue;
         }
-        if (state.isPaused() && queuedThisGeneration_) {
+        if (refineTo_ && clock_.othersSeeking(this) &&
+            std::chrono::steady_clock::now() < firstQueuedWall_ + longestRefineWait) {
+            // The exact frame behind this camera's preview can wait for the other cameras' previews.
+            wakeup_.wait_for(lock, refineWaitPoll,
+                             [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
+            continue;
+        }
+        if (state.isPaused() && queuedThisGeneration_ && !refineTo_) {
             // Paused after a seek: the other cameras of the clock may still be decoding towards their
             // picture of the new time; decoding ahead now would take the cores from them.
             const auto aheadFrom = firstQueuedWall_ + pausedDecodeAheadAfter;
@@ -175,38 +191,92 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     if (resized) {
         recent_.clear(); // pictures of the old size
     }
+    const std::optional<MediaTime> refining = std::exchange(refineTo_, std::nullopt);
+    std::optional<ShownFrame> preview = std::exchange(lastPreview_, std::nullopt);
+    previewing_ = state.keyframePreview && state.isPaused();
     if (std::optional<ShownFrame> held = recent_.covering(state.time)) {
-        pendingSeek_ = held->end();
+        // The source may stand right after that frame already (a preview decoded its way to it).
+        const std::optional<DecodedFrame>& last = source_->lastFrame();
+        if (last && last->end() == held->end()) {
+            pendingSeek_.reset();
+        } else {
+            pendingSeek_ = held->end();
+        }
         queueFrame(*std::move(held));
         return;
     }
     pendingSeek_.reset();
-    if (state.keyframePreview && state.isPaused()) {
+    clock_.setSeeking(this, false);
+    if (preview && previewTime_ == state.time && !resized && state.isPaused()) {
+        // The exact seek after a preview of the same place. The preview may have been queued after
+        // this seek and dropped with its generation: it goes up again, and decoding on towards the
+        // exact frame goes on.
+        refineTo_ = refining;
+        lastPreview_ = preview;
+        queueFrame(*std::move(preview));
+        return;
+    }
+    clock_.setSeeking(this, true);
+    if (previewing_) {
         showKeyframePreview(state.time);
         return;
     }
     source_->seek(state.time);
 }
 
-// The keyframe before the time, decoded on its own, and nothing after it: the exact seek that follows
-// starts a generation of its own.
+// The keyframe before the time first, then on towards the exact frame one frame per turn of the
+// loop, converting none of the frames in between: a newer hover or seek interrupts it after the
+// frame in hand, and the exact seek that follows when the pointer rests finds its frame decoded.
 void DecodeWorker::showKeyframePreview(MediaTime time) {
     const std::optional<DecodedFrame> keyframe = source_->keyframeAt(time);
-    source_->seek(time);
-    ended_ = true;
     if (!keyframe) {
+        source_->seek(time);
+        ended_ = true;
+        clock_.setSeeking(this, false);
         return;
     }
+    // Even when the keyframe is the exact frame, the source goes on from it frame by frame: an
+    // accurate seek would decode its way there in one piece, which no newer hover could interrupt.
+    source_->seekToKeyframe(time);
+    refineTo_ = time;
+    // Not among the recent frames: decoded on its own, its duration may be a guess.
     ShownFrame shown;
     shown.time = keyframe->time;
     shown.duration = keyframe->duration;
     if (keyframe->hasPicture()) {
         shown.image = converter_.convert(*keyframe->picture, fittedSize(displaySize(*keyframe->picture), convertSize_));
     }
+    lastPreview_ = shown;
+    previewTime_ = time;
     queueFrame(std::move(shown));
 }
 
+// One frame on the way to the exact frame of a preview's time; that frame is shown when reached.
+void DecodeWorker::refineOne() {
+    const std::optional<DecodedFrame> frame = source_->next();
+    if (!frame) {
+        refineTo_.reset();
+        ended_ = true;
+        return;
+    }
+    if (frame->end() <= *refineTo_) {
+        return;
+    }
+    refineTo_.reset();
+    // A preview decodes nothing past the exact frame; the exact seek that follows goes on from there.
+    ended_ = previewing_;
+    const bool previewWasExact = lastPreview_ && lastPreview_->time == frame->time;
+    std::optional<ShownFrame> shown = convert(*frame);
+    if (shown && !previewWasExact) {
+        queueFrame(std::move(*shown));
+    }
+}
+
 void DecodeWorker::decodeOne() {
+    if (refineTo_) {
+        refineOne();
+        return;
+    }
     if (pendingSeek_) {
         source_->seek(*pendingSeek_);
         pendingSeek_.reset();
@@ -348,6 +418,7 @@ void DecodeWorker::queueFrame(ShownFrame frame) {
     lastQueuedWall_ = std::chrono::steady_clock::now();
     if (!queuedThisGeneration_) {
         firstQueuedWall_ = lastQueuedWall_;
+        clock_.setSeeking(this, false);
     }
     queuedThisGeneration_ = true;
     if (callbacks_.frameQueued) {
@@ -377,6 +448,8 @@ std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
 // frames, so the seek that follows shows it at once.
 ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
     pendingSeek_.reset();
+    refineTo_.reset();
+    lastPreview_.reset();
     source_->setSkipNonReference(false); // a step shows every frame
     const std::optional<ShownFrame> current = frameOnScreenAt(request.base);
     if (!current || request.count == 0) {

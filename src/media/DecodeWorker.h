@@ -5,7 +5,9 @@
 // other cameras still seeking). Frames that are late when decoded, or that no refresh of the screen
 // would show, are dropped before conversion; when it falls far behind (high rates) it jumps to the
 // keyframe ahead of the clock, decoding it on its own, and decodes on from there for as long as the
-// frames come in time, so the clock never waits for it.
+// frames come in time, so the clock never waits for it. A keyframe preview (scrubbing) shows the
+// keyframe before the time, then decodes on to the exact frame a frame at a time, so that the next
+// hover need not wait for it.
 
 #include "media/Composition.h"
 #include "media/DecodeSpeed.h"
@@ -82,6 +84,7 @@ private:
     void startGeneration(const PlaybackClock::State& state, bool resized);
     void decodeOne();
     void showKeyframePreview(MediaTime time);
+    void refineOne();
     std::optional<ShownFrame> convert(const DecodedFrame& frame);
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
@@ -116,6 +119,10 @@ private:
     bool ended_ = false;
     bool queuedThisGeneration_ = false;
     std::optional<MediaTime> pendingSeek_; // where the source must go before decoding on
+    std::optional<MediaTime> refineTo_;    // after a keyframe preview: the exact frame's time, decoding on
+    bool previewing_ = false;              // this generation's seek asked for a keyframe preview
+    std::optional<ShownFrame> lastPreview_; // the keyframe shown by the latest preview, of previewTime_
+    MediaTime previewTime_;
     std::chrono::steady_clock::time_point lastQueuedWall_;
     std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
     std::optional<MediaTime> lastJump_; // the keyframe shown by the last jump while skipping

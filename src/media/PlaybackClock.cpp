@@ -156,6 +156,20 @@ double PlaybackClock::skippingRate() const {
     return slowest;
 }
 
+void PlaybackClock::setSeeking(const void* decoder, bool seeking) {
+    std::lock_guard lock(mutex_);
+    if (seeking) {
+        seeking_.insert(decoder);
+    } else {
+        seeking_.erase(decoder);
+    }
+}
+
+bool PlaybackClock::othersSeeking(const void* decoder) const {
+    std::lock_guard lock(mutex_);
+    return seeking_.size() > (seeking_.contains(decoder) ? 1u : 0u);
+}
+
 void PlaybackClock::updateTicker() {
     if (rate() == 0) {
         ticker_.stop();

@@ -73,6 +73,12 @@ public:
     double skippingRate() const;
     static constexpr std::chrono::seconds rateReportLifetime{4};
 
+    // A decoder is working on its first picture since its last seek. The others put off decoding that
+    // no one waits for yet (the exact frame behind a keyframe preview), so that each camera's first
+    // picture comes as soon as the cores allow. Thread-safe.
+    void setSeeking(const void* decoder, bool seeking);
+    bool othersSeeking(const void* decoder) const;
+
     // Interval of the shared repaint tick while running: every player of the clock picks its frame on
     // the same tick, so the cameras change pictures together.
     static constexpr std::chrono::milliseconds tickInterval{8};
@@ -99,6 +105,7 @@ private:
         WallTime reported;
     };
     std::map<const void*, RateReport> sustainableRates_;
+    std::set<const void*> seeking_;
 
     QTimer ticker_;
     void decideStepIfAnswered();

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 namespace camdeck::media {
 namespace {
@@ -151,6 +152,68 @@ TEST(DecodeWorker, APauseInsideAFrameLeftOutWhilePlayingShowsThatFrame) {
     });
     ASSERT_TRUE(arrived) << "the picture on screen is not the clock's frame";
     EXPECT_EQ(codedIndex(shown->image), 3);
+}
+
+// A hover's seek shows the keyframe before the time, then the exact frame without another seek; the
+// exact seek that follows when the pointer rests shows that frame again, and decoding goes on after it.
+TEST(DecodeWorker, AKeyframePreviewIsFollowedByTheExactFrame) {
+    Composition composition;
+    ASSERT_TRUE(appendFile(*composition.addMutableTrack(), mainFile().path, seconds(0)));
+    const PlayerItem item(composition);
+    PlaybackClock clock;
+    std::mutex mutex;
+    DecodeWorker* worker = nullptr;
+    std::vector<std::int64_t> shown; // the clock's frames, taken on the decode thread as they are queued
+    DecodeWorkerCallbacks callbacks;
+    callbacks.frameQueued = [&] {
+        std::lock_guard lock(mutex);
+        const PlaybackClock::State now = clock.state();
+        if (worker == nullptr) {
+            return;
+        }
+        if (std::optional<ShownFrame> frame = worker->takeDueFrame(now); frame && frame->generation == now.generation) {
+            shown.push_back(codedIndex(frame->image));
+        }
+    };
+    DecodeWorker decodeWorker(*item.videoTrack(), clock, callbacks);
+    {
+        std::lock_guard lock(mutex);
+        worker = &decodeWorker;
+    }
+    const auto shownNow = [&] {
+        std::lock_guard lock(mutex);
+        return shown;
+    };
+    const auto seekAndWait = [&](bool preview, double t, std::int64_t last) {
+        {
+            std::lock_guard lock(mutex);
+            shown.clear();
+        }
+        preview ? clock.seekToKeyframePreview(seconds(t)) : clock.seek(seconds(t));
+        decodeWorker.wake();
+        return waitFor([&] { return !shownNow().empty() && shownNow().back() == last; });
+    };
+    for (const double t : {1.6, 0.4, 2.5, 2.0}) {
+        const std::int64_t exact = expectedIndex(mainFile(), t);
+        const std::int64_t keyframe = 36 * static_cast<int>(t); // a keyframe a second
+        ASSERT_TRUE(seekAndWait(true, t, exact)) << t;
+        const std::vector<std::int64_t> expected =
+            keyframe == exact ? std::vector{exact} : std::vector{keyframe, exact};
+        EXPECT_EQ(shownNow(), expected) << t;
+
+        const std::int64_t queuedBefore = decodeWorker.statistics().framesQueued;
+        ASSERT_TRUE(seekAndWait(false, t, exact)) << t;
+        EXPECT_EQ(shownNow(), std::vector<std::int64_t>{exact}) << t;
+        // The frames after it fill the queue, in order.
+        const auto full = static_cast<std::int64_t>(DecodeWorker::queueCapacity);
+        ASSERT_TRUE(waitFor([&] { return decodeWorker.statistics().framesQueued >= queuedBefore + 1 + full; }));
+        std::lock_guard lock(mutex);
+        PlaybackClock::State later = clock.state();
+        later.time = seconds(t + full / 36.0);
+        const std::optional<ShownFrame> ahead = decodeWorker.takeDueFrame(later);
+        ASSERT_TRUE(ahead) << t;
+        EXPECT_EQ(codedIndex(ahead->image), exact + full) << t;
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -217,18 +218,25 @@ TEST(Player, ReplacingTheItemOpensNoFileOnTheCallingThread) {
     EXPECT_FALSE(unblocked) << "replaceCurrentItem waited for the file";
 }
 
-// Scrubbing: the keyframe before the time at once, then the exact frame.
-TEST(Player, AKeyframePreviewShowsTheKeyframeBeforeTheTimeUntilAnExactSeek) {
+// Scrubbing: the keyframe before the time at once, then the exact frame (the order is the decode
+// worker's test); the exact seek when the pointer rests keeps it on screen.
+TEST(Player, AKeyframePreviewShowsTheKeyframeBeforeTheTimeThenTheExactFrame) {
     Player player;
     player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
     for (const double t : {1.6, 0.4, 2.9}) {
+        std::vector<std::int64_t> shown;
+        const QMetaObject::Connection recording =
+            QObject::connect(&player, &Player::frameChanged, [&] { shown.push_back(shownIndex(player)); });
         player.clock()->seekToKeyframePreview(seconds(t));
-        const std::uint64_t preview = player.clock()->generation();
-        ASSERT_TRUE(waitUntil([&] { return player.currentFrame().generation == preview; })) << t;
-        EXPECT_EQ(shownIndex(player), 36 * static_cast<int>(t)) << t; // a keyframe a second
+        const std::int64_t exact = expectedIndex(mainFile(), t);
+        ASSERT_TRUE(waitUntil([&] { return settled(player) && shownIndex(player) == exact; })) << t;
+        QObject::disconnect(recording);
+        for (const std::int64_t index : shown) {
+            EXPECT_TRUE(index == exact || index == 36 * static_cast<int>(t)) << t << ": " << index;
+        }
         player.seek(seconds(t));
         ASSERT_TRUE(waitUntil([&] { return settled(player); })) << t;
-        EXPECT_EQ(shownIndex(player), expectedIndex(mainFile(), t)) << t;
+        EXPECT_EQ(shownIndex(player), exact) << t;
     }
 }
 

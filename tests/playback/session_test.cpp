@@ -288,6 +288,28 @@ TEST(MultiCameraSession, ScrubbingPutsEveryCameraAtTheSameMoment) {
     EXPECT_NEAR(session.player(Camera::right)->currentTime().seconds(), 0.5 * longest, 0.001);
 }
 
+// While the pointer moves the clock asks for keyframe previews; once it rests, or playback resumes
+// (a drag released over a playing video), the seek is exact, at the last place.
+TEST(MultiCameraSession, ScrubbingPreviewsKeyframesUntilThePointerRestsOrPlaybackResumes) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    EXPECT_TRUE(testing::loadVideo(session, true));
+    const double longest = session.maxDurationCamera()->second.seconds();
+    for (const bool resume : {false, true}) {
+        session.setPaused(true);
+        session.videoScrubbed(0.3);
+        session.videoScrubbed(0.6);
+        EXPECT_TRUE(session.clock()->state().keyframePreview) << resume;
+        if (resume) {
+            session.setPaused(false);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !session.clock()->state().keyframePreview; }));
+        }
+        EXPECT_FALSE(session.clock()->state().keyframePreview) << resume;
+        EXPECT_NEAR(clockSeconds(session), 0.6 * longest, resume ? 0.2 : 0.001) << resume;
+    }
+}
+
 TEST(MultiCameraSession, TheLongestCameraEndingPausesAllAndAShorterOneDoesNot) {
     MultiCameraSession session;
     session.currentRow = eventRow("back-ends-first", {{{footage::kFrontCamera, 2},
