@@ -32,6 +32,8 @@ constexpr double packetCoverageWallSeconds = 1;
 // after this long.
 constexpr auto longestRefineWait = 250ms;
 constexpr auto refineWaitPoll = 4ms;
+// Keyframes only for this many jumps once the frames after a keyframe came late from the first one.
+constexpr int keyframesOnlyFor = 4;
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
 
@@ -188,6 +190,7 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     queuedThisGeneration_ = false;
     lastJump_.reset();
     source_->setSkipNonReference(false);
+    keyframesOnly_ = false;
     if (resized) {
         recent_.clear(); // pictures of the old size
     }
@@ -287,8 +290,14 @@ void DecodeWorker::decodeOne() {
     const bool skipping = !now.isPaused() && now.rate >= slowestJumpingRate && skippingRate > 0 &&
                           now.rate > skippingRate * sustainableMargin;
     if (!skipping) {
+        if (keyframesOnly_) {
+            // Slower now: every frame again, from where the clock will be (the source stands after a
+            // keyframe decoded on its own).
+            source_->seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
+            keyframesOnly_ = false;
+        }
         lastJump_.reset();
-    } else if (queuedThisGeneration_ && !lastJump_) {
+    } else if (queuedThisGeneration_ && (!lastJump_ || keyframesOnly_)) {
         jumpToKeyframe(now);
         return;
     }
@@ -331,6 +340,7 @@ void DecodeWorker::decodeOne() {
     }
     if (std::optional<ShownFrame> shown = convert(*frame)) {
         queueFrame(std::move(*shown));
+        ++framesAfterKeyframe_;
     }
 }
 
@@ -366,9 +376,20 @@ void DecodeWorker::jumpToKeyframe(const PlaybackClock::State& now) {
         ended_ = true;
         return;
     }
+    // A camera whose frames after the last keyframe were late from the first one wastes the decoding
+    // of the keyframe again and of that frame: keyframes only for a while, then it tries again.
+    if (lastJump_ && !keyframesOnly_ && framesAfterKeyframe_ == 0) {
+        keyframesOnly_ = true;
+        keyframesOnlyJumps_ = 0;
+    } else if (keyframesOnly_ && ++keyframesOnlyJumps_ >= keyframesOnlyFor) {
+        keyframesOnly_ = false;
+    }
+    framesAfterKeyframe_ = 0;
     // An empty stretch is passed whole; a picture is passed by its start.
     lastJump_ = frame->hasPicture() ? frame->time : frame->end() - MediaTime(1, 1'000'000);
-    pendingSeek_ = frame->end();
+    if (!keyframesOnly_) {
+        pendingSeek_ = frame->end();
+    }
     {
         std::lock_guard lock(mutex_);
         ++statistics_.keyframeJumps;

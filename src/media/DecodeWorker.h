@@ -126,6 +126,9 @@ private:
     std::chrono::steady_clock::time_point lastQueuedWall_;
     std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
     std::optional<MediaTime> lastJump_; // the keyframe shown by the last jump while skipping
+    int framesAfterKeyframe_ = 0;       // queued after it
+    bool keyframesOnly_ = false;        // too slow for any frame after a keyframe: none decoded
+    int keyframesOnlyJumps_ = 0;
     QSize convertSize_;
     DecodeSpeed speed_;
     bool wasPaused_ = true;
