@@ -8,6 +8,7 @@
 #include "transcoding/Transcoder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,7 +35,8 @@ TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
     const DiagnosticWriter previous = setDiagnosticWriter([](const QString&) {});
     QTemporaryDir dir;
     const QString source = dir.path() + "/2021-05-01_12-34-56-front.mp4";
-    testing::writeCamera(source, 2.0);
+    // Long enough that the job is still copying when the cancel comes, on however fast a machine.
+    testing::writeCamera(source, 10.0, 320, 240);
     auto semaphore = std::make_shared<BatchSemaphore>();
     auto owner = std::make_shared<CountingOwner>();
     ASSERT_TRUE(semaphore->wait()); // the submitter's slot for this job
@@ -43,7 +45,16 @@ TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
                                             std::make_shared<SerialQueue>("RW Video Serialization Queue"),
                                             semaphore, owner, 5.0f);
     job->start();
-    QThread::msleep(50);
+    // The cancel comes once the job writes (its hidden temporary file is there), not after a guessed
+    // time: a job that had already ended would make this a test of something else.
+    const QString partial = temporaryOutputPath(dir.path() + "/out.mp4");
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(partial) && owner->ended == 0 && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(QFileInfo::exists(partial));
     job->finish(false); // the cancel, racing the job's own end
     job->finish(false);
     for (int i = 0; i < 100 && owner->stopped == 0; ++i) {
@@ -58,7 +69,7 @@ TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
     job.reset();
     EXPECT_EQ(owner->stopped, 1);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/out.mp4"));
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/.out.mp4.partial"));
+    EXPECT_FALSE(QFileInfo::exists(partial));
     setDiagnosticWriter(previous);
 }
 
