@@ -6,6 +6,8 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <mutex>
+
 namespace camdeck {
 
 namespace {
@@ -66,16 +68,24 @@ bool hasOtherDigits(QStringView text) {
     return false;
 }
 
+// ICU's host zone detection writes static buffers of its own without a lock, and formatters are
+// made on several threads at once (two videos loading), so one detection runs at a time.
+icu::TimeZone* detectHostTimeZone() {
+    static std::mutex detecting;
+    std::lock_guard lock(detecting);
+    return icu::TimeZone::detectHostTimeZone();
+}
+
 } // namespace
 
 StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
     UErrorCode status = U_ZERO_ERROR;
     format_ = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), posixLocale(), status);
     // ICU caches its default zone, so ask the host for the zone in force now.
-    format_->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    format_->adoptTimeZone(detectHostTimeZone());
     format_->setLenient(false);
     calendar_.reset(
-        icu::Calendar::createInstance(icu::TimeZone::detectHostTimeZone(), posixLocale(), status));
+        icu::Calendar::createInstance(detectHostTimeZone(), posixLocale(), status));
     if (U_FAILURE(status)) {
         format_.reset();
         calendar_.reset();

@@ -87,7 +87,8 @@ TEST(DecoderThreads, FourPlayersStayWithinTheBudget) {
     }
     clock->setRate(0);
     const int budget = decoderThreadTotal(std::thread::hardware_concurrency());
-    constexpr int perPlayerHelpers = 2; // the decode thread and its file reader
+    // The decode thread, its packet reader and the opener of its next file.
+    constexpr int perPlayerHelpers = 3;
     EXPECT_LE(most - before, budget + 4 * perPlayerHelpers) << "threads before: " << before;
 }
 
