@@ -7,7 +7,7 @@
 #include "media/DecodedFrame.h"
 #include "media/FileReadAhead.h"
 #include "media/MediaTime.h"
-#include "media/SegmentDecoderPacketQueue.h"
+#include "media/PacketQueue.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "media/Composition.h"
 #include "media/FFmpegHandles.h"
 #include "media/FrameSource.h"
-#include "media/SegmentDecoderPacketQueue.h"
+#include "media/PacketQueue.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "PlaybackFootage.h"
 #include "media/FrameSource.h"
-#include "media/SegmentDecoderPacketQueue.h"
+#include "media/PacketQueue.h"
 
 #include <QFile>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "media/SegmentDecoderPacketQueue.h"
+#include "media/PacketQueue.h"
 
 #include <algorithm>
 
