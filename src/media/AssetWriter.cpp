@@ -429,14 +429,10 @@ int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
 void AssetWriter::encodeLoop() {
     Encoder& e = *encoder_;
     std::int64_t packets = 0;
-    // Set by the first append, which comes before anything is encoded.
+    // The written range, set by the first append: read with each frame taken from the queue.
+    std::int64_t firstPts = std::numeric_limits<std::int64_t>::min();
+    std::int64_t endPts = std::numeric_limits<std::int64_t>::max();
     const auto encode = [&](const AVFrame* frame) {
-        std::int64_t firstPts = 0, endPts = 0;
-        {
-            std::lock_guard lock(mutex_);
-            firstPts = e.firstWrittenPts;
-            endPts = e.endWrittenPts;
-        }
         return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets);
     };
     for (;;) {
@@ -454,6 +450,8 @@ void AssetWriter::encodeLoop() {
             }
             frame = std::move(queue_.front().frame);
             queue_.pop_front();
+            firstPts = e.firstWrittenPts;
+            endPts = e.endWrittenPts;
         }
         changed_.notify_all();
         const int result = encode(frame.get());
