@@ -1,8 +1,7 @@
 #include "telemetry/TelemetryLoader.h"
 
+#include "media/QueuedCall.h"
 #include "telemetry/TelemetryCache.h"
-
-#include <QMetaObject>
 
 namespace camdeck::telemetry {
 
@@ -44,15 +43,12 @@ int TelemetryLoader::load(const TableRow& row) {
         if (cancelled->load())
             return;
         // The loader outlives this thread (its destructor joins it), so `this` is safe here.
-        QMetaObject::invokeMethod(
-            this,
-            [this, track, request] {
-                if (request != request_)
-                    return;
-                current_ = track;
-                emit loaded(track, request);
-            },
-            Qt::QueuedConnection);
+        media::postQueued(this, [this, track, request] {
+            if (request != request_)
+                return;
+            current_ = track;
+            emit loaded(track, request);
+        });
     });
     return request;
 }
