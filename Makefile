@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Camdeck: the two set-up commands. `make test` and `make run` install what is missing,
 # configure, build, then test or run.
 BUILD_DIR ?= build
@@ -20,7 +21,7 @@ SUPPRESSIONS := $(CURDIR)/tools/sanitizers
 TSAN_TESTS := media_export_tests media_playback_tests playback_tests playback_window_tests export_tests \
               transcoding_tests
 
-.PHONY: all deps configure build test run sample package clean sanitize tsan
+.PHONY: all deps configure build test run sample package clean sanitize tsan format format-check
 
 all: build
 
@@ -83,3 +84,12 @@ endif
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)
+
+# Every C++ file formatted by the repository's .clang-format; format-check fails on any difference.
+CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+format:
+	@clang-format -i $(CXX_SOURCES)
+
+format-check:
+	@clang-format --dry-run --Werror $(CXX_SOURCES)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into WORK_DIR, unpacks it with dpkg -x and checks what a user would get:
 # the unpacked camdeck-cli runs and tells its version, every file is in place, dependencies are declared.
 # Run by ctest: cmake -DCPACK_CONFIG=... -DWORK_DIR=... -DEXPECTED_VERSION=... -P PackageTest.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `make package` puts into the Debian package: both programs, the desktop entry, the icon in the
 # hicolor sizes and the AppStream metainfo. Dependencies come from the libraries the programs link
 # (dpkg-shlibdeps) plus the plug-ins Qt loads at run time, which no link names.

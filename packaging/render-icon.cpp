@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render-icon SVG OUTDIR SIZE...: the application icon as OUTDIR/SIZExSIZE/camdeck.png for each size,
 // the PNGs the desktop's hicolor theme wants beside the scalable SVG.
 #include <QDir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every test binary of a build folder several times over, a few binaries at a time, to shake out
 # tests that fail only now and then (timing, ordering, threads). Each binary runs its whole suite in
 # one process with --gtest_repeat, so a test that leaves state behind for the next one shows too.

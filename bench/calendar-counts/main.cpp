@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench-calendar-counts: what one month step of the calendar costs in the real window with a large
 // library: the per-day counts of the new grid, the rebuilt cells and the day filter of the list.
 //
@@ -12,7 +13,7 @@
 #include "platform/PreferenceManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/ListArrangement.h"
-#include "shell/RVWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Footage at the car's size (1280 x 960, 36 fps, four cameras, one-minute files) for the benchmarks,
 // made once into a cache folder and reused by later runs. It is busy like the car's (moving detail and

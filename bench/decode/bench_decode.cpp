@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes one camera minute through FrameSource (every frame, FFmpeg's frame threads on) and times the
 // same decode by `ffmpeg -i FILE -f null -`, best of three runs each; prints both and their ratio.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A saved event of two minutes of the four cameras at the car's size, made of links to the benchmark
 // footage cache, plus the small helpers both command-line benchmarks use.
@@ -9,8 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <sched.h>
 #include <string>
 #include <sys/prctl.h>
@@ -111,7 +112,8 @@ inline RunFigures measuredRun(const QString& program, const QStringList& argumen
 // The machine's load, to read a figure by: other work on the machine slows every run.
 inline QString loadAverage() {
     QFile file("/proc/loadavg");
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2) : QString();
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2)
+                                          : QString();
 }
 
 } // namespace camdeck::bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `camdeck-cli export` of two minutes of four-camera footage at the car's size (1280 x 960, 36 fps) at
 // the default preset, beside the ffmpeg command line doing the same tiling with the same settings
 // (xstack of the four concatenated cameras, libx264 at the preset's speed and CRF, 30 fps). Prints both

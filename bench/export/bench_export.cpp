@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports minutes of busy four-camera footage at the car's size (1280 x 960, 36 fps, about 4.5 Mbit/s)
 // with the default preset, then has the ffmpeg command line do the same tiling (xstack of the
 // concatenated cameras, libx264 at the preset's speed and CRF, 30 fps), in turn. Prints wall and
@@ -94,7 +95,8 @@ ExportJob jobFor(const Options& options, const std::string& output) {
             const AssetTrack& source = asset.videoTracks().front();
             MediaTimeRange range = source.timeRange;
             if (options.seconds > 0) {
-                const MediaTime left = MediaTime::fromSeconds(options.seconds, 600) - track->timeRange().end();
+                const MediaTime left =
+                    MediaTime::fromSeconds(options.seconds, 600) - track->timeRange().end();
                 if (left <= MediaTime::zero()) {
                     break;
                 }
@@ -122,10 +124,13 @@ int runExportHere(const Options& options) {
 }
 
 QStringList exportArguments(const Options& options, const QString& output, int chunks, int cores = 0) {
-    QStringList arguments{"--run-export", output, "--minutes", QString::number(options.minutes), "--chunks",
-                          QString::number(chunks), "--seconds", QString::number(options.seconds), "--cores",
-                          QString::number(cores), "--pre-roll", QString::number(options.preRoll),
-                          "--post-roll", QString::number(options.postRoll)};
+    QStringList arguments{"--run-export", output,
+                          "--minutes",    QString::number(options.minutes),
+                          "--chunks",     QString::number(chunks),
+                          "--seconds",    QString::number(options.seconds),
+                          "--cores",      QString::number(cores),
+                          "--pre-roll",   QString::number(options.preRoll),
+                          "--post-roll",  QString::number(options.postRoll)};
     if (options.six) {
         arguments << "--six";
     }
@@ -141,17 +146,29 @@ QStringList commandLineArguments(const Options& options, const QString& work, co
         QFile list(QString("%1/camera%2.txt").arg(work).arg(k));
         if (list.open(QIODevice::WriteOnly)) {
             for (int minute = 0; minute < options.minutes; ++minute) {
-                list.write(QString("file '%1'\n").arg(QString::fromStdString(bench::cameraMinuteFile(order[k], minute))).toUtf8());
+                list.write(QString("file '%1'\n")
+                               .arg(QString::fromStdString(bench::cameraMinuteFile(order[k], minute)))
+                               .toUtf8());
             }
         }
-        arguments << "-f" << "concat" << "-safe" << "0" << "-i" << list.fileName();
+        arguments << "-f"
+                  << "concat"
+                  << "-safe"
+                  << "0"
+                  << "-i" << list.fileName();
         inputs += QString("[%1:v]").arg(k);
     }
     const QString layout = options.six ? "0_0|w0_0|w0+w1_0|0_h0|w0_h0|w0+w1_h0" : "0_0|w0_0|0_h0|w0_h0";
-    arguments << "-filter_complex"
-              << QString("%1xstack=inputs=%2:layout=%3,fps=30").arg(inputs).arg(cameraCount(options)).arg(layout)
-              << "-c:v" << "libx264" << "-preset" << QString::fromStdString(preset.encoderPreset) << "-crf"
-              << QString::number(preset.crf) << "-pix_fmt" << "yuv420p" << "-movflags" << "+faststart" << output;
+    arguments
+        << "-filter_complex"
+        << QString("%1xstack=inputs=%2:layout=%3,fps=30").arg(inputs).arg(cameraCount(options)).arg(layout)
+        << "-c:v"
+        << "libx264"
+        << "-preset" << QString::fromStdString(preset.encoderPreset) << "-crf" << QString::number(preset.crf)
+        << "-pix_fmt"
+        << "yuv420p"
+        << "-movflags"
+        << "+faststart" << output;
     return arguments;
 }
 
@@ -181,19 +198,22 @@ ExportChunkPlan planFor(const Options& options, std::int64_t frames) {
 }
 
 // SSIM of the whole chunked movie against the one-chunk movie, and PSNR at the chunk boundaries.
-void compareQuality(const Options& options, const QString& chunked, const QString& single, const QString& work) {
+void compareQuality(const Options& options, const QString& chunked, const QString& single,
+                    const QString& work) {
     const QString stats = work + "/psnr.log";
-    const QString log = ffmpegStderr({"-nostdin", "-i", chunked, "-i", single, "-lavfi",
-                                      QString("[0:v][1:v]ssim;[0:v][1:v]psnr=stats_file=%1").arg(stats), "-f",
-                                      "null", "-"});
+    const QString log =
+        ffmpegStderr({"-nostdin", "-i", chunked, "-i", single, "-lavfi",
+                      QString("[0:v][1:v]ssim;[0:v][1:v]psnr=stats_file=%1").arg(stats), "-f", "null", "-"});
     const QRegularExpressionMatch ssim = QRegularExpression(R"(SSIM .*All:([0-9.]+))").match(log);
-    std::printf("SSIM against the one-chunk movie: %s\n", ssim.hasMatch() ? qPrintable(ssim.captured(1)) : "?");
+    std::printf("SSIM against the one-chunk movie: %s\n",
+                ssim.hasMatch() ? qPrintable(ssim.captured(1)) : "?");
 
     std::vector<double> psnr;
     QFile file(stats);
     if (file.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : file.readAll().split('\n')) {
-            const QRegularExpressionMatch m = QRegularExpression(R"(psnr_avg:([0-9.inf]+))").match(QString::fromLatin1(line));
+            const QRegularExpressionMatch m =
+                QRegularExpression(R"(psnr_avg:([0-9.inf]+))").match(QString::fromLatin1(line));
             if (m.hasMatch()) {
                 psnr.push_back(m.captured(1) == "inf" ? 100.0 : m.captured(1).toDouble());
             }
@@ -204,7 +224,7 @@ void compareQuality(const Options& options, const QString& chunked, const QStrin
         return;
     }
     double meanError = 0; // ffmpeg's average: the PSNR of the mean squared error, as identical frames
-    int identical = 0;     // (infinite PSNR) leave no mean of per-frame figures
+    int identical = 0;    // (infinite PSNR) leave no mean of per-frame figures
     for (double value : psnr) {
         meanError += std::pow(10.0, -value / 10.0);
         identical += value >= 100.0;
@@ -305,11 +325,12 @@ int main(int argc, char** argv) {
     }
     bench::RunFigures cli;
     if (options.cli) {
-        cli = bench::measuredRun("ffmpeg", commandLineArguments(options, work.path(), work.filePath("cli.mp4")));
+        cli = bench::measuredRun("ffmpeg",
+                                 commandLineArguments(options, work.path(), work.filePath("cli.mp4")));
         printFigures("ffmpeg CLI xstack", cli);
         if (export_.ok && cli.ok) {
-            std::printf("ratio (camdeck / ffmpeg CLI): %.2f on %d cores\n", export_.wallSeconds / cli.wallSeconds,
-                        bench::usableCores());
+            std::printf("ratio (camdeck / ffmpeg CLI): %.2f on %d cores\n",
+                        export_.wallSeconds / cli.wallSeconds, bench::usableCores());
         }
     }
     if (options.quality && export_.ok) {
@@ -317,10 +338,12 @@ int main(int argc, char** argv) {
         if (single.isEmpty()) {
             single = work.filePath("single.mp4");
             const int threads = planFor(options, options.minutes * 1800).encoderThreads;
-            printFigures("camdeck one chunk", bench::measuredRun(self, exportArguments(options, single, 1, threads)));
+            printFigures("camdeck one chunk",
+                         bench::measuredRun(self, exportArguments(options, single, 1, threads)));
             std::printf("(one chunk with %d encoder threads, as each chunk has)\n", threads);
         }
-        std::printf("chunks with %d frames of pre-roll and %d of post-roll\n", options.preRoll, options.postRoll);
+        std::printf("chunks with %d frames of pre-roll and %d of post-roll\n", options.preRoll,
+                    options.postRoll);
         compareQuality(options, ours, single, work.path());
     }
     if (options.keep) {

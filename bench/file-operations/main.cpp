@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench-file-operations: what flagging and deleting many videos costs the interface thread in the real
 // window, and how long the whole command takes.
 //
@@ -15,9 +16,9 @@
 #include "platform/PreferenceManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/FileCommands.h"
-#include "shell/RVTableView.h"
-#include "shell/RVWindow.h"
-#include "ui_RVWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/VideoListView.h"
+#include "ui_MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,11 +54,14 @@ void generate(const QString& teslaCam, int rows) {
     for (int i = 0; i < rows; ++i) {
         const QDateTime date = start.addSecs(qint64(i) * 3600);
         if (i % 2 == 0) {
-            const QString folder = teslaCam + (i % 4 ? QStringLiteral("/SentryClips/") : QStringLiteral("/SavedClips/")) +
-                                   stamp(date);
+            const QString folder =
+                teslaCam + (i % 4 ? QStringLiteral("/SentryClips/") : QStringLiteral("/SavedClips/")) +
+                stamp(date);
             QDir().mkpath(folder);
-            touch(folder + QStringLiteral("/event.json"),
-                  QByteArray(R"({"city":"Springfield","est_lat":"37.5","est_lon":"-122.25","reason":"user_interaction_honk"})"));
+            touch(
+                folder + QStringLiteral("/event.json"),
+                QByteArray(
+                    R"({"city":"Springfield","est_lat":"37.5","est_lon":"-122.25","reason":"user_interaction_honk"})"));
             for (const char* camera : cameras)
                 touch(folder + u'/' + stamp(date.addSecs(-60)) + QLatin1String(camera));
         } else {
@@ -82,26 +86,28 @@ struct Figures {
 };
 
 // Runs `command`, then waits for the file commands to go idle while the event loop turns.
-template <typename Command>
-Figures measure(AppDelegate& delegate, Command command) {
+template <typename Command> Figures measure(AppDelegate& delegate, Command command) {
     double finishStart = 0;
     double finishEnd = 0;
-    QObject::connect(&delegate.fileCommands(), &FileCommands::operationFinished, &delegate,
-                     [&] { finishEnd = threadCpuSeconds(); }, Qt::SingleShotConnection);
+    QObject::connect(
+        &delegate.fileCommands(), &FileCommands::operationFinished, &delegate,
+        [&] { finishEnd = threadCpuSeconds(); }, Qt::SingleShotConnection);
     const double cpuStart = threadCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     command();
     const double started = threadCpuSeconds();
-    if (!QTest::qWaitFor([&] {
-            if (delegate.fileCommands().isBusy())
-                finishStart = threadCpuSeconds();
-            return !delegate.fileCommands().isBusy();
-        }, 10 * 60 * 1000))
+    if (!QTest::qWaitFor(
+            [&] {
+                if (delegate.fileCommands().isBusy())
+                    finishStart = threadCpuSeconds();
+                return !delegate.fileCommands().isBusy();
+            },
+            10 * 60 * 1000))
         std::fputs("the command did not finish in ten minutes\n", stderr);
     QApplication::processEvents();
     return {threadCpuSeconds() - cpuStart,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(), started - cpuStart,
-            finishEnd - finishStart};
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(),
+            started - cpuStart, finishEnd - finishStart};
 }
 
 void selectAll(AppDelegate& delegate) {
@@ -163,11 +169,13 @@ int main(int argc, char** argv) {
     std::printf("videos listed %zu, selected %zu\n", listed, selected);
     std::printf("flag %zu videos: interface thread %.3f s (start %.3f, taking the result %.3f), wall %.3f s "
                 "(%zu flagged)\n",
-                selected, flag.interfaceSeconds, flag.startSeconds, flag.finishSeconds, flag.wallSeconds, flagged);
-    std::printf("delete %zu videos: interface thread %.3f s (start %.3f, taking the result %.3f), wall %.3f s "
-                "(%zu left in the list)\n",
-                selected, remove.interfaceSeconds, remove.startSeconds, remove.finishSeconds, remove.wallSeconds,
-                left);
+                selected, flag.interfaceSeconds, flag.startSeconds, flag.finishSeconds, flag.wallSeconds,
+                flagged);
+    std::printf(
+        "delete %zu videos: interface thread %.3f s (start %.3f, taking the result %.3f), wall %.3f s "
+        "(%zu left in the list)\n",
+        selected, remove.interfaceSeconds, remove.startSeconds, remove.finishSeconds, remove.wallSeconds,
+        left);
     std::printf("one repaint of the list with every video selected: %.3f s\n", paintSeconds);
     std::printf("goals: flag 2,000 <= 0.5 s, delete 2,000 <= 1 s of interface-thread time\n");
     return 0;

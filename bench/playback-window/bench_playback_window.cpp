@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window playing a two-minute Saved Clips event of four 1280 x 960 cameras at 36 fps, under
 // Xvfb (QT_QPA_PLATFORM=xcb) or any other display:
 //   - rate 1 for 10 s: distinct frames each camera view painted per second, and the largest gap between
@@ -16,12 +17,12 @@
 #include "NewerCarFootage.h"
 #include "make-footage/FrameCode.h"
 #include "platform/PreferenceManager.h"
+#include "playback/CameraView.h"
 #include "playback/PlayerControls.h"
-#include "playback/RVPlayerView.h"
 #include "playback/ScrubberView.h"
 #include "shell/AppDelegate.h"
-#include "shell/RVTableView.h"
-#include "shell/RVWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowPlaybackSession.h"
 
@@ -43,8 +44,8 @@ using namespace camdeck;
 namespace {
 
 constexpr int minutes = 2;
-const char* const suffixes[] = {"-front.mp4",     "-left_repeater.mp4", "-right_repeater.mp4",
-                                "-back.mp4",      "-left_pillar.mp4",   "-right_pillar.mp4"};
+const char* const suffixes[] = {"-front.mp4", "-left_repeater.mp4", "-right_repeater.mp4",
+                                "-back.mp4",  "-left_pillar.mp4",   "-right_pillar.mp4"};
 
 bool newerCar = false;
 int cameras = 4;
@@ -82,7 +83,7 @@ void spin(double seconds) {
 // Counts the pictures a camera view paints and remembers the frame code of the last one.
 class PaintProbe : public QObject {
 public:
-    PaintProbe(RVPlayerView* view) : view_(view) { view->installEventFilter(this); }
+    PaintProbe(CameraView* view) : view_(view) { view->installEventFilter(this); }
     std::set<std::int64_t> framesPainted;
     std::int64_t lastIndex = -1;
 
@@ -99,7 +100,7 @@ protected:
     }
 
 private:
-    RVPlayerView* view_;
+    CameraView* view_;
 };
 
 } // namespace
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
     const PlayerAreaViews& views = playback.playbackWindow()->views();
     std::map<Camera, std::unique_ptr<PaintProbe>> probes;
     for (const auto& [camera, view] : views.playerViews)
-        if (std::find(realCameras.begin(), realCameras.begin() + cameras, camera) != realCameras.begin() + cameras)
+        if (std::find(realCameras.begin(), realCameras.begin() + cameras, camera) !=
+            realCameras.begin() + cameras)
             probes[camera] = std::make_unique<PaintProbe>(view); // views without footage show nothing
     const QSize tile = views.playerViews.at(Camera::front)->size();
     std::printf("views: %d x %d each\n", tile.width(), tile.height());
@@ -169,11 +171,10 @@ int main(int argc, char** argv) {
     for (const auto& [camera, probe] : probes)
         std::printf("rate 1: %-5s view painted %.1f distinct frames/s\n", qPrintable(cameraName(camera)),
                     probe->framesPainted.size() / rateOneSeconds);
-    std::printf(
-        "rate 1: largest gap between the %zu shown frame indices: %lld frames (%lld samples, %lld of "
-        "them more than one frame apart)\n",
-        probes.size(), static_cast<long long>(largestSpread), static_cast<long long>(samples),
-        static_cast<long long>(widerThanOne));
+    std::printf("rate 1: largest gap between the %zu shown frame indices: %lld frames (%lld samples, %lld of "
+                "them more than one frame apart)\n",
+                probes.size(), static_cast<long long>(largestSpread), static_cast<long long>(samples),
+                static_cast<long long>(widerThanOne));
 
     // Rate 10: the playhead's speed, as the controls get it from the periodic time report.
     session.seekAllPlayers(5);
@@ -238,14 +239,16 @@ int main(int argc, char** argv) {
         std::sort(previews.begin(), previews.end());
         std::sort(exacts.begin(), exacts.end());
         if (movingOn) {
-            std::printf("hover seek, moving on 150 ms after each preview: all %zu views show the keyframe preview"
-                        " after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
-                        probes.size(), previews[previews.size() / 2], previews.back(), previews.size());
+            std::printf(
+                "hover seek, moving on 150 ms after each preview: all %zu views show the keyframe preview"
+                " after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
+                probes.size(), previews[previews.size() / 2], previews.back(), previews.size());
         } else {
-            std::printf("hover seek, settled: all %zu views show the keyframe preview after median %.0f ms, max"
-                        " %.0f ms; the exact frame after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
-                        probes.size(), previews[previews.size() / 2], previews.back(), exacts[exacts.size() / 2],
-                        exacts.back(), previews.size());
+            std::printf(
+                "hover seek, settled: all %zu views show the keyframe preview after median %.0f ms, max"
+                " %.0f ms; the exact frame after median %.0f ms, max %.0f ms (%zu seeks, paused)\n",
+                probes.size(), previews[previews.size() / 2], previews.back(), exacts[exacts.size() / 2],
+                exacts.back(), previews.size());
         }
     };
     hoverSeries(false, 0.05);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "NewerCarFootage.h"
 
 #include "BenchFootage.h"
@@ -15,7 +16,8 @@ namespace camdeck::bench {
 
 namespace {
 
-const char* const names[] = {"front", "left_repeater", "right_repeater", "back", "left_pillar", "right_pillar"};
+const char* const names[] = {"front", "left_repeater", "right_repeater",
+                             "back",  "left_pillar",   "right_pillar"};
 
 } // namespace
 
@@ -24,7 +26,8 @@ QString newerCarCameraName(int camera) {
 }
 
 std::string newerCarMinuteFile(int camera, int minute) {
-    // Named for the car's rates (9 and 4 Mbit/s): files cached under the earlier name were coded at twice that.
+    // Named for the car's rates (9 and 4 Mbit/s): files cached under the earlier name were coded at twice
+    // that.
     const QString name = QString("newer-car-rate-minute%1-%2.mp4").arg(minute).arg(names[camera % 6]);
     const QString path = QDir(footageFolder()).filePath(name);
     if (!QFileInfo(path).exists() || !media::Asset::open(path.toStdString()).isReadable()) {

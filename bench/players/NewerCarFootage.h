@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Newer-car footage for the playback benchmarks, made once into the benchmark cache folder and reused:
 // busy pictures (moving detail and noise at the car's bit rate), 2896 x 1876 in front and 1448 x 938 on

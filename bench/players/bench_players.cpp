@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The players of a newer car's video (busy footage: 2896 x 1876 front, 1448 x 938 elsewhere, 36 fps,
 // one-minute files) on one shared clock, each converting for its tile of a 1600 x 1000 window:
 //   - rate 1 across minute boundaries: the share of the frames each camera showed, and how many frames
@@ -15,9 +16,9 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -101,12 +102,14 @@ Phase run(std::vector<std::unique_ptr<media::Player>>& players, media::PlaybackC
 void printShown(const Phase& phase, double allowedPerSecond) {
     std::printf("    shown per camera: ");
     for (const auto& frames : phase.distinct)
-        std::printf(" %.1f/s (%.0f%%)", frames.size() / phase.wall, 100 * frames.size() / phase.wall / allowedPerSecond);
-    std::printf("\n    clock %.3f x; cameras more than one frame apart in %lld of %lld ticks, at most %lld frames;"
-                " CPU %.0f%% of one core\n",
-                phase.media / phase.wall, static_cast<long long>(phase.widerThanOne),
-                static_cast<long long>(phase.samples), static_cast<long long>(phase.largestSpread),
-                100 * phase.cpu / phase.wall);
+        std::printf(" %.1f/s (%.0f%%)", frames.size() / phase.wall,
+                    100 * frames.size() / phase.wall / allowedPerSecond);
+    std::printf(
+        "\n    clock %.3f x; cameras more than one frame apart in %lld of %lld ticks, at most %lld frames;"
+        " CPU %.0f%% of one core\n",
+        phase.media / phase.wall, static_cast<long long>(phase.widerThanOne),
+        static_cast<long long>(phase.samples), static_cast<long long>(phase.largestSpread),
+        100 * phase.cpu / phase.wall);
     std::printf("    memory %.0f MB (peak %.0f MB), %d threads\n", statusKilobytes("VmRSS:") / 1024.0,
                 statusKilobytes("VmHWM:") / 1024.0, threads());
 }
@@ -137,10 +140,12 @@ int main(int argc, char** argv) {
         players.push_back(std::make_unique<media::Player>(clock));
         players.back()->setOutputSize(tile);
         players.back()->setDecoderThreads(shares[static_cast<std::size_t>(camera)]);
-        players.back()->replaceCurrentItem(std::make_shared<media::PlayerItem>(compositions[static_cast<std::size_t>(camera)]));
+        players.back()->replaceCurrentItem(
+            std::make_shared<media::PlayerItem>(compositions[static_cast<std::size_t>(camera)]));
     }
-    std::printf("%d newer-car cameras (busy), %d minutes, %d x %d views, %u hardware threads; decoder threads:",
-                cameras, minutes, tile.width(), tile.height(), cores);
+    std::printf(
+        "%d newer-car cameras (busy), %d minutes, %d x %d views, %u hardware threads; decoder threads:",
+        cameras, minutes, tile.width(), tile.height(), cores);
     for (int share : shares)
         std::printf(" %d", share);
     std::printf("\nbefore the players: %.0f MB, %d threads\n", memoryBefore / 1024.0, threadsBefore);

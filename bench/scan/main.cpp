@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench-scan: time and peak memory of the library scan beside `find` over the same generated tree.
 //
 //   bench-scan [--keep DIR]     generate a tree (2,000 event folders with event.json, a tenth of them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench-telemetry: reading one camera-minute's telemetry (goal: under 50 ms).
 //
 //   bench-telemetry [DIR]   footage is made once into DIR (default: a temporary folder)
@@ -8,8 +9,8 @@
 // - "flat": make-footage's own picture (small packets), written with --telemetry.
 // Each is read 15 times from the page cache; the median and the slowest run are printed.
 
-#include "make-footage/FootageMaker.h"
 #include "make-footage/DriveScript.h"
+#include "make-footage/FootageMaker.h"
 #include "media/FFmpegHandles.h"
 #include "telemetry/FileTelemetry.h"
 #include "telemetry/SeiWriter.h"
@@ -75,10 +76,32 @@ bool makeBusy(const QString& dir, QString& path) {
     if (QFileInfo::exists(path))
         return true;
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                            "testsrc2=size=1280x960:rate=36,noise=alls=40:allf=t", "-t", "60", "-c:v",
-                            "libx264", "-preset", "ultrafast", "-b:v", "4M", "-maxrate", "4M", "-bufsize",
-                            "8M", "-pix_fmt", "yuvj420p", "-g", "36", "-video_track_timescale", "10000", noisy});
+    ffmpeg.start("ffmpeg", {"-v",
+                            "error",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc2=size=1280x960:rate=36,noise=alls=40:allf=t",
+                            "-t",
+                            "60",
+                            "-c:v",
+                            "libx264",
+                            "-preset",
+                            "ultrafast",
+                            "-b:v",
+                            "4M",
+                            "-maxrate",
+                            "4M",
+                            "-bufsize",
+                            "8M",
+                            "-pix_fmt",
+                            "yuvj420p",
+                            "-g",
+                            "36",
+                            "-video_track_timescale",
+                            "10000",
+                            noisy});
     if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
         return false;
     return copyWithTelemetry(noisy, path);
@@ -100,7 +123,8 @@ void measure(const char* name, const QString& path) {
     for (int run = 0; run < 15; ++run) {
         const auto start = std::chrono::steady_clock::now();
         const telemetry::FileTelemetry file = telemetry::readFileTelemetry(path.toStdString());
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         frames = file.frames.size();
         withTelemetry = std::size_t(std::count_if(file.frames.begin(), file.frames.end(),
                                                   [](const auto& f) { return f.values.has_value(); }));

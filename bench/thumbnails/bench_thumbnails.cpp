@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ten thumbnails (at most 640 x 480) of a 10-minute front-camera composition, at the times the
 // scrubber asks for (0.1 s, then every tenth of the length): the time until the last one arrives on
 // the GUI thread, for a fresh generator (cold: files opened on demand) and a second time (warm caches).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `camdeck-cli transcode` (in place, quality 5.0) of the eight camera files of two minutes of busy
 // footage at the car's size, beside the ffmpeg command line encoding the same files with libx265 at the
 // same bit rate and preset, three at a time. Prints wall and processor seconds of each side, their ratio,
@@ -83,8 +84,8 @@ double runThreeAtATime(std::deque<QStringList> commands) {
 }
 
 void printSide(const char* what, double wall, double cpu, const QString& loadBefore) {
-    std::printf("  %-28s %7.2f s wall, %7.1f CPU-s   (load %s -> %s)\n", what, wall, cpu, qPrintable(loadBefore),
-                qPrintable(bench::loadAverage()));
+    std::printf("  %-28s %7.2f s wall, %7.1f CPU-s   (load %s -> %s)\n", what, wall, cpu,
+                qPrintable(loadBefore), qPrintable(bench::loadAverage()));
     std::fflush(stdout);
 }
 
@@ -111,8 +112,9 @@ int main(int argc, char** argv) {
                             "fast", "-b:v", "5000000", "-tag:v", "hvc1", "-x265-params", "log-level=error",
                             work + "/ffmpeg-" + name});
     }
-    std::printf("in-place re-encoding of %lld busy files (2 minutes, 4 cameras at 1280x960), 5 Mbit/s, %d cores\n",
-                static_cast<long long>(files.size()), bench::usableCores());
+    std::printf(
+        "in-place re-encoding of %lld busy files (2 minutes, 4 cameras at 1280x960), 5 Mbit/s, %d cores\n",
+        static_cast<long long>(files.size()), bench::usableCores());
     std::fflush(stdout);
     double ffmpeg = 0;
     if (ffmpegSide) {
@@ -124,7 +126,8 @@ int main(int argc, char** argv) {
     bench::RunFigures ours;
     if (camdeckSide) {
         const QString load = bench::loadAverage();
-        ours = bench::measuredRun(CAMDECK_CLI, {"transcode", work + "/TeslaCam", "--video", event, "--quality", "5.0"});
+        ours = bench::measuredRun(CAMDECK_CLI,
+                                  {"transcode", work + "/TeslaCam", "--video", event, "--quality", "5.0"});
         printSide("camdeck-cli transcode", ours.ok ? ours.wallSeconds : -1, ours.cpuSeconds, load);
     }
     std::error_code ignored;

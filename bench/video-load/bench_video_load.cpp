@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a Recent Clips video of an hour of newer-car footage (the cached busy minute files, linked
 // under 60 minutes' names) into the playback session, as selecting its row does:
 //   - the longest time the interface thread did not get back to its event loop, from the request until
@@ -48,7 +49,8 @@ QString makeRecentClips(const QString& root, int cameras, int minutes, int first
 
 TableRowPtr recentRow(const QString& url) {
     return std::make_shared<TableRow>(false, url, QStringLiteral("Recent"), firstMinute, true,
-                                      QStringLiteral("Recent Clips"), QStringLiteral("Recent Clips"), nullptr);
+                                      QStringLiteral("Recent Clips"), QStringLiteral("Recent Clips"),
+                                      nullptr);
 }
 
 bool everyCameraShows(const MultiCameraSession& session, int cameras) {
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
               session.currentRow = recentRow(second);
               session.changePlayingVideo(true);
           }));
-    std::printf("switch: shows a video of %.0f s (the second is %d minutes)\n", session.totalSeconds().value_or(0),
-                3);
+    std::printf("switch: shows a video of %.0f s (the second is %d minutes)\n",
+                session.totalSeconds().value_or(0), 3);
     return 0;
 }

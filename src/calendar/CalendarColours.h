@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours of the calendar's drawing (the application palette), and which one a day number takes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One cell of the month grid: the day number, the selection highlight, today's colour, and the dots or
 // bar that tell how many videos (and flagged videos) the day holds.

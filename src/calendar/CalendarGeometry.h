@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Geometry of the month grid and of one day cell, in the calendar's drawing coordinates: origin at the
 // bottom left of the view, y growing upwards, so the numbers stay those of the calendar's design.

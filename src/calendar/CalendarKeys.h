@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a key does to the calendar: the arrows step the selected day, Ctrl-left/right step the month.
 

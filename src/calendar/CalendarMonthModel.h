@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calendar's state and navigation without any widget: the shown month (`startDate`), the selected
 // day, the per-day counts and the cells built from them. Both observable properties announce every

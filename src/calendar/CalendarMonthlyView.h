@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The month grid widget: the weekday header and one CalendarDayView per cell, laid out from the
 // calendar's month model. The application observes `currentlySelectedDate` and `weeksInMonth` through

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/CalendarView.h"
 
 #include "calendar/CalendarKeys.h"
 #include "calendar/CalendarMonthlyView.h"
-#include "calendar/MonthYearCalendarPopoverViewController.h"
+#include "calendar/MonthYearPopover.h"
 #include "calendar/UserCalendar.h"
 
 #include <QDateEdit>
@@ -90,7 +91,7 @@ QDateTime CalendarView::startDate() const {
     return currentCalendarView_ ? currentCalendarView_->startDate() : QDateTime();
 }
 
-MonthYearCalendarPopoverViewController* CalendarView::popover() const {
+MonthYearPopover* CalendarView::popover() const {
     return popover_;
 }
 
@@ -116,13 +117,12 @@ void CalendarView::goToToday() {
 void CalendarView::showDateSelectionPanel() {
     if (popover_)
         return;
-    popover_ = new MonthYearCalendarPopoverViewController(this);
+    popover_ = new MonthYearPopover(this);
     QDateEdit* picker = popover_->monthYearPicker();
     const QDateTime shown = startDate().isValid() ? startDate() : QDateTime::currentDateTime();
     picker->setDate(shown.date());
     connect(picker, &QDateEdit::dateChanged, this, &CalendarView::datePickerProposed);
-    connect(popover_, &MonthYearCalendarPopoverViewController::popoverWillClose, this,
-            &CalendarView::popoverWillClose);
+    connect(popover_, &MonthYearPopover::popoverWillClose, this, &CalendarView::popoverWillClose);
 
     // Beside the title's right edge, centred on it.
     popover_->adjustSize();

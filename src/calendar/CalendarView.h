@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calendar placed in the window: the month title, the previous / today / next buttons, the month
 // grid and the keyboard. It takes the focus so the arrow keys move the selection; while it has the
@@ -13,7 +14,7 @@ class QToolButton;
 namespace camdeck {
 
 class CalendarMonthlyView;
-class MonthYearCalendarPopoverViewController;
+class MonthYearPopover;
 
 class CalendarView : public QWidget {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
     QToolButton* nextTimePeriodButton() const { return nextTimePeriodButton_; }
     QToolButton* todayButton() const { return todayButton_; }
     // The open month-year popover, if any.
-    MonthYearCalendarPopoverViewController* popover() const;
+    MonthYearPopover* popover() const;
 
     QSize sizeHint() const override { return {280, 190}; }
 
@@ -62,7 +63,7 @@ private:
     QToolButton* previousTimePeriodButton_ = nullptr;
     QToolButton* nextTimePeriodButton_ = nullptr;
     QToolButton* todayButton_ = nullptr;
-    QPointer<MonthYearCalendarPopoverViewController> popover_;
+    QPointer<MonthYearPopover> popover_;
 };
 
 } // namespace camdeck

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-day counts the calendar draws, keyed by countsKey() ("7/4"): written wholesale from outside.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The month grid: which day every cell of the calendar shows. Row by row from the user's first weekday,
 // leading and trailing days of the neighbouring months fill the first and last rows.

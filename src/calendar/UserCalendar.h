@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's calendar as it is right now: the current locale's calendar system and first weekday, and the
 // machine's current time zone. Build one for each computation and drop it; it reads the settings again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
 //                    [--preset ID] [--overlay] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
@@ -170,8 +171,7 @@ int runExportCommand(const QStringList& arguments) {
     state.selectedRanges = options->ranges;
     if (options->overlay)
         state.frameOverlay = [](const media::Composition& composition) {
-            return telemetry::makeBurnInFrameOverlay(
-                composition, telemetry::speedUnitForLocale(QLocale()));
+            return telemetry::makeBurnInFrameOverlay(composition, telemetry::speedUnitForLocale(QLocale()));
         };
     if (!options->ranges.empty()) {
         state.scrubberDuration = media::MediaTime(0, 10000); // only its time scale is used

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the long-running commands (export, transcode) share: finding the video a "url" names, a
 // progress display (a bar redrawn in place on a terminal, one line per whole percent otherwise, both on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli recover FOLDER
 // Finds every in-place re-encoding under FOLDER that was interrupted (killed, or cut off by a power
 // cut) and finishes it when all its re-encoded files are complete and readable, or otherwise undoes it:
@@ -39,7 +40,8 @@ int runRecoverCommand(const QStringList& arguments) {
         }
     }
     if (recovered.empty()) {
-        std::fprintf(stderr, "camdeck-cli recover: no interrupted re-encoding under %s\n", qPrintable(folder));
+        std::fprintf(stderr, "camdeck-cli recover: no interrupted re-encoding under %s\n",
+                     qPrintable(folder));
     }
     std::fflush(stdout);
     return exitStatus;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli scan FOLDER [--json] [--minutes]: the app's own scan of a footage folder, printed in
 // the order of the list's content.
 #include "Commands.h"

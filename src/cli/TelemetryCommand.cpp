@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json] [--out FILE]
 // Writes the car's telemetry of one video: CSV rows per frame, a GPX track or JSON, to standard
 // output or FILE. Exit 0; 1 when the video carries no telemetry (or FILE cannot be written); 2 on bad

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli transcode FOLDER --video URL [--quality MBPS] [--verbose]
 // Re-encodes one video's camera files in place to HEVC, keeping the recorded files in the "-original"
 // folder beside it, as the window's transcode command does. A batch of this video that was interrupted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli: the library's jobs without a window. One file per subcommand; add a line to the table.
 #include "Commands.h"
 
@@ -19,7 +20,9 @@ struct Command {
 
 const Command commands[] = {
     {"scan", "scan FOLDER [--json] [--minutes]", camdeck::cli::runScanCommand},
-    {"export", "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID] [--overlay]",
+    {"export",
+     "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID] "
+     "[--overlay]",
      camdeck::cli::runExportCommand},
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
     {"telemetry", "telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json] [--out FILE]",
@@ -43,11 +46,12 @@ int printUsage() {
 
 int main(int argc, char** argv) {
     // Text burnt into an export is drawn with Qt's fonts, which need a GUI application (no screen).
-    const bool drawsText = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--overlay") == 0; });
+    const bool drawsText =
+        std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--overlay") == 0; });
     if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app =
-        drawsText ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = drawsText ? std::make_unique<QGuiApplication>(argc, argv)
+                                                            : std::make_unique<QCoreApplication>(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return printUsage();

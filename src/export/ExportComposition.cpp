@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ExportComposition.h"
 
 #include "export/ExportFileNames.h"
@@ -69,8 +70,8 @@ void ExportComposer::openCutOff(media::Asset& asset, const MinuteList& minutes, 
                                 Camera camera, std::size_t minuteIndex) {
     const FileNameFormatters formatters;
     for (const std::size_t other : media::nearestFirst(minuteIndex, minutes.minutes.size())) {
-        const std::string path = exportCameraFilePath(folder, minutes.minutes[other], minutes.formatIndex, camera,
-                                                      state_.transcodingForExport, formatters)
+        const std::string path = exportCameraFilePath(folder, minutes.minutes[other], minutes.formatIndex,
+                                                      camera, state_.transcodingForExport, formatters)
                                      .toStdString();
         auto lender = assets_.find(path);
         if (lender == assets_.end()) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the current video into the description of one exported movie: a composition with one track per
 // camera (each camera's files laid end to end in minute slots, right-aligned in their slot) and a video

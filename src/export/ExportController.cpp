@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ExportController.h"
-
-#include "platform/PreferenceManager.h"
 
 #include "library/Diagnostics.h"
 #include "media/ExportSession.h"
+#include "platform/PreferenceManager.h"
 #include "transcoding/MainThread.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs an export from the chosen destination to the finished file: builds the movie, hands it to the
 // media layer's export session, polls its progress every 0.1 s and acts on its final status. A failed

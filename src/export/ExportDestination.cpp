@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ExportDestination.h"
 
 #include "transcoding/TranscodePlan.h"
@@ -40,7 +41,8 @@ bool sameFile(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // TeslaCam/SavedClips/<event> -> TeslaCam; TeslaCam/RecentClips -> TeslaCam.
@@ -58,13 +60,14 @@ bool isCameraFileName(const QString& fileName) {
     return pattern.match(fileName).hasMatch();
 }
 
-QString exportDestinationRefusal(const QString& destination, const TableRow& video, const QString& footageFolder) {
+QString exportDestinationRefusal(const QString& destination, const TableRow& video,
+                                 const QString& footageFolder) {
     const QString target = resolvedPath(destination);
     const InPlaceFolders folders = inPlaceFolders(video);
     const QString videoFolder = resolvedFolder(folders.footageFolder);
     const QString originals = resolvedFolder(folders.originalsFolder);
-    const QString footage =
-        resolvedFolder(footageFolder.isEmpty() ? teslaCamFolderAbove(video, folders.footageFolder) : footageFolder);
+    const QString footage = resolvedFolder(
+        footageFolder.isEmpty() ? teslaCamFolderAbove(video, folders.footageFolder) : footageFolder);
     const QString name = QFileInfo(target).fileName();
 
     const QString refusal =

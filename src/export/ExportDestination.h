@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where an export may not write: a recorded camera file is never replaced by a movie. The command line
 // refuses such a --out (exit status 2) and the window's save panel refuses such a choice, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Camera file names as the export reads them: the recorded files, or their re-encoded "-transcoded"
 // siblings while an export runs on re-encoded footage. There is no fallback from one to the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where each camera goes on the export canvas: the tiles of the player area's arrangement (2 x 2 on
 // 2560 x 1920: front top left, back top right, right repeater bottom left, left repeater bottom right;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export's timeline arithmetic, free of files: minute slots as long as each minute's longest camera
 // file with every file ending at its slot's end, and selection ranges joined back to back.

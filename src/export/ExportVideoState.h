@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the export reads from the video being played (and the two facts it may write back): the
 // current row, the zoomed camera, the back-camera facts, the time scale of the timeline and the

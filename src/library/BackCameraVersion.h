@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which back-camera picture the current video has; the export places the back tile by it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The car's cameras and the suffix each one's file carries after the minute's stamp.
 

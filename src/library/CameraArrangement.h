@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a video's cameras are arranged side by side, in the player area and on the export canvas alike:
 // the classic four in 2 x 2 (front and back on top, the right repeater bottom left and the left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Diagnostic lines: plain text, one per line, on standard output unless a tool sends them elsewhere
 // (camdeck-cli --json keeps standard output for its JSON).

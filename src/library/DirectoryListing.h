@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A directory's entries straight from the file system, without hidden entries (names starting with a
 // dot, which also keeps out the "._" sidecars) and with at most one stat per entry: the entry type

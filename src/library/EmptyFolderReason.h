@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a footage folder gave no videos, in words the list area shows in place of an empty list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recordings the car encrypted (firmware 2026.20 and later, by default): it writes them under an
 // "EncryptedClips" folder, and their keys are kept by the car's maker, so nothing here can play them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/EventMetadata.h"
 
 #include "library/Diagnostics.h"
@@ -58,8 +59,8 @@ std::optional<QByteArray> readWholeFile(const QByteArray& nativePath) {
     qsizetype size = 0;
     for (;;) {
         // One byte more than the size seen, so a file that grew is still read to its end.
-        data.resize(std::min<qsizetype>(std::max<qsizetype>(size + 1, static_cast<qsizetype>(info.st_size) + 1),
-                                        maxEventFileSize + 1));
+        data.resize(std::min<qsizetype>(
+            std::max<qsizetype>(size + 1, static_cast<qsizetype>(info.st_size) + 1), maxEventFileSize + 1));
         const ssize_t count = ::read(fd, data.data() + size, static_cast<size_t>(data.size() - size));
         if (count < 0 && errno == EINTR)
             continue;

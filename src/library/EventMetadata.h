@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading an event folder's "event.json", and the display texts of the car's reason codes.
 
@@ -18,7 +19,8 @@ inline constexpr qint64 maxEventFileSize = 1024 * 1024;
 StampFormatter eventTimestampFormatter();
 
 // The metadata in folder/event.json, or none when the file is missing, unreadable, too large, not JSON
-// or not an object. Keys that are absent or not strings keep their defaults: the time of reading, empty texts, 0.
+// or not an object. Keys that are absent or not strings keep their defaults: the time of reading, empty
+// texts, 0.
 SentryEventPtr readEvent(const QString& folder);
 SentryEventPtr readEvent(const QString& folder, const StampFormatter& timestampFormatter);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two stamp patterns of camera file and event folder names, always as a pair in this order:
 // index 0 "yyyy-MM-dd_HH-mm" (minutes) and index 1 "yyyy-MM-dd_HH-mm-ss" (seconds). A stamp names

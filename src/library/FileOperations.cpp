@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/FileOperations.h"
 
 #include "library/Camera.h"
@@ -89,7 +90,8 @@ QStringList runFiles(const std::vector<FoundMinute>& minutes, std::optional<qint
     return files;
 }
 
-std::optional<std::vector<FoundMinute>> sortedMinutesIn(const QString& folder, const FileNameFormatters& formatters) {
+std::optional<std::vector<FoundMinute>> sortedMinutesIn(const QString& folder,
+                                                        const FileNameFormatters& formatters) {
     const auto listing = listDirectoryPaths(folder);
     if (!listing)
         return std::nullopt;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands on the selected videos: toggle their flags, delete their footage, and which file
 // stands for each of them. No windows here; the shell asks for confirmation and shows errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A video's flag on the drive: file label number 7 on its flag target (the event folder, or the front
 // file of a Recent Clips video's first minute). The older marking, the tag "RavelleFlagged", is turned

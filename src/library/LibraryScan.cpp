@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryScan.h"
 
 #include "library/Diagnostics.h"
@@ -179,8 +180,8 @@ void LibraryScan::buildRecentRows() {
 
     const auto addRow = [&](const FoundMinute& first) {
         auto row = std::make_shared<TableRow>(false, first.url, titles.title(first.msecs),
-                                              fileNames.dateTime({first.msecs, first.utcOffsetSeconds}), true, QString(),
-                                              QLatin1StringView(recentClipsType), nullptr);
+                                              fileNames.dateTime({first.msecs, first.utcOffsetSeconds}), true,
+                                              QString(), QLatin1StringView(recentClipsType), nullptr);
         row->flagged = isFlagged(frontFileURL(*row));
         list_.addObject(std::move(row));
     };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scan: turns a footage folder into the rows of the video list. Every event folder becomes one
 // row as the walk meets it; the loose camera files are collected and grouped into Recent Clips videos

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A filter predicate of the video list: the format string it was made from, its arguments, and the
 // evaluation of that string against a row's fields by key. The grammar is the small subset the list

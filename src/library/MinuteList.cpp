@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/MinuteList.h"
 
 #include "library/DirectoryListing.h"
@@ -52,7 +53,8 @@ std::optional<MinuteList> eventMinuteList(const TableRow& row, int formatIndex) 
         seen.insert(reading->wallClockMSecs());
         minutes.push_back(*reading);
     }
-    std::ranges::sort(minutes, {}, [](const StampReading& r) { return std::pair(r.msecs, r.wallClockMSecs()); });
+    std::ranges::sort(minutes, {},
+                      [](const StampReading& r) { return std::pair(r.msecs, r.wallClockMSecs()); });
     return toMinuteList(minutes, formatIndex);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The minutes of one video, read again from its folder at every call: the only way playback, export
 // and re-encoding find a video's camera files. Camera file name = stamp of the minute in the list's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/RowOperation.h"
 
 #include <QMetaObject>
@@ -38,7 +39,8 @@ void RowOperation::run() {
         }
     }
     // The destructor joins instead when the operation goes first; the queued call is then dropped.
-    QMetaObject::invokeMethod(this, [this] { joinAndFinish(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { joinAndFinish(); }, Qt::QueuedConnection);
 }
 
 void RowOperation::joinAndFinish() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One command's file work over many rows, on a thread of its own so that the window stays responsive
 // while a slow drive works. The step runs for each row in order; a step may stop the operation, and

@@ -1,12 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/StampFormatter.h"
 
+#include <mutex>
 #include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
-
-#include <mutex>
 
 namespace camdeck {
 
@@ -84,8 +84,7 @@ StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
     // ICU caches its default zone, so ask the host for the zone in force now.
     format_->adoptTimeZone(detectHostTimeZone());
     format_->setLenient(false);
-    calendar_.reset(
-        icu::Calendar::createInstance(detectHostTimeZone(), posixLocale(), status));
+    calendar_.reset(icu::Calendar::createInstance(detectHostTimeZone(), posixLocale(), status));
     if (U_FAILURE(status)) {
         format_.reset();
         calendar_.reset();
@@ -95,7 +94,8 @@ StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
     wallClockFormat_.reset(format_->clone());
     wallClockFormat_->setTimeZone(*icu::TimeZone::getGMT());
     fixedOffsetFormat_.reset(format_->clone());
-    wallClockCalendar_.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), posixLocale(), status));
+    wallClockCalendar_.reset(
+        icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), posixLocale(), status));
     if (U_FAILURE(status)) {
         format_.reset();
         return;

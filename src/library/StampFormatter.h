@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A date pattern as the car's names and event.json use it: ICU syntax, the fixed locale "en_US_POSIX",
 // non-lenient, whole-string matching, ASCII digits only, and the machine's time zone as it is when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One video of the list: an event folder, or a run of loose Recent Clips minutes.
 

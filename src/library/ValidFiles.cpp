@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/ValidFiles.h"
 
 #include "library/Camera.h"
@@ -64,7 +65,8 @@ std::vector<ValidFile> validFiles(const QStringList& locations) {
     std::vector<ValidFile> files;
     const FileNameFormatters formatters;
     for (FoundMinute& minute : findMinutes(locations, formatters))
-        files.push_back({std::move(minute.url), formatters.dateTime({minute.msecs, minute.utcOffsetSeconds})});
+        files.push_back(
+            {std::move(minute.url), formatters.dateTime({minute.msecs, minute.utcOffsetSeconds})});
     return files;
 }
 

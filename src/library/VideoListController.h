@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video list controller: every row of the scan (the content), an optional filter predicate, the
 // sort descriptors, the arranged rows (the content that passes the predicate, in sort order: what the

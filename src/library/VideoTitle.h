@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A video's title: its date in the current locale's medium date style and short time style,
 // in the time zone in force when the formatter is made.

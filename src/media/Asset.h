@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A media file opened for its timing and track facts. Opening never throws: a missing, unreadable or
 // zero-byte file is an asset without tracks and with a zero duration. So is a file cut off before its

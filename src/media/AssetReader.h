@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoded frames out of one video track of a file, in order, over a time range. A reader can be
 // started again (with a new range) at any time, which is how a re-encode steps over a damaged frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/AssetWriter.h"
 
 #include "media/CleanApertureBox.h"
@@ -100,7 +101,8 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
         // of a few threads at 2560 x 1920 then waits on it (an export chunk ran about 20 % faster with
         // three); from six threads on this is x264's own choice or more.
         const int lookahead = std::clamp((s.encoderThreads + 1) / 2, 1, 3);
-        av_opt_set(codec.priv_data, "x264-params", ("lookahead-threads=" + std::to_string(lookahead)).c_str(), 0);
+        av_opt_set(codec.priv_data, "x264-params", ("lookahead-threads=" + std::to_string(lookahead)).c_str(),
+                   0);
     }
     const int result = avcodec_open2(&codec, codec.codec, nullptr);
     if (result < 0) {
@@ -292,7 +294,8 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
         const MediaTime relative = presentationTime - sessionStart_;
         std::int64_t pts = relative.convertScale(settings_.timeScale).value;
         if (writtenRange_ && e.lastPts == AV_NOPTS_VALUE) {
-            e.firstWrittenPts = (writtenRange_->start - sessionStart_).convertScale(settings_.timeScale).value;
+            e.firstWrittenPts =
+                (writtenRange_->start - sessionStart_).convertScale(settings_.timeScale).value;
             e.endWrittenPts = (writtenRange_->end() - sessionStart_).convertScale(settings_.timeScale).value;
         }
         // The encoder needs strictly rising timestamps; a frame that rounds onto its predecessor moves on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Encodes frames into one video track of an MPEG-4 file: H.264 (libx264) or HEVC (libx265, tagged hvc1).
 // Appended frames go through a short queue to an encoder thread, so the caller keeps decoding while the

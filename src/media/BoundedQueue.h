@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A queue between two pipeline stages: push blocks while it is full (the back-pressure that keeps
 // memory flat), pop blocks while it is empty. close() wakes both sides for good, so a cancelled or

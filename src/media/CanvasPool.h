@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Canvases for the compositor: 4:2:0 full-range pictures whose buffers go back to the pool once the last
 // reference (the encoder's queue, say) lets go, so a running export allocates only while it warms up.

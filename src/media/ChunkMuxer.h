@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Joins the movies of an export's consecutive chunks into one MPEG-4 movie: every chunk's packets in
 // order, shifted so that the timestamps run on without a gap or an overlap, behind one index at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ChunkPipeline.h"
 
 #include "media/BoundedQueue.h"
@@ -98,8 +99,8 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
     }
     writer.startSessionAtSourceTime(chunkStart);
     if (chunk.preRoll > 0 || chunk.postRoll > 0) {
-        writer.setWrittenTimeRange(
-            {chunkStart, MediaTime{chunk.frameCount * video.frameDuration.value, video.frameDuration.timeScale}});
+        writer.setWrittenTimeRange({chunkStart, MediaTime{chunk.frameCount * video.frameDuration.value,
+                                                          video.frameDuration.timeScale}});
     }
 
     const VideoSize outputSize{encoding.settings.width, encoding.settings.height};
@@ -136,7 +137,8 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {
             // Progress counts the chunk's own frames only.
-            framesEncoded(std::clamp<std::int64_t>(writer.framesWritten() - chunk.preRoll, 0, chunk.frameCount));
+            framesEncoded(
+                std::clamp<std::int64_t>(writer.framesWritten() - chunk.preRoll, 0, chunk.frameCount));
         }
     }
     current.clear();

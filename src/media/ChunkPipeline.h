@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The work of one export chunk, stage by stage: a decode thread per drawn track turns its footage into
 // the frame on screen at every output time of the chunk, the compositor (on the calling thread) draws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FFmpeg's MP4 muxer writes no clean aperture for compressed video, so the writer adds the 'clap' box to
 // the track's sample entry itself, once the file is complete.

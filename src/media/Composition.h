@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An editable timeline of video tracks; each track is a list of segments that show a range of a
 // source file's track at a place on the timeline. Stretches nobody inserted into are empty segments:
@@ -15,7 +16,7 @@
 namespace camdeck::media {
 
 struct CompositionSegment {
-    std::string sourcePath; // empty for an empty segment
+    std::string sourcePath;         // empty for an empty segment
     std::string parameterSetSource; // Asset::parameterSetSource() of a cut-off source
     int sourceTrackID = 0;
     int sourceStreamIndex = -1;

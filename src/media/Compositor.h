@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws one picture of a video composition: the instruction's background, then every layer's frame where
 // its transform puts it, the first layer on top. Tiles at scale 1 are plain plane copies; other scales go

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/CutOffMovie.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 extern "C" {
@@ -38,7 +39,8 @@ std::optional<int> nalLengthSizeOf(std::string_view stsdPayload) {
         entries.front().payload.size() < visualSampleEntryHeader) {
         return std::nullopt;
     }
-    const std::string_view avcC = childPayload(entries.front().payload.substr(visualSampleEntryHeader), "avcC");
+    const std::string_view avcC =
+        childPayload(entries.front().payload.substr(visualSampleEntryHeader), "avcC");
     if (avcC.size() < 5) {
         return std::nullopt;
     }
@@ -241,7 +243,8 @@ std::optional<MovieTemplate> readMovieTemplate(const std::string& path) {
         const std::string_view stsz = childPayload(stbl, "stsz");
         const bool long0 = !mdhd.empty() && mdhd[0] == 1;
         const bool long1 = !tkhd.empty() && tkhd[0] == 1;
-        if (!stsd || stsz.size() < 12 || mdhd.size() < (long0 ? 32u : 20u) || tkhd.size() < (long1 ? 96u : 84u)) {
+        if (!stsd || stsz.size() < 12 || mdhd.size() < (long0 ? 32u : 20u) ||
+            tkhd.size() < (long1 ? 96u : 84u)) {
             continue;
         }
         const std::optional<int> nalLengthSize = nalLengthSizeOf(stsd->payload);
@@ -254,7 +257,8 @@ std::optional<MovieTemplate> readMovieTemplate(const std::string& path) {
         }
         movie.sampleDescription = std::string(stsd->whole);
         movie.nalLengthSize = *nalLengthSize;
-        movie.frameDuration = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, (duration + sampleCount / 2) / sampleCount));
+        movie.frameDuration = static_cast<std::uint32_t>(
+            std::max<std::uint64_t>(1, (duration + sampleCount / 2) / sampleCount));
         movie.width = readU32(tkhd, long1 ? 88 : 76);
         movie.height = readU32(tkhd, long1 ? 92 : 80);
         return movie;
@@ -369,7 +373,8 @@ std::string rebuiltMovieBox(const std::vector<MediaSample>& samples, const Movie
 
     const std::string minf = makeFullBox("vmhd", 1, vmhd) + makeBox("dinf", makeFullBox("dref", 0, dref)) +
                              makeBox("stbl", sampleTables(samples, movie));
-    const std::string mdia = makeFullBox("mdhd", 0, mdhd) + makeFullBox("hdlr", 0, hdlr) + makeBox("minf", minf);
+    const std::string mdia =
+        makeFullBox("mdhd", 0, mdhd) + makeFullBox("hdlr", 0, hdlr) + makeBox("minf", minf);
     const std::string trak = makeFullBox("tkhd", 3, tkhd) + makeBox("mdia", mdia);
     return makeBox("moov", makeFullBox("mvhd", 0, mvhd) + makeBox("trak", trak));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A camera file cut off before its index ('moov') was written, as when the car loses power while
 // recording. Its pictures are still in the media data ('mdat'), in order, as length-prefixed H.264 NAL

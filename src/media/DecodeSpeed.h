@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How fast one decoder turns out pictures, as measured while it decodes every frame: the fastest
 // playback rate it sustains is the media time per picture over the wall time per picture. Decisions to

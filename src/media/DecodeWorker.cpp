@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/DecodeWorker.h"
 
 #include "media/DecodeWorkerPolicy.h"
@@ -41,7 +42,8 @@ constexpr int reportEvery = 12;
 
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
-    : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options), outputSize_(outputSize) {
+    : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options),
+      outputSize_(outputSize) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -247,7 +249,8 @@ void DecodeWorker::showKeyframePreview(MediaTime time) {
     shown.time = keyframe->time;
     shown.duration = keyframe->duration;
     if (keyframe->hasPicture()) {
-        shown.image = converter_.convert(*keyframe->picture, fittedSize(displaySize(*keyframe->picture), convertSize_));
+        shown.image =
+            converter_.convert(*keyframe->picture, fittedSize(displaySize(*keyframe->picture), convertSize_));
     }
     lastPreview_ = shown;
     previewTime_ = time;

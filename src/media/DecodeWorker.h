@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decode thread of one player. It follows the shared clock: on a new generation it seeks, then
 // decodes ahead into a small bounded queue of pictures already converted for the screen (a full queue
@@ -13,8 +14,8 @@
 #include "media/DecodeSpeed.h"
 #include "media/FrameSource.h"
 #include "media/FrameStep.h"
-#include "media/MediaTimeRange.h"
 #include "media/ImageConversion.h"
+#include "media/MediaTimeRange.h"
 #include "media/PlaybackClock.h"
 #include "media/RecentFrames.h"
 #include "media/ShownFrame.h"
@@ -118,9 +119,9 @@ private:
     // Decode thread only.
     bool ended_ = false;
     bool queuedThisGeneration_ = false;
-    std::optional<MediaTime> pendingSeek_; // where the source must go before decoding on
-    std::optional<MediaTime> refineTo_;    // after a keyframe preview: the exact frame's time, decoding on
-    bool previewing_ = false;              // this generation's seek asked for a keyframe preview
+    std::optional<MediaTime> pendingSeek_;  // where the source must go before decoding on
+    std::optional<MediaTime> refineTo_;     // after a keyframe preview: the exact frame's time, decoding on
+    bool previewing_ = false;               // this generation's seek asked for a keyframe preview
     std::optional<ShownFrame> lastPreview_; // the keyframe shown by the latest preview, of previewTime_
     MediaTime previewTime_;
     std::chrono::steady_clock::time_point lastQueuedWall_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choices of the decode thread that rest on times and rates alone, apart from the thread so that a
 // table can test them.

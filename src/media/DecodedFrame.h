@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One picture of a composition track as a frame source hands it out, placed on the track's timeline.
 

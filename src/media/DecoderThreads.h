@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How many decoding threads the players of a video get. FFmpeg's automatic count gives every decoder
 // about one thread per core, so threads and memory (each frame thread holds pictures of its own) grow

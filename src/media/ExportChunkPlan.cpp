@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ExportChunkPlan.h"
 
 #include "media/DecoderThreads.h"
@@ -50,7 +51,8 @@ std::int64_t chunkMemoryEstimate(VideoSize canvas, int encoderThreads, int track
     const std::int64_t picture = pictureBytes(canvas);
     const auto encoder = static_cast<std::int64_t>(encoderFrameFactor * double(picture) *
                                                    double(encoderHeldFrames + std::max(1, encoderThreads)));
-    return encoder + queuedCanvases * picture + std::int64_t(std::max(1, tracks)) * decodedFramesPerTrack * trackPictureBytes;
+    return encoder + queuedCanvases * picture +
+           std::int64_t(std::max(1, tracks)) * decodedFramesPerTrack * trackPictureBytes;
 }
 
 ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
@@ -62,13 +64,14 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     const double frameSeconds = input.frameDuration.isValid() && input.frameDuration.value > 0
                                     ? input.frameDuration.seconds()
                                     : 1.0 / 30.0;
-    const auto minimumFrames =
-        std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(input.minimumChunkSeconds / frameSeconds - 1e-9)));
+    const auto minimumFrames = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(std::ceil(input.minimumChunkSeconds / frameSeconds - 1e-9)));
 
     const std::int64_t interval = std::max<std::int64_t>(1, input.keyFrameInterval);
     const std::int64_t shortest = std::max(minimumFrames, interval);
 
-    std::int64_t chunks = cores <= 2 ? 1 : std::min<std::int64_t>(cores / coresPerChunk, input.frames / shortest);
+    std::int64_t chunks =
+        cores <= 2 ? 1 : std::min<std::int64_t>(cores / coresPerChunk, input.frames / shortest);
     if (input.maximumChunks > 0) {
         chunks = std::min<std::int64_t>(chunks, input.maximumChunks);
     }
@@ -76,7 +79,8 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     const auto threadsFor = [cores](std::int64_t count) {
         return std::clamp(cores / static_cast<int>(count), 1, maximumEncoderThreads);
     };
-    while (chunks > 1 && chunks * chunkMemoryEstimate(input.canvas, threadsFor(chunks), input.tracks) > memoryBudget) {
+    while (chunks > 1 &&
+           chunks * chunkMemoryEstimate(input.canvas, threadsFor(chunks), input.tracks) > memoryBudget) {
         --chunks;
     }
 
@@ -87,12 +91,13 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     // A lone chunk's decoders share what players of as many cameras would get: left to themselves,
     // each would start a thread per core (pinned to two cores: 137 s instead of 146 s, 0.59 GiB
     // instead of 0.63).
-    plan.decoderThreads = count == 1 ? std::max(1, decoderThreadTotal(static_cast<unsigned>(cores)) /
-                                                       std::max(1, input.tracks))
-                                     : 2;
+    plan.decoderThreads =
+        count == 1 ? std::max(1, decoderThreadTotal(static_cast<unsigned>(cores)) / std::max(1, input.tracks))
+                   : 2;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::int64_t end = i + 1 < starts.size() ? starts[i + 1] : input.frames;
-        const std::int64_t preRoll = count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.preRollFrames), starts[i]);
+        const std::int64_t preRoll =
+            count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.preRollFrames), starts[i]);
         const std::int64_t postRoll =
             count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.postRollFrames), input.frames - end);
         plan.chunks.push_back({starts[i], end - starts[i], preRoll, postRoll});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How an export is cut into consecutive chunks that are encoded at once, each from a key frame of its
 // own: one x264 or x265 encoder at 2560 x 1920 keeps only about six cores busy, so a many-core machine
@@ -23,13 +24,13 @@ struct ExportChunk {
 };
 
 struct ChunkPlanInput {
-    std::int64_t frames = 0;  // output frames of the whole export
-    MediaTime frameDuration;  // of the output
-    int cores = 1;            // cores this process may use
-    VideoSize canvas;         // output picture size
-    int tracks = 1;           // decoded tracks per chunk
+    std::int64_t frames = 0;         // output frames of the whole export
+    MediaTime frameDuration;         // of the output
+    int cores = 1;                   // cores this process may use
+    VideoSize canvas;                // output picture size
+    int tracks = 1;                  // decoded tracks per chunk
     double minimumChunkSeconds = 10; // shorter chunks would spend too much on their key frames
-    int maximumChunks = 0;    // 0: as the cores and memory allow
+    int maximumChunks = 0;           // 0: as the cores and memory allow
     // Frames from one key frame to the next in the whole movie. Chunks start on multiples of it, so
     // each chunk's first key frame is one the movie has anyway and, from its next key frame on, the
     // chunk's encoder makes the very pictures a single encoder would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ExportPipeline.h"
 
 #include "media/ChunkMuxer.h"
@@ -24,7 +25,6 @@ extern "C" {
 #include <set>
 #include <thread>
 #include <vector>
-
 
 namespace camdeck::media {
 
@@ -86,14 +86,15 @@ public:
         }
         for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
             threads_.emplace_back([this, &job, &plan, encoding, i, &cancelled] {
-                ExportOutcome outcome = encodeChunk(
-                    job, plan.chunks[i], encoding, states_[i].path, stop_, [this, i, &cancelled](std::int64_t n) {
-                        if (cancelled) {
-                            stop_ = true; // at once, not when the waiting thread next looks
-                        }
-                        std::lock_guard lock(mutex_);
-                        states_[i].framesEncoded = n;
-                    });
+                ExportOutcome outcome =
+                    encodeChunk(job, plan.chunks[i], encoding, states_[i].path, stop_,
+                                [this, i, &cancelled](std::int64_t n) {
+                                    if (cancelled) {
+                                        stop_ = true; // at once, not when the waiting thread next looks
+                                    }
+                                    std::lock_guard lock(mutex_);
+                                    states_[i].framesEncoded = n;
+                                });
                 {
                     std::lock_guard lock(mutex_);
                     states_[i].outcome = std::move(outcome);
@@ -219,7 +220,8 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
     removeExportLeftovers(job.outputPath); // of an export to here that was killed
     const std::optional<ExportTemporaryFile> temporary = ExportTemporaryFile::reserve(job.outputPath);
     if (!temporary) {
-        return {Kind::failed, "Could not create a file next to " + job.outputPath + ": " + std::strerror(errno)};
+        return {Kind::failed,
+                "Could not create a file next to " + job.outputPath + ": " + std::strerror(errno)};
     }
     const std::string& temporaryPath = temporary->path();
     const ExportChunkPlan plan = planFor(job, frames);
@@ -229,8 +231,10 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
 
     ExportOutcome outcome;
     if (plan.chunks.size() == 1) {
-        outcome = encodeChunk(job, plan.chunks.front(), encoding, temporaryPath, cancelled,
-                              [&](std::int64_t n) { progress(static_cast<double>(n) / static_cast<double>(frames)); });
+        outcome =
+            encodeChunk(job, plan.chunks.front(), encoding, temporaryPath, cancelled, [&](std::int64_t n) {
+                progress(static_cast<double>(n) / static_cast<double>(frames));
+            });
     } else {
         encoding.settings.fastStart = false; // only the joined movie needs its index in front
         outcome = runChunks(job, plan, encoding, *temporary, frames, cancelled, progress);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The work of one export: the timeline is cut into consecutive chunks (ExportChunkPlan.h) that are
 // encoded at once, each by its own decode -> composite -> encode pipeline (ChunkPipeline.h) into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export sizes the export panel offers, by name, and how each one is encoded.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exports a composition, drawn by a video composition, into an MPEG-4 movie at one of the export
 // presets. The export runs on a worker thread of the session; the completion is called there once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ExportTemporaryFiles.h"
 
 #include <algorithm>
@@ -5,13 +6,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <vector>
-
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace camdeck::media {
 
@@ -26,8 +26,8 @@ bool isLowerHex(char c) {
 }
 
 bool allDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 // True when the temporary movie at `path` is locked by a running export; a file that cannot be opened
@@ -81,7 +81,8 @@ std::string ExportTemporaryFile::chunkPath(std::size_t index) const {
     return path_ + chunkInfix + std::to_string(index);
 }
 
-std::optional<std::string> exportTemporaryOwner(const std::string& destinationName, const std::string& fileName) {
+std::optional<std::string> exportTemporaryOwner(const std::string& destinationName,
+                                                const std::string& fileName) {
     const std::string prefix = "." + destinationName + ".";
     if (destinationName.empty() || fileName.compare(0, prefix.size(), prefix) != 0) {
         return std::nullopt;
@@ -95,7 +96,8 @@ std::optional<std::string> exportTemporaryOwner(const std::string& destinationNa
     }
     const std::string owner = fileName.substr(0, tagEnd + partSuffix.size());
     const std::string rest = fileName.substr(owner.size());
-    if (rest.empty() || (rest.compare(0, chunkInfix.size(), chunkInfix) == 0 && allDigits(rest.substr(chunkInfix.size())))) {
+    if (rest.empty() ||
+        (rest.compare(0, chunkInfix.size(), chunkInfix) == 0 && allDigits(rest.substr(chunkInfix.size())))) {
         return owner;
     }
     return std::nullopt;

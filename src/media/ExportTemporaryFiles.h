@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files an export writes next to its destination before the movie is complete: the temporary movie
 // ".trip.mp4.<12 hex digits>.part" and, for a chunked export, each chunk's movie beside it, named
@@ -32,7 +33,8 @@ private:
 // When `fileName` is the name of a temporary movie or chunk movie an export to a destination called
 // `destinationName` makes, the name of that export's temporary movie; otherwise none. Only names of
 // exactly that form match, never a name that merely contains one.
-std::optional<std::string> exportTemporaryOwner(const std::string& destinationName, const std::string& fileName);
+std::optional<std::string> exportTemporaryOwner(const std::string& destinationName,
+                                                const std::string& fileName);
 
 // Removes the temporary and chunk movies next to `outputPath` that exports to it left behind when they
 // were killed: those whose temporary movie is gone or no longer locked by a running export.

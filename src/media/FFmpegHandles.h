@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owning holders for FFmpeg objects. Every av_*_free call of the program lives here, so a handle can
 // never leak or be freed twice on an early return.

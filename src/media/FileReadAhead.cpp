@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FileReadAhead.h"
 
 #include "media/SegmentDecoder.h"
@@ -17,14 +18,14 @@ constexpr std::size_t keptOpenings = 2;
 FileReadAhead::~FileReadAhead() = default; // a std::async future waits for its thread
 
 void FileReadAhead::prepare(const std::string& path, const std::string& parameterSetSource) {
-    if (path.empty() || std::any_of(openings_.begin(), openings_.end(),
-                                    [&](const Opening& o) { return o.path == path; })) {
+    if (path.empty() ||
+        std::any_of(openings_.begin(), openings_.end(), [&](const Opening& o) { return o.path == path; })) {
         return;
     }
     dropFinishedBeyond(keptOpenings - 1);
     openings_.push_back({path, std::async(std::launch::async, [path, parameterSetSource] {
-                                      return openInput(path, parameterSetSource, decoderProbe);
-                                  })});
+                             return openInput(path, parameterSetSource, decoderProbe);
+                         })});
 }
 
 InputFormatContextPtr FileReadAhead::take(const std::string& path) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens the files a frame source will read next on a thread of their own, so the decode thread does
 // not stop at a minute boundary for the demuxer's probing (tens of milliseconds even from a warm

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Converts a decoded picture to another size, pixel format or colour range with libswscale, keeping a
 // context between calls of the same shape. Full- and limited-range YUV are told apart by the frames'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes one composition track in timeline order, from any time: segment after segment, with empty
 // stretches handed out as frames without a picture. Seeks are accurate: after seek(t) the next frame

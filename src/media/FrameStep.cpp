@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FrameStep.h"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ bool nearer(int count, const StepTarget& candidate, const StepTarget& best) {
     return count > 0 ? candidate.time < best.time : candidate.time > best.time;
 }
 
-std::optional<StepTarget> nearest(int count, MediaTime base, const std::vector<std::optional<StepTarget>>& answers,
-                                  bool picturesOnly) {
+std::optional<StepTarget> nearest(int count, MediaTime base,
+                                  const std::vector<std::optional<StepTarget>>& answers, bool picturesOnly) {
     std::optional<StepTarget> best;
     for (const std::optional<StepTarget>& answer : answers) {
         if (!answer || !answer->time.isValid() || !moves(count, base, *answer) ||
@@ -35,7 +36,8 @@ std::optional<StepTarget> nearest(int count, MediaTime base, const std::vector<s
 
 } // namespace
 
-std::optional<MediaTime> decideStep(int count, MediaTime base, const std::vector<std::optional<StepTarget>>& answers) {
+std::optional<MediaTime> decideStep(int count, MediaTime base,
+                                    const std::vector<std::optional<StepTarget>>& answers) {
     if (count == 0 || !base.isValid()) {
         return std::nullopt;
     }

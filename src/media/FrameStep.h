@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frame steps of several cameras on one clock. Each camera works out where `count` frames from its
 // picture on screen would be; the step is decided once all have answered, so a camera in an empty
@@ -24,6 +25,7 @@ struct StepTarget {
 // the step's direction among the cameras that show a picture there (among all, when none does), so
 // the step moves by exactly one frame of the camera nearest in time and cameras whose frames start a
 // little apart each show their own. None when no camera can move.
-std::optional<MediaTime> decideStep(int count, MediaTime base, const std::vector<std::optional<StepTarget>>& answers);
+std::optional<MediaTime> decideStep(int count, MediaTime base,
+                                    const std::vector<std::optional<StepTarget>>& answers);
 
 } // namespace camdeck::media

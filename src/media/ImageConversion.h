@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoded pictures to RGB QImages for the screen, with libswscale (through the FrameScaler the export
 // uses, so both read the YUV range and matrix of each frame the same way and the car's full-range

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures of a composition at a list of times (thumbnails), made on a thread of the generator's own.
 // Each request gets exactly one result, delivered on the GUI thread in request order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a camera's picture goes on the export canvas. Transforms are written in the video composition's
 // coordinates (origin at the canvas's top-left corner, x to the right, y downwards) so the numbers of the

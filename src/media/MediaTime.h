@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rational media time: a 64-bit count of 1/timeScale seconds. Arithmetic stays exact on a common time
 // scale when one fits in 32 bits; otherwise it rounds to the finer of the two scales.

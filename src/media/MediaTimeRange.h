@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A span of media time: start and duration, as the calling code passes them around.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/Mp4Boxes.h"
 
 #include <filesystem>
@@ -32,7 +33,8 @@ std::vector<Box> childBoxes(std::string_view bytes) {
         if (size < header || size > bytes.size() - at) {
             break;
         }
-        boxes.push_back({bytes.substr(at + 4, 4), bytes.substr(at + header, size - header), bytes.substr(at, size)});
+        boxes.push_back(
+            {bytes.substr(at + 4, 4), bytes.substr(at + header, size - header), bytes.substr(at, size)});
         at += size;
     }
     return boxes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing MP4 boxes: a size, a four-letter type and a payload, nested.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The packets of one stream of an opened file, read ahead on a thread of their own (as a demuxer
 // cache): the decoder takes them from memory, so a slow read (a busy USB drive, the first sample of

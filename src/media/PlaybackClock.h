@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media time that the players of one video follow. Reading it while running gives the anchor plus
 // the wall time since the anchor times the speed; while paused, the anchor. A speed change re-anchors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/Player.h"
 
 #include "media/DecoderThreads.h"
@@ -65,8 +66,8 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
     };
     FrameSourceOptions options;
     options.decoderThreads = decoderThreads_;
-    worker_ =
-        std::make_unique<DecodeWorker>(*item_->videoTrack(), *clock_, std::move(callbacks), outputSize_, options);
+    worker_ = std::make_unique<DecodeWorker>(*item_->videoTrack(), *clock_, std::move(callbacks), outputSize_,
+                                             options);
     emit frameChanged();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays one item on a clock, which several players may share so the cameras of a video stay in step.
 // Lives on the GUI thread: its signals, its periodic time callbacks and the frame it offers to a view

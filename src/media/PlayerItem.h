@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a player plays: a snapshot of a composition, taken when the item is made. Callers that need to
 // know more about an item (which camera it shows) derive from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work handed from one thread to another's event loop: `task` runs later on the thread of `receiver`,
 // as with QMetaObject::invokeMethod(receiver, task, Qt::QueuedConnection), and not at all when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The last few pictures a player converted, in timeline order, so a step back (or a seek to a frame
 // just shown) needs no decoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/SampleEntryBoxes.h"
 
 #include "media/Mp4Boxes.h"
@@ -9,7 +10,7 @@ namespace camdeck::media {
 
 namespace {
 
-constexpr std::size_t visualSampleEntryHeader = 78;    // fields before a visual entry's child boxes
+constexpr std::size_t visualSampleEntryHeader = 78; // fields before a visual entry's child boxes
 
 double fraction(std::string_view bytes, std::size_t at, bool isSigned) {
     const std::uint32_t numerator = readU32(bytes, at);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the picture facts FFmpeg's MP4 demuxer does not expose: the clean aperture ('clap') and pixel
 // aspect ('pasp') boxes of each track's first sample entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demuxer and decoder behind one composition segment. A decoder moves on to the next segment's
 // file without being rebuilt when the stream is of the same kind (same codec, size and parameter sets),

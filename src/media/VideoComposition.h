@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the tracks of a composition are drawn onto one canvas: its size, the frame rate of the output, and
 // instructions that give, for a time range, the background colour and one layer per drawn track.

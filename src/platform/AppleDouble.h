@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The AppleDouble container ("._" sidecar files) macOS keeps beside files on FAT and exFAT drives:
 // reading it with the checks macOS makes, the colour label inside its Finder Info, and the extended

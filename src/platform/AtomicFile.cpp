@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -53,7 +54,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     bool written = fd >= 0;
     int reason = errno;
     if (written) {
-        // The data reaches the drive before the rename makes it the file: a pulled drive keeps one or the other.
+        // The data reaches the drive before the rename makes it the file: a pulled drive keeps one or the
+        // other.
         written = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
         reason = errno;
         if (::close(fd) != 0 && written) {
@@ -69,7 +71,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         if (fd >= 0)
             ::unlink(temporary.constData());
         if (error)
-            *error = QStringLiteral("Could not write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(reason)));
+            *error = QStringLiteral("Could not write %1: %2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(reason)));
     }
     return written;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's build number (the version a software-update check compares), fixed at build
 // time, and its reading as an integer.

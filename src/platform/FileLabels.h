@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File label numbers and tags of files and folders, kept in AppleDouble sidecars ("._" + name)
 // beside the item, as macOS does on FAT and exFAT drives. A flag set here shows on a Mac and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Showing files and folders in the desktop's file manager, selected. Asks the file manager over
 // D-Bus (org.freedesktop.FileManager1.ShowItems); when none answers, opens the folders that hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours written as hexadecimal text: "4881d1", "#fa0", "80ff0000" (alpha first).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's colours. The three fixed ones are created once, on first use, from any thread;
 // the system ones follow the application's palette at each call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keys of the settings store. They are the contract between the components that write a
 // setting and those that read it, and they are the names in the user's settings file.

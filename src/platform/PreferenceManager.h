@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's settings: their keys (PreferenceKeys.h), their types and the defaults that
 // answer before the user has chosen anything. Create one wherever a setting is needed; it holds no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Finder's tag list: the extended attribute that holds a binary property list whose root is an
 // array of strings "Name\nN" (N the tag's colour 0..7; the newline and N may be missing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mounted volumes and the facts the footage-folder detection needs about their disks, read from
 // /proc/self/mountinfo and /sys/class/block. Both roots are parameters, so tests use fixture trees.

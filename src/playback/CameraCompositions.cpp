@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/CameraCompositions.h"
 
 #include "library/Diagnostics.h"
@@ -48,8 +49,8 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
                     found.hasBackVideo = true;
                 if (isPillar(camera) && exists)
                     found.hasPillarVideo = true;
-                pending[i - first][camera] =
-                    std::async(std::launch::async, [p = path.toStdString()] { return Asset::openForTiming(p); });
+                pending[i - first][camera] = std::async(
+                    std::launch::async, [p = path.toStdString()] { return Asset::openForTiming(p); });
             }
         }
         for (std::size_t i = first; i < last; ++i)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One composition per camera for a video: each minute's camera files placed in a minute slot as long
 // as that minute's longest file, so all cameras of a minute start at the same offset and a shorter,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds a video's compositions on a thread of its own: opening every camera file of an hour of
 // footage takes seconds, which the interface must not wait for. A newer load supersedes the one under
@@ -19,8 +20,8 @@
 namespace camdeck {
 
 // Builds the compositions of `list` in `folder`; gives up early (any result) once `cancelled` holds.
-using CompositionBuilder =
-    std::function<CameraCompositions(const QString& folder, const MinuteList& list, const std::function<bool()>& cancelled)>;
+using CompositionBuilder = std::function<CameraCompositions(const QString& folder, const MinuteList& list,
+                                                            const std::function<bool()>& cancelled)>;
 
 class CompositionLoader : public QObject {
     Q_OBJECT

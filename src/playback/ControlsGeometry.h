@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the parts of the player controls go, from the view's size and the widths of the two time
 // labels. Coordinates have the origin at the bottom left with y growing upward, as the drawing code

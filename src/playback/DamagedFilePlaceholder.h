@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a camera's tile shows for a minute whose file cannot be read at all (empty, cut off before its
 // index, or not video): a grey card saying "damaged file" with the file's name, so a broken recording

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/MultiCameraSession.h"
 
 #include "library/Diagnostics.h"
 #include "media/DecoderThreads.h"
 #include "platform/PreferenceManager.h"
 #include "playback/CameraCompositions.h"
+#include "playback/CameraPlayerItem.h"
 #include "playback/ControlsGeometry.h"
-#include "playback/RVPlayerItem.h"
 
 #include <cmath>
 #include <thread>
@@ -47,10 +48,11 @@ QString cameraName(Camera camera) {
 
 MultiCameraSession::MultiCameraSession(QObject* parent, CompositionBuilder build)
     : QObject(parent), clock_(std::make_shared<media::PlaybackClock>()),
-      loader_(build ? std::move(build)
-                    : [](const QString& folder, const MinuteList& list, const std::function<bool()>& cancelled) {
-                          return buildCameraCompositions(folder, list, cancelled);
-                      }) {
+      loader_(
+          build ? std::move(build)
+                : [](const QString& folder, const MinuteList& list, const std::function<bool()>& cancelled) {
+                      return buildCameraCompositions(folder, list, cancelled);
+                  }) {
     rateTimer_.setSingleShot(true);
     rateTimer_.setInterval(rateDelayMs);
     exactScrubTimer_.setSingleShot(true);
@@ -137,7 +139,7 @@ void MultiCameraSession::showVideo(CameraCompositions built, std::optional<Media
     rateTimer_.stop();
     shareDecoderThreads();
     for (auto& [camera, player] : players_) {
-        player->replaceCurrentItem(std::make_shared<RVPlayerItem>(compositions_[camera], camera));
+        player->replaceCurrentItem(std::make_shared<CameraPlayerItem>(compositions_[camera], camera));
         player->setRate(0);
     }
     // One clock drives the four players, so one seek puts them all at the same moment.
@@ -287,7 +289,7 @@ void MultiCameraSession::videoScrubbed(double fraction) {
 }
 
 void MultiCameraSession::playerItemDidPlayToEnd(media::PlayerItem* item) {
-    const auto* ended = dynamic_cast<RVPlayerItem*>(item);
+    const auto* ended = dynamic_cast<CameraPlayerItem*>(item);
     if (!ended || !maxDurationCamera_ || ended->camera != maxDurationCamera_->first)
         return;
     setPaused(true);

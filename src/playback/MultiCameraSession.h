@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback session: the selected video as one composition per camera, a player per camera on one
 // clock so the cameras play in step, and everything that moves them together (pause and resume, the rate,

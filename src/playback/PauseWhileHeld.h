@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pauses the session while an interaction lasts (a slider drag, a hover over the scrubber) and gives
 // back the pause state it found when the interaction ends. Setting the same state again does nothing.

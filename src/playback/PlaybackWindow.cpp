@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/PlaybackWindow.h"
 
 #include "platform/PreferenceManager.h"
+#include "playback/CameraView.h"
 #include "playback/MultiCameraSession.h"
+#include "playback/PlayerBackgroundView.h"
 #include "playback/PlayerControls.h"
-#include "playback/RVPlayerBackgroundView.h"
-#include "playback/RVPlayerView.h"
 #include "playback/ScrubberBackgroundView.h"
 #include "playback/ScrubberView.h"
 #include "playback/VideoBackingView.h"
@@ -38,10 +39,10 @@ PlaybackWindow::PlaybackWindow(MultiCameraSession& session, const PlaybackPlaceh
                                QObject* parent)
     : QObject(parent) {
     PlayerAreaViews views;
-    views.playerEnclosingView = fill(placeholders.playerEnclosingView, new RVPlayerBackgroundView);
+    views.playerEnclosingView = fill(placeholders.playerEnclosingView, new PlayerBackgroundView);
     views.backingView = new VideoBackingView(views.playerEnclosingView);
     for (const Camera camera : realCameras)
-        views.playerViews[camera] = new RVPlayerView(cameraName(camera), views.playerEnclosingView);
+        views.playerViews[camera] = new CameraView(cameraName(camera), views.playerEnclosingView);
 
     auto* strip = fill(placeholders.scrubberView, new ScrubberBackgroundView);
     views.scrubberView = fill(strip, new ScrubberView);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts the playback widgets into the window in place of the interface file's placeholders (the
 // player area, the scrubber strip and the controls strip) and keeps the rate slider and its label in

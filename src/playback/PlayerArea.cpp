@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/PlayerArea.h"
 
 #include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
+#include "playback/CameraView.h"
 #include "playback/ControlsGeometry.h"
 #include "playback/MultiCameraSession.h"
+#include "playback/PlayerBackgroundView.h"
 #include "playback/PlayerControls.h"
-#include "playback/RVPlayerBackgroundView.h"
-#include "playback/RVPlayerView.h"
 #include "playback/ScrubberView.h"
 #include "playback/TileLayout.h"
 #include "playback/VideoBackingView.h"
@@ -42,10 +43,10 @@ PlayerArea::PlayerArea(MultiCameraSession& session, PlayerAreaViews views, QObje
     connect(&resizeSettledTimer_, &QTimer::timeout, this, &PlayerArea::windowDidEndLiveResize);
 
     for (auto& [camera, view] : views_.playerViews) {
-        connect(view, &RVPlayerView::playerViewClick, this,
-                [this](RVPlayerView* v) { clickInPlayerView(v, false); });
-        connect(view, &RVPlayerView::playerViewDoubleClick, this,
-                [this](RVPlayerView* v) { clickInPlayerView(v, true); });
+        connect(view, &CameraView::playerViewClick, this,
+                [this](CameraView* v) { clickInPlayerView(v, false); });
+        connect(view, &CameraView::playerViewDoubleClick, this,
+                [this](CameraView* v) { clickInPlayerView(v, true); });
     }
     if (auto* area = views_.playerEnclosingView) {
         area->showPlayerControls = [this] { showPlayerControls(); };
@@ -167,7 +168,7 @@ void PlayerArea::layoutPlayerViews(Camera camera) {
         views_.playerControls->raise();
 }
 
-void PlayerArea::clickInPlayerView(RVPlayerView* view, bool doubleClick) {
+void PlayerArea::clickInPlayerView(CameraView* view, bool doubleClick) {
     if (!session_.currentRow || !view)
         return;
     const Camera camera = cameraOfIdentifier(view->objectName());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player area of the window around the playback session: places the camera views (the 2 x 2
 // tiles, 3 x 2 with the pillar cameras, or one camera zoomed to the whole area), routes clicks (a
@@ -17,15 +18,15 @@ namespace camdeck {
 
 class MultiCameraSession;
 class PlayerControls;
-class RVPlayerBackgroundView;
-class RVPlayerView;
+class PlayerBackgroundView;
+class CameraView;
 class ScrubberView;
 class VideoBackingView;
 
 struct PlayerAreaViews {
-    RVPlayerBackgroundView* playerEnclosingView = nullptr;
+    PlayerBackgroundView* playerEnclosingView = nullptr;
     VideoBackingView* backingView = nullptr; // under the camera views, over the whole area
-    std::map<Camera, RVPlayerView*> playerViews;
+    std::map<Camera, CameraView*> playerViews;
     PlayerControls* playerControls = nullptr; // a child of the enclosing view lies over the cameras
     ScrubberView* scrubberView = nullptr;
     QAbstractButton* playerControlsAlwaysVisibleButton = nullptr; // may be null: never always visible
@@ -41,7 +42,7 @@ public:
     // Shows and places the camera views for `camera` (`all`: the tiles of the video's arrangement).
     // Players are untouched.
     void layoutPlayerViews(Camera camera);
-    void clickInPlayerView(RVPlayerView* view, bool doubleClick);
+    void clickInPlayerView(CameraView* view, bool doubleClick);
 
     void showPlayerControls();
     // Hides the controls 0.2 s from now, unless they are set always visible.
@@ -69,7 +70,7 @@ private:
 
     MultiCameraSession& session_;
     PlayerAreaViews views_;
-    QPointer<RVPlayerBackgroundView> enclosingGuard_;
+    QPointer<PlayerBackgroundView> enclosingGuard_;
     QPointer<PlayerControls> controlsGuard_;
     QPointer<ScrubberView> scrubberGuard_;
     QTimer hideTimer_;

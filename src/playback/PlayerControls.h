@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strip of player controls laid over the player: a translucent panel with the play/pause button,
 // the jump-to-event button for events, the elapsed and total times and the slider with its playhead

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strip of thumbnails under the player: evenly spaced pictures of the scrubber camera, a white
 // playhead and the ranges marked for export. Hovering seeks the whole video to the hovered place

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time ranges the user marks on the scrubber for export, in seconds on the video's timeline.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/SpeedGraphView.h"
 
 #include "playback/ScrubberView.h"
@@ -73,7 +74,8 @@ void SpeedGraphView::paintEvent(QPaintEvent*) {
         painter.drawPolyline(line);
     if (scrubber_->currentPosition) {
         painter.setPen(QPen(Qt::white, 2));
-        painter.drawLine(QPointF(*scrubber_->currentPosition, 0), QPointF(*scrubber_->currentPosition, height()));
+        painter.drawLine(QPointF(*scrubber_->currentPosition, 0),
+                         QPointF(*scrubber_->currentPosition, height()));
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A thin line of speed over time along the bottom of the scrubber's thumbnails, on the scrubber's
 // own time scale, with the playhead across it: hard braking shows as a steep drop. It lies over the

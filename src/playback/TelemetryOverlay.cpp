@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/TelemetryOverlay.h"
 
 #include <QPainter>
@@ -83,7 +84,8 @@ void TelemetryOverlay::setSpeedUnit(telemetry::SpeedUnit unit) {
 
 QRect TelemetryOverlay::panelRect(const QRect& picture) {
     const int margin = std::max(4, picture.width() / 50);
-    const int width = std::min(picture.width() - 2 * margin, std::clamp(int(picture.width() * 0.5), 180, 440));
+    const int width =
+        std::min(picture.width() - 2 * margin, std::clamp(int(picture.width() * 0.5), 180, 440));
     const int height = int(width * 0.36);
     return QRect(picture.left() + margin, picture.top() + margin, std::max(0, width), height);
 }
@@ -106,11 +108,13 @@ void TelemetryOverlay::paintEvent(QPaintEvent*) {
     painter.setFont(panelFont(h * 0.46, true));
     painter.drawText(speedBox, Qt::AlignCenter, telemetry::speedText(unit_, v.vehicleSpeedMps));
     painter.setFont(panelFont(h * 0.14, false));
-    painter.drawText(QRectF(speedBox.left(), speedBox.bottom(), speedBox.width(), h * 0.2), Qt::AlignHCenter | Qt::AlignTop,
-                     telemetry::speedUnitText(unit_));
+    painter.drawText(QRectF(speedBox.left(), speedBox.bottom(), speedBox.width(), h * 0.2),
+                     Qt::AlignHCenter | Qt::AlignTop, telemetry::speedUnitText(unit_));
     const double arrow = h * 0.16;
-    drawBlinker(painter, QRectF(panel.left() + w * 0.03, panel.top() + h * 0.06, arrow * 1.3, arrow), -1, v.blinkerOnLeft);
-    drawBlinker(painter, QRectF(panel.left() + w * 0.33 - arrow * 1.3, panel.top() + h * 0.06, arrow * 1.3, arrow), 1,
+    drawBlinker(painter, QRectF(panel.left() + w * 0.03, panel.top() + h * 0.06, arrow * 1.3, arrow), -1,
+                v.blinkerOnLeft);
+    drawBlinker(painter,
+                QRectF(panel.left() + w * 0.33 - arrow * 1.3, panel.top() + h * 0.06, arrow * 1.3, arrow), 1,
                 v.blinkerOnRight);
 
     // Middle: the gears, the Autopilot state under them.
@@ -118,7 +122,8 @@ void TelemetryOverlay::paintEvent(QPaintEvent*) {
     const Gear order[] = {Gear::park, Gear::reverse, Gear::neutral, Gear::drive};
     painter.setFont(panelFont(h * 0.24, true));
     for (int i = 0; i < 4; ++i) {
-        const QRectF cell(gears.left() + gears.width() * i / 4, gears.top(), gears.width() / 4, gears.height());
+        const QRectF cell(gears.left() + gears.width() * i / 4, gears.top(), gears.width() / 4,
+                          gears.height());
         painter.setPen(order[i] == v.gearState ? QColor(Qt::white) : dimColour);
         painter.drawText(cell, Qt::AlignCenter, telemetry::gearLetter(order[i]));
     }
@@ -126,8 +131,9 @@ void TelemetryOverlay::paintEvent(QPaintEvent*) {
     if (!autopilot.isEmpty()) {
         painter.setPen(autopilotColour);
         painter.setFont(panelFont(h * 0.15, true));
-        painter.drawText(QRectF(gears.left() - w * 0.02, gears.bottom() + h * 0.04, gears.width() + w * 0.04, h * 0.2),
-                         Qt::AlignCenter, autopilot);
+        painter.drawText(
+            QRectF(gears.left() - w * 0.02, gears.bottom() + h * 0.04, gears.width() + w * 0.04, h * 0.2),
+            Qt::AlignCenter, autopilot);
     }
     // The accelerator bar and the brake along the bottom of the middle.
     const QRectF pedal(gears.left(), panel.bottom() - h * 0.2, gears.width() * 0.5, h * 0.1);
@@ -137,10 +143,13 @@ void TelemetryOverlay::paintEvent(QPaintEvent*) {
     const double fraction = std::clamp(double(v.acceleratorPedalPosition) / 100.0, 0.0, 1.0);
     if (fraction > 0) {
         painter.setBrush(pedalColour);
-        painter.drawRoundedRect(QRectF(pedal.topLeft(), QSizeF(std::max(pedal.height(), pedal.width() * fraction), pedal.height())),
-                                pedal.height() / 2, pedal.height() / 2);
+        painter.drawRoundedRect(
+            QRectF(pedal.topLeft(),
+                   QSizeF(std::max(pedal.height(), pedal.width() * fraction), pedal.height())),
+            pedal.height() / 2, pedal.height() / 2);
     }
-    const QRectF brake(pedal.right() + gears.width() * 0.05, pedal.center().y() - h * 0.09, gears.width() * 0.5, h * 0.18);
+    const QRectF brake(pedal.right() + gears.width() * 0.05, pedal.center().y() - h * 0.09,
+                       gears.width() * 0.5, h * 0.18);
     painter.setBrush(v.brakeApplied ? brakeColour : dimColour);
     painter.drawRoundedRect(brake, h * 0.04, h * 0.04);
     painter.setPen(Qt::white);
@@ -149,7 +158,8 @@ void TelemetryOverlay::paintEvent(QPaintEvent*) {
 
     // Right: the steering wheel.
     const double radius = std::min(w * 0.13, h * 0.34);
-    drawSteeringWheel(painter, QPointF(panel.right() - w * 0.17, panel.center().y()), radius, v.steeringWheelAngle);
+    drawSteeringWheel(painter, QPointF(panel.right() - w * 0.17, panel.center().y()), radius,
+                      v.steeringWheelAngle);
 }
 
 } // namespace camdeck

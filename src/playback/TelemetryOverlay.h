@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The car's state drawn over a camera view for the frame on screen: speed (km/h or mph), the gear,
 // the accelerator as a bar and the brake, both blinkers, the steering wheel at its angle and the

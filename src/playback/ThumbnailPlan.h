@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How many thumbnails the scrubber strip holds, how wide each is drawn, which times they show, and
 // the mapping between a time on the video and an x position on the strip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the camera views sit in the player area. Frames are computed with the origin at the bottom
 // left and y growing upward, so the numbers match the layout rule as it is usually stated; toWidgetRect

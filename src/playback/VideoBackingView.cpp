@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/VideoBackingView.h"
 
 #include "library/Diagnostics.h"
-#include "playback/RVPlayerView.h"
+#include "playback/CameraView.h"
 
 #include <QMouseEvent>
 
@@ -11,7 +12,7 @@ bool VideoBackingView::routeClick(QPoint pointInParent, int clickCount) {
     if (!parentWidget())
         return false;
     for (QObject* child : parentWidget()->children()) {
-        auto* view = qobject_cast<RVPlayerView*>(child);
+        auto* view = qobject_cast<CameraView*>(child);
         if (!view || view->isHidden())
             continue;
         const QPoint p = view->mapFrom(parentWidget(), pointInParent);

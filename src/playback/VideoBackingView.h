@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plain view behind the camera views that hands a click to the camera view under the pointer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Camdeck ▸ About Camdeck: the version, the libraries with their licences and the map data's
 // attribution.

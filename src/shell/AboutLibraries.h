@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The libraries Camdeck is built on, with their versions and licences, for the About window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/AppDelegate.h"
 
 #include "calendar/CalendarMonthlyView.h"
@@ -14,21 +15,21 @@
 #include "shell/FolderSelection.h"
 #include "shell/ListArrangement.h"
 #include "shell/ListNotice.h"
+#include "shell/MainWindow.h"
 #include "shell/MapPopover.h"
 #include "shell/NoticeBar.h"
-#include "shell/TelemetryPresenter.h"
 #include "shell/ProgressSheet.h"
-#include "shell/RVTableView.h"
-#include "shell/RVWindow.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
+#include "shell/TelemetryPresenter.h"
+#include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowKeys.h"
 #include "shell/WindowPlaybackSession.h"
 #include "shell/WindowStateKeeper.h"
 #include "transcoding/BatchJournal.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -105,8 +106,8 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::buildInterface() {
-    window_ = std::make_unique<RVWindow>();
-    ui_ = std::make_unique<Ui::RVWindow>();
+    window_ = std::make_unique<MainWindow>();
+    ui_ = std::make_unique<Ui::MainWindow>();
     ui_->setupUi(window_.get());
     // The real camera views, controls and scrubber take the placeholders' places before anything
     // maps the views by their names.
@@ -184,7 +185,7 @@ void AppDelegate::updateListNotice() {
 }
 
 void AppDelegate::connectActions() {
-    const Ui::RVWindow& ui = *ui_;
+    const Ui::MainWindow& ui = *ui_;
     connect(ui.actionOpen, &QAction::triggered, this, &AppDelegate::selectTeslaCamFolder);
     connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit);
     connect(ui.actionAbout, &QAction::triggered, this, &AppDelegate::showAbout);
@@ -212,7 +213,8 @@ void AppDelegate::connectActions() {
     connect(ui.filterSegmentedControl, &SegmentedControl::activated, this,
             &AppDelegate::changeDisplayedVideos);
     connect(ui.playbackRate, &QSlider::valueChanged, this, &AppDelegate::setRate);
-    connect(ui.tableView, &RVTableView::selectionDidChange, this, &AppDelegate::tableViewSelectionDidChange);
+    connect(ui.tableView, &VideoListView::selectionDidChange, this,
+            &AppDelegate::tableViewSelectionDidChange);
 
     for (QMenu* menu : window_->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
@@ -236,7 +238,7 @@ QDialog* AppDelegate::selectionWindow() const {
 QFileDialog* AppDelegate::folderChooser() const {
     return folderSelection_->folderChooser();
 }
-RVTableView* AppDelegate::tableView() const {
+VideoListView* AppDelegate::tableView() const {
     return ui_->tableView;
 }
 CalendarView* AppDelegate::calendarView() const {
@@ -356,12 +358,13 @@ void AppDelegate::loadFolder(const QString& path) {
         QStringList lines;
         for (const RecoveredBatch& batch : recovered)
             lines << batch.line;
-        showSheetMessage(window_.get(), QStringLiteral("Interrupted Re-encoding"),
-                         recovered.size() == 1
-                             ? QStringLiteral("A re-encoding that was interrupted has been finished or undone.")
-                             : QStringLiteral("%1 re-encodings that were interrupted have been finished or undone.")
-                                   .arg(recovered.size()),
-                         lines.join(QLatin1Char('\n')));
+        showSheetMessage(
+            window_.get(), QStringLiteral("Interrupted Re-encoding"),
+            recovered.size() == 1
+                ? QStringLiteral("A re-encoding that was interrupted has been finished or undone.")
+                : QStringLiteral("%1 re-encodings that were interrupted have been finished or undone.")
+                      .arg(recovered.size()),
+            lines.join(QLatin1Char('\n')));
     }
 }
 

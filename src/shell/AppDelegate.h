@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's hub. It builds the main window from its interface file, composes one object
 // per subsystem (the scan and the list controller, the list's arrangement and presentation, the file
@@ -31,7 +32,7 @@ class QToolButton;
 class QWidget;
 
 namespace Ui {
-class RVWindow;
+class MainWindow;
 } // namespace Ui
 
 namespace camdeck {
@@ -44,8 +45,8 @@ class ListNotice;
 class ListArrangement;
 class MapPopover;
 class NoticeBar;
-class RVTableView;
-class RVWindow;
+class VideoListView;
+class MainWindow;
 class SegmentedControl;
 class TelemetryPresenter;
 class VideoTableModel;
@@ -100,11 +101,11 @@ public:
     bool windowKeyDown(int keyCode);
 
     // Interface objects and subsystems, for the window's own code and for tests.
-    RVWindow* window() const { return window_.get(); }
+    MainWindow* window() const { return window_.get(); }
     FolderSelection& folderSelection() const { return *folderSelection_; }
     QDialog* selectionWindow() const;
     QFileDialog* folderChooser() const;
-    RVTableView* tableView() const;
+    VideoListView* tableView() const;
     VideoTableModel* tableModel() const { return model_; }
     VideoListController& tableArrayController() { return tableArrayController_; }
     LibraryScan& scan() { return scan_; }
@@ -121,7 +122,7 @@ public:
     ListNotice* listNotice() const { return listNotice_; }
     AboutDialog* aboutDialog() const;
     TelemetryPresenter* telemetry() const { return telemetry_; }
-    const Ui::RVWindow& ui() const { return *ui_; }
+    const Ui::MainWindow& ui() const { return *ui_; }
     const std::map<Camera, QWidget*>& playerViews() const { return playerViews_; }
 
 private:
@@ -137,8 +138,8 @@ private:
     void updateListNotice();
 
     AppServices services_;
-    std::unique_ptr<Ui::RVWindow> ui_;
-    std::unique_ptr<RVWindow> window_;
+    std::unique_ptr<Ui::MainWindow> ui_;
+    std::unique_ptr<MainWindow> window_;
     QAction* checkForUpdatesItem_ = nullptr;
 
     VideoListController tableArrayController_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Addresses fixed when the application is built (see the top-level CMakeLists.txt).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-day counts the calendar draws: how many videos of the shown types, and how many of those
 // flagged, fall on each day of the shown month's grid. Pure functions of the rows and the calendar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export and re-encode commands of the window: their menu items, the sheets behind them, and the
 // hand-over between the two when an export fails and is tried again on re-encoded footage. Both

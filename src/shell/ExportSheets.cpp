@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ExportSheets.h"
 
 #include "export/ExportDestination.h"
@@ -181,7 +182,8 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
                                             QFileInfo(destination).absolutePath());
     state_.frameOverlay = nullptr;
     if (burnInCheckbox_->isChecked())
-        state_.frameOverlay = [unit = TelemetryPresenter::speedUnit()](const media::Composition& composition) {
+        state_.frameOverlay = [unit =
+                                   TelemetryPresenter::speedUnit()](const media::Composition& composition) {
             return telemetry::makeBurnInFrameOverlay(composition, unit);
         };
     controller_.exportTo(destination, selectedPresetName());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's side of an export: the save panel with its size pop-up, and the progress sheet with
 // its bar and Cancel button. The export itself is the export controller's, the same one the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/FileCommands.h"
 
 #include "library/FileOperations.h"
@@ -35,8 +36,9 @@ FileCommands::FileCommands(VideoListController& list, QWidget* window, QObject* 
 
 FileCommands::~FileCommands() = default;
 
-void FileCommands::runOperation(std::vector<TableRowPtr> rows, std::function<bool(const TableRowPtr&, size_t)> step,
-                                const QString& title, std::function<void(const RowOperation&)> finish) {
+void FileCommands::runOperation(std::vector<TableRowPtr> rows,
+                                std::function<bool(const TableRowPtr&, size_t)> step, const QString& title,
+                                std::function<void(const RowOperation&)> finish) {
     operation_ = std::make_unique<RowOperation>(
         std::move(rows), [step = std::move(step)](const TableRowPtr& row, size_t index) {
             return step(row, index) ? RowOperation::Step::next : RowOperation::Step::stop;
@@ -81,8 +83,9 @@ void FileCommands::flagSelected() {
             // The flag column shows the rows' new state.
             emit list_.arrangedObjectsChanged();
             if (!errors.isEmpty())
-                showError(errors.size() == 1 ? QStringLiteral("The flag could not be written.")
-                                             : QStringLiteral("%1 flags could not be written.").arg(errors.size()),
+                showError(errors.size() == 1
+                              ? QStringLiteral("The flag could not be written.")
+                              : QStringLiteral("%1 flags could not be written.").arg(errors.size()),
                           errors.size() <= 5 ? errors.join(u'\n')
                                              : errors.mid(0, 5).join(u'\n') +
                                                    QStringLiteral("\n…and %1 more.").arg(errors.size() - 5));
@@ -122,7 +125,8 @@ void FileCommands::deleteRowsConfirmed(const std::vector<TableRowPtr>& rows) {
             (*removed)[index] = 1;
             return true;
         },
-        rows.size() == 1 ? QStringLiteral("Deleting the video…") : QStringLiteral("Deleting %1 videos…").arg(rows.size()),
+        rows.size() == 1 ? QStringLiteral("Deleting the video…")
+                         : QStringLiteral("Deleting %1 videos…").arg(rows.size()),
         [this, removed, error](const RowOperation& operation) {
             // The rows whose footage is gone leave the list in one change; a cancelled or stopped
             // deletion keeps the others, whose footage is all still there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's side of the commands on the selected videos: the deletion's confirmation and error
 // sheets, the progress sheet of long operations, and handing the rows to the file operations. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns a video's `flagged` into the list's flag image. Registered by name at start so that the
 // list's flag column finds it the way the interface's bindings name it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Naming the footage folder: the launch sheet with its detection checkbox, its recent folders and
 // quit button, the folder chooser (started at a detected USB drive's TeslaCam when detection is on)

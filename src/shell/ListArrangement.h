@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The show selector, the filter selector and the sort menu: turning the user's choices into the list
 // controller's filter and sort, remembering them, keeping the sort menu's marks in step and laying

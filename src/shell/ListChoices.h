@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the show, filter and sort choices mean for the list controller: the exact predicates, the
 // sort descriptor and the sort menu's marks. Pure functions of the stored settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which image and which type text a list row shows, by its video's type and whether it is selected.
 

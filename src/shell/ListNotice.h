@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the list area says in place of an empty list: that no footage folder is open yet, or why
 // the open one gave no videos. It lies over the list and offers to choose a folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MapPopover.h"
 
 #include "library/Diagnostics.h"
@@ -51,8 +52,11 @@ bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow
     printDiagnostic(QStringLiteral("show map popover"));
     if (!currentRow || (!currentRow->event && !track_->hasTrack()))
         return false;
-    const CoordinateRegion region = track_->hasTrack() ? MapTrackView::regionForTrack(track_->track())
-                                                       : CoordinateRegion{Coordinate{currentRow->event->est_lat, currentRow->event->est_lon}, 1000, 1000};
+    const CoordinateRegion region =
+        track_->hasTrack()
+            ? MapTrackView::regionForTrack(track_->track())
+            : CoordinateRegion{Coordinate{currentRow->event->est_lat, currentRow->event->est_lon}, 1000,
+                               1000};
     const Coordinate coordinate = region.center;
     shown_ = coordinate;
 
@@ -60,8 +64,8 @@ bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow
     ui_->mapView->retryFailedTiles(); // the network may be back
     if (currentRow->event) {
         const SentryEvent& event = *currentRow->event;
-        ui_->mapView->addAnnotation(std::make_shared<LocationDescription>(Coordinate{event.est_lat, event.est_lon},
-                                                                          event.city, reasonText(event.reason)));
+        ui_->mapView->addAnnotation(std::make_shared<LocationDescription>(
+            Coordinate{event.est_lat, event.est_lon}, event.city, reasonText(event.reason)));
     }
     ui_->coordinatesLabel->setText(QStringLiteral("%1, %2").arg(
         QString::number(coordinate.latitude, 'f', 5), QString::number(coordinate.longitude, 'f', 5)));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The event's place: a transient popover under the map button with a map of about a kilometre
 // around the event's estimated position, a pin titled by the city and subtitled by the reason (its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MapTrackView.h"
 
 #include <QEvent>
@@ -49,12 +50,10 @@ std::optional<QPointF> MapTrackView::markerPoint() const {
 CoordinateRegion MapTrackView::regionForTrack(const std::vector<telemetry::TrackPoint>& points) {
     if (points.empty())
         return {};
-    const auto [south, north] = std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) {
-        return a.latitude < b.latitude;
-    });
-    const auto [west, east] = std::minmax_element(points.begin(), points.end(), [](const auto& a, const auto& b) {
-        return a.longitude < b.longitude;
-    });
+    const auto [south, north] = std::minmax_element(
+        points.begin(), points.end(), [](const auto& a, const auto& b) { return a.latitude < b.latitude; });
+    const auto [west, east] = std::minmax_element(
+        points.begin(), points.end(), [](const auto& a, const auto& b) { return a.longitude < b.longitude; });
     const Coordinate centre{(south->latitude + north->latitude) / 2, (west->longitude + east->longitude) / 2};
     const double northSouth = (north->latitude - south->latitude) * metresPerDegree;
     const double eastWest = (east->longitude - west->longitude) * metresPerDegree *

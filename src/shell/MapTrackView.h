@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The trip's GPS track over the event map: a line through the positions and a marker at the
 // playback position. A click on (or close to) the line asks to seek to that moment. It lies over the

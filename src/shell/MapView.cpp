@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MapView.h"
 
 #include "shell/ListIcons.h"
@@ -87,7 +88,8 @@ void MapView::requestTiles() {
          visibleTiles(region_.center.latitude, region_.center.longitude, zoom(), size())) {
         if (tiles_.contains(tile.key))
             continue;
-        if (const auto failed = failed_.constFind(tile.key); failed != failed_.cend() && failed->retryAtMs > now)
+        if (const auto failed = failed_.constFind(tile.key);
+            failed != failed_.cend() && failed->retryAtMs > now)
             continue;
         tiles_.insert(tile.key, QImage()); // asked; stays null until an image arrives
         std::weak_ptr<bool> alive = alive_;

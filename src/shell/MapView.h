@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A map of OpenStreetMap tiles around a region's centre, with pins for events and the callout of the
 // selected pin (its title and subtitle, drawn as plain text). Without tiles (offline) the pins and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which menu items are enabled and what some of them are titled, by their tags.
 

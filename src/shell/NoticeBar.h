@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bar with a short message and a close button, shown above the video list to tell the user about
 // something the scan found (the encrypted clips it could not list). Closed, it stays hidden until a

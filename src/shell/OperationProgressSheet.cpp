@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/OperationProgressSheet.h"
 
 #include "library/RowOperation.h"
@@ -13,8 +14,8 @@
 namespace camdeck {
 
 OperationProgressSheet::OperationProgressSheet(QWidget* window, QObject* parent)
-    : QObject(parent), dialog_(new QDialog(window)), label_(new QLabel(dialog_)), bar_(new QProgressBar(dialog_)),
-      cancelButton_(new QPushButton(QStringLiteral("Cancel"), dialog_)) {
+    : QObject(parent), dialog_(new QDialog(window)), label_(new QLabel(dialog_)),
+      bar_(new QProgressBar(dialog_)), cancelButton_(new QPushButton(QStringLiteral("Cancel"), dialog_)) {
     dialog_->setObjectName(QStringLiteral("operationProgressSheet"));
     label_->setTextFormat(Qt::PlainText);
     bar_->setMinimumWidth(320);
@@ -25,11 +26,14 @@ OperationProgressSheet::OperationProgressSheet(QWidget* window, QObject* parent)
     buttons->addStretch();
     buttons->addWidget(cancelButton_);
     layout->addLayout(buttons);
-    sheet_ = new ProgressSheet(dialog_, cancelButton_, [this] {
-        if (operation_)
-            operation_->cancel();
-        label_->setText(QStringLiteral("Stopping…"));
-    }, this);
+    sheet_ = new ProgressSheet(
+        dialog_, cancelButton_,
+        [this] {
+            if (operation_)
+                operation_->cancel();
+            label_->setText(QStringLiteral("Stopping…"));
+        },
+        this);
 
     showTimer_.setSingleShot(true);
     connect(&showTimer_, &QTimer::timeout, this, &OperationProgressSheet::showNow);
@@ -40,7 +44,8 @@ OperationProgressSheet::OperationProgressSheet(QWidget* window, QObject* parent)
 
 OperationProgressSheet::~OperationProgressSheet() = default;
 
-void OperationProgressSheet::follow(RowOperation* operation, const QString& title, std::chrono::milliseconds delay) {
+void OperationProgressSheet::follow(RowOperation* operation, const QString& title,
+                                    std::chrono::milliseconds delay) {
     operation_ = operation;
     dialog_->setWindowTitle(title);
     label_->setText(title);

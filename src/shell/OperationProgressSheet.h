@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress sheet of a file operation on many videos: it stays away while the work is quick and
 // shows, window-modal with a bar and Cancel, once the work has taken longer than a moment (a slow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback session as the shell sees it: the current video, play/pause, stepping and the rate.
 // The players themselves come with the playback work, which fills these operations in; until then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A progress sheet over the main window: window-modal, shown without blocking, and cancelled by its
 // Cancel button or the Escape key. Ending it from code does not count as a cancel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File > Open Recent: the footage folders opened before, newest first, kept in the settings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A row of toggle segments: exclusive (one selected, like a tab bar) or any number on. Segment i
 // carries tag i. Its action is the `activated` signal, sent when the user changes a segment.

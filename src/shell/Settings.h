@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings the shell reads and writes, by their keys. Reads answer the registered default for a
 // key the user never set; writes go straight to the store under the key.

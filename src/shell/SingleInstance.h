@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One Camdeck per user: a second start hands its folder to the running one over a local socket and
 // ends. The socket lives in the user's runtime folder, and each side checks that the other end is

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/TelemetryPresenter.h"
 
 #include "platform/PreferenceManager.h"
-#include "playback/RVPlayerBackgroundView.h"
-#include "playback/RVPlayerView.h"
+#include "playback/CameraView.h"
+#include "playback/PlayerBackgroundView.h"
 #include "playback/ScrubberView.h"
 #include "playback/SpeedGraphView.h"
 #include "playback/TelemetryOverlay.h"
@@ -126,7 +127,8 @@ void TelemetryPresenter::showTelemetryToggled(bool shown) {
 
 void TelemetryPresenter::speedUnitToggled(bool mph) {
     const auto unit = mph ? telemetry::SpeedUnit::milesPerHour : telemetry::SpeedUnit::kilometresPerHour;
-    platform::PreferenceManager().setString(QLatin1String(prefs::TelemetrySpeedUnit), telemetry::speedUnitKey(unit));
+    platform::PreferenceManager().setString(QLatin1String(prefs::TelemetrySpeedUnit),
+                                            telemetry::speedUnitKey(unit));
     if (overlay_)
         overlay_->setSpeedUnit(unit);
 }
@@ -148,7 +150,7 @@ void TelemetryPresenter::placeOverlay() {
     if (composition != playback_.session().compositions().end() && !composition->second.tracks().empty()) {
         const media::VideoSize size = composition->second.tracks().front().naturalSize();
         if (size.width > 0 && size.height > 0)
-            picture = RVPlayerView::fittedRect(QSizeF(size.width, size.height), picture.size())
+            picture = CameraView::fittedRect(QSizeF(size.width, size.height), picture.size())
                           .translated(picture.topLeft())
                           .toRect();
     }

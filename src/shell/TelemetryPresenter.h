@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The car's telemetry in the window: reads the playing video's track off the GUI thread, and keeps
 // the overlay over the front (or zoomed) camera, the speed graph along the scrubber and the track on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the map's tiles come from. The map asks; the answer arrives later on the GUI thread, a null
 // image when the tile cannot be had (offline, refused, not an image).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Web-Mercator arithmetic of OpenStreetMap's raster tiles (256 x 256 pixels, zoom 0 = one tile for
 // the world): where a coordinate lies in pixels, which zoom shows a span, which tiles cover a view.

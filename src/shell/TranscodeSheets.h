@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's side of re-encoding: the transcode window (quality slider, default toggle, Begin and
 // Cancel) and the progress sheet shared by in-place batches and those of a failed export. The batches

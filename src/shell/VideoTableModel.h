@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list's columns over the controller's arranged rows: the flag (through "FlagValueTransformer"),
 // the title, the type icon ("eventIcon", always column 2), the city and the type. Which rows are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's playback keys. Keys are named by the key codes the footage tools have always used
 // (space 49, left arrow 123, comma 43, right arrow 124, period 47), so the table reads the same.

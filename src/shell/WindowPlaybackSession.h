@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell's playback object backed by the real players: it forwards the shell's calls to the
 // multi-camera session and, once attached to the window, drives the camera views, the player

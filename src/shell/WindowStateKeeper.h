@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Remembers the main window's size and position, the split between the list and the player and the
 // list's column widths in the settings, and puts them back at launch. A change is written a moment

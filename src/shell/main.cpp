@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck: the window. `camdeck FOLDER` opens that footage folder right after launch, or in the
 // window of the Camdeck that is already running.
 #include "shell/AppDelegate.h"
-#include "shell/RVWindow.h"
+#include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>

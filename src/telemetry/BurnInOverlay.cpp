@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/BurnInOverlay.h"
 
 #include "library/FileNameFormatters.h"
@@ -137,7 +138,8 @@ std::vector<BurnInOverlay::Source> BurnInOverlay::sourcesAt(media::MediaTime out
     for (const auto& segments : tracks_)
         for (const media::CompositionSegment& segment : segments)
             if (!segment.isEmpty() && segment.targetRange.containsTime(outputTime))
-                sources.push_back({QString::fromStdString(segment.sourcePath), segment.sourceTime(outputTime)});
+                sources.push_back(
+                    {QString::fromStdString(segment.sourcePath), segment.sourceTime(outputTime)});
     return sources;
 }
 

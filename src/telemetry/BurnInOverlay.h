@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The date, time and (with telemetry) speed and gear burnt into an export: a translucent band along
 // the bottom of each output picture, its text drawn with Qt's painter on an image in the export's

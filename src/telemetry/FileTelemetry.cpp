@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/FileTelemetry.h"
 
 #include "media/FFmpegHandles.h"
@@ -30,8 +31,9 @@ std::optional<TelemetryValues> packetTelemetry(const AVPacket& packet, int lengt
 } // namespace
 
 const TelemetryFrame* FileTelemetry::frameAt(MediaTime time) const {
-    const auto after = std::upper_bound(frames.begin(), frames.end(), time,
-                                        [](MediaTime t, const TelemetryFrame& frame) { return t < frame.time; });
+    const auto after =
+        std::upper_bound(frames.begin(), frames.end(), time,
+                         [](MediaTime t, const TelemetryFrame& frame) { return t < frame.time; });
     return after == frames.begin() ? nullptr : &*(after - 1);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The telemetry of one camera file: every frame's presentation time, in presentation order, with
 // the values its SEI message carries, or none. Read from the demuxed packets only (no decoding).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The NAL units of an MP4 packet: each is preceded by its length (1 to 4 bytes, big-endian, the size
 // the avcC record names). Reading them needs no decoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding the car's telemetry in an H.264 SEI NAL unit (nal_unit_type 6). The car writes one user
 // data message (payload type 5) before each picture whose payload is a run of 0x42 bytes, one 0x69

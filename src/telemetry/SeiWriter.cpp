@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/SeiWriter.h"
 
 #include "telemetry/SeiMetadata.pb.h"

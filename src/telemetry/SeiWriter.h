@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes telemetry the way the car does: a SeiMetadata message behind a run of 0x42 bytes and a
 // 0x69, as a user data SEI message in its own NAL unit, with emulation prevention. make-footage

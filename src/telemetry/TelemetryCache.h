@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Telemetry read once per camera file: a file is read again only when its size or modification time
 // changed. Safe to use from several threads; a bounded number of files is kept.

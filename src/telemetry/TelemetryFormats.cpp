@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/TelemetryFormats.h"
 
 #include <charconv>
@@ -13,8 +14,7 @@ const char* const telemetryCsvHeader =
 
 namespace {
 
-template <typename T>
-QByteArray shortest(T value) {
+template <typename T> QByteArray shortest(T value) {
     if (!std::isfinite(value))
         return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
     char buffer[64];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A video's telemetry as a file: CSV (one row per frame that carries telemetry), GPX 1.1 (one track
 // segment per camera file, one point per frame with coordinates) and JSON (an array of objects with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/TelemetryLoader.h"
 
 #include "media/QueuedCall.h"
@@ -33,23 +34,24 @@ int TelemetryLoader::load(const TableRow& row) {
     current_ = std::make_shared<const VideoTelemetry>();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     cancelled_ = cancelled;
-    worker_ = std::thread([this, cancelled, request, folder = minuteFolder(row), rowCopy = std::make_shared<TableRow>(row)] {
-        VideoTelemetryPtr track = std::make_shared<const VideoTelemetry>();
-        if (const auto list = minuteList(*rowCopy)) {
-            const auto minutes = telemetryMinutes(folder, *list);
-            track = std::make_shared<const VideoTelemetry>(
-                buildVideoTelemetry(minutes, cache_, std::nullopt, [&] { return cancelled->load(); }));
-        }
-        if (cancelled->load())
-            return;
-        // The loader outlives this thread (its destructor joins it), so `this` is safe here.
-        media::postQueued(this, [this, track, request] {
-            if (request != request_)
+    worker_ = std::thread(
+        [this, cancelled, request, folder = minuteFolder(row), rowCopy = std::make_shared<TableRow>(row)] {
+            VideoTelemetryPtr track = std::make_shared<const VideoTelemetry>();
+            if (const auto list = minuteList(*rowCopy)) {
+                const auto minutes = telemetryMinutes(folder, *list);
+                track = std::make_shared<const VideoTelemetry>(
+                    buildVideoTelemetry(minutes, cache_, std::nullopt, [&] { return cancelled->load(); }));
+            }
+            if (cancelled->load())
                 return;
-            current_ = track;
-            emit loaded(track, request);
+            // The loader outlives this thread (its destructor joins it), so `this` is safe here.
+            media::postQueued(this, [this, track, request] {
+                if (request != request_)
+                    return;
+                current_ = track;
+                emit loaded(track, request);
+            });
         });
-    });
     return request;
 }
 

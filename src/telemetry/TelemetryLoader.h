@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a video's telemetry on a worker thread and hands the track to the thread the loader lives on
 // (the GUI thread), so the window never waits for it. A new request replaces the one in progress;

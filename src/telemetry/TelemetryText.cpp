@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/TelemetryText.h"
 
 #include <cmath>
@@ -69,7 +70,8 @@ std::vector<SpeedRun> speedRuns(const VideoTelemetry& telemetry, double bucketSe
     long long bucket = -1;
     telemetry.forEachFrame([&](const TimelineFrame& frame) {
         const double seconds = frame.time.seconds();
-        const double speed = std::isfinite(frame.values->vehicleSpeedMps) ? frame.values->vehicleSpeedMps : 0.0;
+        const double speed =
+            std::isfinite(frame.values->vehicleSpeedMps) ? frame.values->vehicleSpeedMps : 0.0;
         // A new segment that does not follow on at once (a minute without telemetry between).
         const bool gap = !lastSegment || (frame.segment != lastSegment && seconds - lastSeconds > 0.5);
         if (gap)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the overlay, the graph, the map and the burn-in show of the telemetry, as plain values: the
 // speed in the chosen unit, the gear letter, the Autopilot state in words, and the track decimated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The car's state in one frame, as the SEI message carries it. Fields the car leaves out read as
 // zero (false, park, none), as proto3 defines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/VideoTelemetry.h"
 
 #include "media/Asset.h"
@@ -38,7 +39,8 @@ std::vector<TelemetryMinute> telemetryMinutes(const QString& folder, const Minut
         for (const Camera camera : order) {
             const QString path = cameraFilePath(folder, stamp, list.formatIndex, camera, formatters);
             minute.files.push_back({camera, path, MediaTime::zero()});
-            assets.push_back(std::async(std::launch::async, [p = path.toStdString()] { return media::Asset::open(p); }));
+            assets.push_back(
+                std::async(std::launch::async, [p = path.toStdString()] { return media::Asset::open(p); }));
         }
         MediaTime longest = MediaTime::zero();
         for (std::size_t i = 0; i < assets.size(); ++i) {

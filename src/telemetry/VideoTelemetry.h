@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The telemetry of a video on its playback timeline: each minute's file sits in the minute's slot,
 // which is as long as the minute's longest camera file (as in playback), so a shorter file or a
@@ -22,7 +23,7 @@ class TelemetryCache;
 
 // One minute's camera files and where the minute starts on the timeline.
 struct TelemetryMinute {
-    QDateTime stamp;          // the minute's file-name stamp (local time)
+    QDateTime stamp; // the minute's file-name stamp (local time)
     media::MediaTime slotStart;
     struct File {
         Camera camera;
@@ -36,9 +37,9 @@ struct TelemetryMinute {
 std::vector<TelemetryMinute> telemetryMinutes(const QString& folder, const MinuteList& minutes);
 
 struct TelemetrySegment {
-    QDateTime stamp;            // of the minute
-    media::MediaTime start;     // the file's time zero on the timeline
-    media::MediaTime duration;  // the file's length
+    QDateTime stamp;           // of the minute
+    media::MediaTime start;    // the file's time zero on the timeline
+    media::MediaTime duration; // the file's length
     Camera camera = Camera::front;
     QString path;
     FileTelemetryPtr file;
@@ -47,8 +48,8 @@ struct TelemetrySegment {
 // One frame's values at its place on the timeline.
 struct TimelineFrame {
     const TelemetrySegment* segment = nullptr;
-    media::MediaTime time;            // on the video's timeline
-    media::MediaTime fileTime;        // in the file
+    media::MediaTime time;     // on the video's timeline
+    media::MediaTime fileTime; // in the file
     const TelemetryValues* values = nullptr;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/BatchJournal.h"
 
 #include "library/Diagnostics.h"
@@ -27,7 +28,8 @@ QString journalIn(const QString& folder) {
 }
 
 bool syncPath(const QString& path, bool folder) {
-    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -90,7 +92,8 @@ bool writeBatchJournal(const QString& folder, const BatchJournal& journal, QStri
     }
     file.close();
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        error = QStringLiteral("could not write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        error =
+            QStringLiteral("could not write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         QFile::remove(temporary);
         return false;
     }
@@ -190,15 +193,17 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
         return result;
     }
     if (!restoreOriginals(folders, outputs)) {
-        result.line = QStringLiteral("%1: could not undo an interrupted re-encoding (the folder holds files of "
-                                     "its own); the recordings are intact in %2")
-                          .arg(folders.footageFolder, folders.originalsFolder);
+        result.line =
+            QStringLiteral("%1: could not undo an interrupted re-encoding (the folder holds files of "
+                           "its own); the recordings are intact in %2")
+                .arg(folders.footageFolder, folders.originalsFolder);
         return result;
     }
     removeBatchJournal(folders.footageFolder);
     result.outcome = RecoveredBatch::Outcome::restored;
-    result.line = QStringLiteral("%1: undid an interrupted re-encoding; the recordings are back in their folder")
-                      .arg(folders.footageFolder);
+    result.line =
+        QStringLiteral("%1: undid an interrupted re-encoding; the recordings are back in their folder")
+            .arg(folders.footageFolder);
     return result;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The journal of an in-place re-encoding batch: what lets a batch that was killed, or cut off by a
 // power cut, be finished or undone later. Before anything is moved, the batch writes the journal into

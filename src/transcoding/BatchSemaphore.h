@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The counting semaphore of a re-encoding batch: the submitter takes a slot before it makes each job and
 // every job gives its slot back once when it ends, so at most `slotCount` jobs run at once. A cancelled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder moves of an in-place batch. Recorded footage is never deleted: the footage folder is
 // renamed (one atomic step) to the originals folder before anything is written, and on a cancel the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work handed from worker threads to the application's main (GUI) thread, where the batches are
 // counted and the sheets or the command line's progress are updated. Queued on the Qt event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A labelled serial work queue: tasks run one at a time, in order, on one worker thread of its own.
 // The jobs of a re-encoding batch share two of them ("Serialization Queue" for preparing and completing

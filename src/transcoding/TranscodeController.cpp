@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/TranscodeController.h"
 
 #include "library/Diagnostics.h"
@@ -387,7 +388,8 @@ void TranscodeController::settleInPlace(std::shared_ptr<Batch> batch) {
         removeBatchJournal(batch->folders.originalsFolder);
     } else {
         batch->putBack();
-        const QString why = result.failures.empty() ? QString() : QStringLiteral(" (%1)").arg(result.failures.front());
+        const QString why =
+            result.failures.empty() ? QString() : QStringLiteral(" (%1)").arg(result.failures.front());
         result.message =
             result.restored
                 ? QStringLiteral("%1 of %2 camera files could not be re-encoded%3. Nothing was changed: the "

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Carries a re-encoding batch from the request to its end: in place (the video's folder is moved aside
 // to "-original" and its camera files are re-encoded back under their own names) or for a failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which files a re-encoding batch reads and writes, worked out before anything is touched.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/Transcoder.h"
 
 #include "library/Diagnostics.h"

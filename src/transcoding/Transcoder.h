@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Re-encodes one camera file to HEVC (tag hvc1) in an MPEG-4 file at an average bit rate, keeping the
 // picture size, clean aperture, pixel aspect ratio and colour range of the source. Frames go from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar in the real window on generated footage: the day mode of the list, the counts its day
 // cells draw, every way of moving the selection, and what the selectors and file commands do to them.
 #include "../calendar/calendar_test_support.h"
@@ -5,7 +6,7 @@
 #include "calendar/CalendarDayView.h"
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
-#include "calendar/MonthYearCalendarPopoverViewController.h"
+#include "calendar/MonthYearPopover.h"
 #include "make-footage/TeslaCamTree.h"
 #include "platform/Palette.h"
 #include "playback/PlaybackWindow.h"
@@ -13,7 +14,7 @@
 #include "shell/FileCommands.h"
 #include "shell/SegmentedControl.h"
 #include "shell/WindowPlaybackSession.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -68,7 +69,7 @@ footage::TreeSpec calendarTreeSpec(const QString& root) {
     longer.minutes = 2;
     longer.minuteSeconds = 3;
     recipe.recent = {recording(at(5, 10, 8)), longer, recording(at(5, 12, 9), true),
-                   recording(at(5, 12, 11), true), recording(at(5, 12, 13))};
+                     recording(at(5, 12, 11), true), recording(at(5, 12, 13))};
     recipe.events = {
         event(EventKind::saved, at(4, 30, 18), true), event(EventKind::saved, at(5, 10, 12), true),
         event(EventKind::sentry, at(5, 10, 20)),      event(EventKind::saved, at(5, 12, 15), true),
@@ -328,7 +329,8 @@ TEST_F(CalendarWindowTest, FlaggingAndDeletingRecountTheDay) {
 
     selectRows({0}); // the sentry event
     app.flagSelected();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000)); // the drive's work is off this thread
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); },
+                                10000)); // the drive's work is off this thread
     expectCounts({{QDate(2024, 5, 10), true, 3, 2}});
 
     selectRows({1}); // the flagged saved event

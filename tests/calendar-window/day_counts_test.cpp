@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-day counts on their own: which days a month's counts cover, in Sunday- and Monday-first
 // calendars and across a daylight-saving change, and how rows become counts.
 #include "../calendar/calendar_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the calendar tests: a fixed locale and time zone per test, local dates, and a log of what
 // the calendar announces.

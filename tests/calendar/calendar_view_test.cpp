@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar alone on the offscreen platform: clicks on days, the buttons, the keys, today and the
 // month-year picker.
 
 #include "calendar/CalendarDayView.h"
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
-#include "calendar/MonthYearCalendarPopoverViewController.h"
+#include "calendar/MonthYearPopover.h"
 #include "calendar_test_support.h"
 
 #include <QDateEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a day cell draws for given counts, today and selection: rendered to an image and read back at
 // the cell's own coordinates (origin bottom left, y up).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The month grid for any month and first weekday, the counts keys, and days at local midnight on
 // daylight-saving days.
 

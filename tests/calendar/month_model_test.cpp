@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Navigation of the month model and the order in which it announces the selected day and the week
 // count.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export and re-encode commands of the real window on the offscreen platform: their menu items,
 // the save panel and its size pop-up, the progress sheets, and exports and in-place re-encodings run
 // from the window on generated footage, checked by ffprobe.
@@ -10,7 +11,9 @@
 #include "shell/ExportSheets.h"
 #include "shell/TranscodeSheets.h"
 #include "shell/WindowPlaybackSession.h"
-#include "ui_RVWindow.h"
+#include "transcoding/BatchJournal.h"
+#include "transcoding/FolderSwitch.h"
+#include "ui_MainWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -19,8 +22,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include "transcoding/BatchJournal.h"
-#include "transcoding/FolderSwitch.h"
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -367,7 +368,8 @@ TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front()->isVisible());
     EXPECT_EQ(messages.front()->windowModality(), Qt::WindowModal);
-    EXPECT_TRUE(messages.front()->informativeText().contains(event)) << messages.front()->informativeText().toStdString();
+    EXPECT_TRUE(messages.front()->informativeText().contains(event))
+        << messages.front()->informativeText().toStdString();
     // The list shows the video with its recordings.
     playFirst("Saved Clips");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli export as a driver runs it: a destination that is a recorded file is refused, and a
 // re-export killed at any moment leaves the earlier movie whole.
 #include "FootageFixture.h"
@@ -35,20 +36,22 @@ TEST(ExportDestination, RefusesTheVideosFilesAndCameraFilesOfTheFootageFolder) {
     const QString other = testing::makeEvent(saved, "2021-05-02_10-00-00", 1, {"front"}, 0.5);
     const TableRow row = eventRow(event);
     const QString front = event + "/2021-05-01_12-34-56-front.mp4";
-    ASSERT_EQ(::link(QFile::encodeName(front).constData(), QFile::encodeName(dir.path() + "/hard.mp4").constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(front).constData(), QFile::encodeName(dir.path() + "/hard.mp4").constData()),
+        0);
     ASSERT_TRUE(QFile::link(front, dir.path() + "/soft.mp4"));
 
-    for (const QString& refused : {front, event + "/2021-05-01_12-34-56-back.mp4", event + "/thumb.png",
-                                   event + "/../2021-05-01_12-34-56/2021-05-01_12-34-56-front.mp4",
-                                   event + "-original/2021-05-01_12-34-56-front.mp4",
-                                   other + "/2021-05-02_10-00-00-front.mp4", dir.path() + "/hard.mp4",
-                                   dir.path() + "/soft.mp4"}) {
+    for (const QString& refused :
+         {front, event + "/2021-05-01_12-34-56-back.mp4", event + "/thumb.png",
+          event + "/../2021-05-01_12-34-56/2021-05-01_12-34-56-front.mp4",
+          event + "-original/2021-05-01_12-34-56-front.mp4", other + "/2021-05-02_10-00-00-front.mp4",
+          dir.path() + "/hard.mp4", dir.path() + "/soft.mp4"}) {
         EXPECT_FALSE(exportDestinationRefusal(refused, row, dir.path() + "/TeslaCam").isEmpty())
             << refused.toStdString();
         EXPECT_FALSE(exportDestinationRefusal(refused, row).isEmpty()) << refused.toStdString();
     }
-    for (const QString& allowed : {dir.path() + "/trip.mp4", event + "/trip.mp4",
-                                   dir.path() + "/2021-05-01_12-34-56-front.mp4"}) {
+    for (const QString& allowed :
+         {dir.path() + "/trip.mp4", event + "/trip.mp4", dir.path() + "/2021-05-01_12-34-56-front.mp4"}) {
         EXPECT_EQ(exportDestinationRefusal(allowed, row, dir.path() + "/TeslaCam"), QString())
             << allowed.toStdString();
     }
@@ -64,20 +67,21 @@ QStringList exportArguments(const QString& root, const QString& event, const QSt
 TEST(ExportCommand, RefusesADestinationThatIsARecordedFile) {
     QTemporaryDir dir;
     const QString root = dir.path() + "/TeslaCam";
-    const QString event = testing::makeEvent(root + "/SavedClips", "2021-05-01_12-34-56", 1,
-                                             {"front", "back"}, 0.5);
+    const QString event =
+        testing::makeEvent(root + "/SavedClips", "2021-05-01_12-34-56", 1, {"front", "back"}, 0.5);
     testing::makeEvent(root + "/SavedClips", "2021-05-02_10-00-00", 1, {"front"}, 0.5);
     const QString front = event + "/2021-05-01_12-34-56-front.mp4";
     ASSERT_TRUE(QFile::link(front, dir.path() + "/link.mp4"));
     const auto recorded = testing::checksums(root);
-    for (const QString& out : {front, event + "/2021-05-01_12-34-56-back.mp4",
-                               root + "/SavedClips/2021-05-02_10-00-00/2021-05-02_10-00-00-front.mp4",
-                               dir.path() + "/link.mp4"}) {
+    for (const QString& out :
+         {front, event + "/2021-05-01_12-34-56-back.mp4",
+          root + "/SavedClips/2021-05-02_10-00-00/2021-05-02_10-00-00-front.mp4", dir.path() + "/link.mp4"}) {
         QProcess child;
         child.start(CAMDECK_CLI, exportArguments(root, event, out));
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitCode(), 2) << out.toStdString();
-        EXPECT_TRUE(child.readAllStandardError().contains("part of the recorded footage")) << out.toStdString();
+        EXPECT_TRUE(child.readAllStandardError().contains("part of the recorded footage"))
+            << out.toStdString();
     }
     EXPECT_EQ(testing::checksums(root), recorded);
 }
@@ -86,8 +90,8 @@ TEST(ExportCommand, RefusesADestinationThatIsARecordedFile) {
 TEST(ExportCommand, KillingAReExportAtAnyMomentLeavesTheEarlierMovie) {
     QTemporaryDir dir;
     const QString root = dir.path() + "/TeslaCam";
-    const QString event = testing::makeEvent(root + "/SavedClips", "2021-05-01_12-34-56", 2,
-                                             testing::fourCameras, 1.5);
+    const QString event =
+        testing::makeEvent(root + "/SavedClips", "2021-05-01_12-34-56", 2, testing::fourCameras, 1.5);
     const QString out = dir.path() + "/movie.mp4";
     QElapsedTimer timer;
     timer.start();

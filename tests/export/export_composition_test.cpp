@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FootageFixture.h"
 #include "export/ExportComposition.h"
 #include "export/ExportLayout.h"

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "export/ExportController.h"
-#include "platform/PreferenceManager.h"
 #include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
+#include "platform/PreferenceManager.h"
 #include "transcoding/TranscodeController.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,8 @@ TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
     EXPECT_FALSE(exporter_.progressTimerActive());
     EXPECT_DOUBLE_EQ(lastPercent_, 100.0);
     EXPECT_EQ(sheetsEnded_, 1);
-    EXPECT_EQ(platform::PreferenceManager().defaultExportLocation().value_or(QString()), dir_.path() + "/out");
+    EXPECT_EQ(platform::PreferenceManager().defaultExportLocation().value_or(QString()),
+              dir_.path() + "/out");
     EXPECT_TRUE(diagnostics_.contains("------------------------------------------- export complete"));
     const testing::ProbedVideo movie = testing::probe(out);
     ASSERT_TRUE(movie.ok);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Six-camera exports: the 3 x 2 canvas with the presets' sizes on it, a pillar camera alone, and
 // damaged files that leave their tile black and are named, while the export still succeeds.
 #include "FootageFixture.h"

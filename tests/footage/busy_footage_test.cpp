@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Busy footage: as costly as the car's (its bit rate, pictures that change everywhere in every frame),
 // while every frame still carries a readable frame code, also scaled down and in limited range.
 
@@ -68,7 +69,8 @@ TEST_P(BusyFootageCodec, HasTheCarsBitRateMovesEverywhereAndKeepsItsFrameCodes) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, BusyFootageCodec,
-                         ::testing::Values(BusyCase{VideoCodec::h264, "h264"}, BusyCase{VideoCodec::hevc, "hevc"}),
+                         ::testing::Values(BusyCase{VideoCodec::h264, "h264"},
+                                           BusyCase{VideoCodec::hevc, "hevc"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Camera files must look like the car's to an outside reader.
 
 #include "OutsideReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame code must survive what happens to a picture between the generator and a test: encoding,
 // decoding, scaling down and range conversion; and it must not be seen where there is none.
 

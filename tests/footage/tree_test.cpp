@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generated TeslaCam folder: layout and names, event files, damage, flags and the frame codes
 // that count on across the minutes of a recording.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small tmpfs of a test's own, which the test can then make read-only: the real file system's
 // errors ("Read-only file system") without touching any other mount. Mounting needs root (or a mount
@@ -21,7 +22,8 @@ public:
         if (::mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0777") == 0)
             mounted_ = true;
         else
-            failure_ = QStringLiteral("cannot mount a tmpfs here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            failure_ = QStringLiteral("cannot mount a tmpfs here: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
     ScratchMount(const ScratchMount&) = delete;
     ~ScratchMount() {

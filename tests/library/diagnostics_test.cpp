@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 8: the diagnostic hook from many threads at once. A writer is called for one line at a time and
 // never once it has been replaced, so it may write to things its owner destroys right after.
 #include "library/Diagnostics.h"

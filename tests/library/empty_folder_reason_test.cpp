@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words shown in place of an empty list: what is wrong with the folder, and why.
 #include "FootageTree.h"
 #include "library/EmptyFolderReason.h"

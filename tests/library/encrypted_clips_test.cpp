@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encrypted recordings under "EncryptedClips": counted, never listed; anything readable there still is.
 #include "FootageTree.h"
 #include "library/EncryptedClips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FootageTree.h"
 #include "library/FileNameFormatters.h"
 #include "library/LibraryScan.h"
@@ -244,17 +245,19 @@ TEST(LibraryScan, ListsFootageStampedInAClockChangeGap) {
     EXPECT_EQ(saved->date.toUTC(), QDateTime(QDate(2021, 3, 14), QTime(7, 30), Qt::UTC));
     EXPECT_EQ(recentUrls(result), QStringList{tree.path("TeslaCam/RecentClips/2021-03-14_01-59")});
 
-    const auto recent = recentMinuteList(*rowWithUrl(result, tree.path("TeslaCam/RecentClips/2021-03-14_01-59")));
+    const auto recent =
+        recentMinuteList(*rowWithUrl(result, tree.path("TeslaCam/RecentClips/2021-03-14_01-59")));
     ASSERT_TRUE(recent);
     ASSERT_EQ(recent->minutes.size(), 3u);
     for (const QDateTime& minute : recent->minutes)
-        EXPECT_TRUE(QFile::exists(cameraFilePath(tree.path("TeslaCam/RecentClips"), minute, recent->formatIndex,
-                                                 Camera::front)))
+        EXPECT_TRUE(QFile::exists(
+            cameraFilePath(tree.path("TeslaCam/RecentClips"), minute, recent->formatIndex, Camera::front)))
             << minute.toString(Qt::ISODate).toStdString();
     const auto event = eventMinuteList(*saved);
     ASSERT_TRUE(event);
     ASSERT_EQ(event->minutes.size(), 1u);
-    EXPECT_TRUE(QFile::exists(cameraFilePath(saved->url, event->minutes[0], event->formatIndex, Camera::back)));
+    EXPECT_TRUE(
+        QFile::exists(cameraFilePath(saved->url, event->minutes[0], event->formatIndex, Camera::back)));
 }
 
 TEST(LibraryScan, NamesWithDigitsOtherThanAsciiAreNoFootage) {

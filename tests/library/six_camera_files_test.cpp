@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Newer cars write six camera files a minute: the minute lists, deletion and the reveal take all of
 // them.
 #include "FootageTree.h"

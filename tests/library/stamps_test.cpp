@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FootageTree.h"
 #include "library/Camera.h"
 #include "library/EventMetadata.h"
@@ -111,7 +112,7 @@ TEST(StampDate, AStampInAClockChangeGapIsReadWithTheOffsetBeforeIt) {
         {"America/New_York", "2021-03-14_02-30-00", "2021-03-14T07:30:00Z", -300},
         {"America/New_York", "2021-03-14_02-00", "2021-03-14T07:00:00Z", -300},
         {"America/New_York", "2021-03-14_02-59-59", "2021-03-14T07:59:59Z", -300},
-        {"Europe/London", "2021-03-28_01-30-00", "2021-03-28T01:30:00Z", 0},              // from an offset of 0
+        {"Europe/London", "2021-03-28_01-30-00", "2021-03-28T01:30:00Z", 0},         // from an offset of 0
         {"Australia/Lord_Howe", "2021-10-03_02-15-00", "2021-10-02T15:45:00Z", 630}, // a half-hour change
     };
     for (const auto& [zoneName, stamp, utc, offsetMinutes] : cases) {
@@ -134,9 +135,9 @@ TEST(StampDate, OnlyAsciiDigitsMakeAStamp) {
     const ScopedTimeZone zone("UTC");
     const char16_t* const stamps[] = {
         u"２０２１-05-01_14-00-00", // full width
-        u"2021-05-01_14-00-0٠",    // Arabic-Indic zero
-        u"2021-05-01_14-00-0𝟎",   // mathematical zero, outside the basic plane
-        u"2021-05-01_14-00-0०",    // Devanagari zero
+        u"2021-05-01_14-00-0٠",     // Arabic-Indic zero
+        u"2021-05-01_14-00-0𝟎",     // mathematical zero, outside the basic plane
+        u"2021-05-01_14-00-0०",     // Devanagari zero
         u"２０２１-05-01_14-00",
     };
     const FileNameFormatters formatters;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small camera files for the export tests: H.264 in MP4 at 36 fps, full-range yuvj420p and time scale
 // 10000, like the car's, in one flat colour so a test can tell where each camera landed.

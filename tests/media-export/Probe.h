@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What ffprobe, an independent reader, says about the first video stream of a file we wrote.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports cut into chunks encoded at once must come out as the one-chunk export would: the same frames
 // in the same order and length, one index at the front, timestamps running on across the joins; and
 // they must cancel and fail as a whole.
@@ -120,7 +121,8 @@ protected:
             }
             for (int plane = 0; plane < 3; ++plane) {
                 const int rows = plane == 0 ? s.height : s.height / 2;
-                std::fill_n(frame->data[plane], frame->linesize[plane] * rows, std::uint8_t(plane ? 128 : 90));
+                std::fill_n(frame->data[plane], frame->linesize[plane] * rows,
+                            std::uint8_t(plane ? 128 : 90));
             }
             footage::drawFrameCode(frame->data[0], s.width, s.height, frame->linesize[0], first + i);
             if (!writer.append(frame.get(), MediaTime(i, 30))) {
@@ -204,7 +206,7 @@ protected:
             ASSERT_FALSE(asset.videoTracks().empty());
             const AssetTrack track = asset.videoTracks().front();
             composition.addMutableTrack(k + 1)->insertTimeRange(track.timeRange, asset, track.trackID,
-                                                                 MediaTime::zero());
+                                                                MediaTime::zero());
             instruction.layerInstructions.push_back(
                 {k + 1, LayerTransform::translation(320.0 * (k % 2), 240.0 * (k / 2))});
         }
@@ -213,7 +215,8 @@ protected:
     }
 
     // Exports with the given chunking; the final status.
-    ExportSessionStatus exportWith(ExportSession& session, ExportChunking chunking, const std::string& output) {
+    ExportSessionStatus exportWith(ExportSession& session, ExportChunking chunking,
+                                   const std::string& output) {
         session.setVideoComposition(video);
         session.setChunking(chunking);
         session.setOutputPath(output);
@@ -298,7 +301,8 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
         EXPECT_TRUE(four.indexFirst);
         expectContinuousTimestamps(dir.filePath("chunked-movie.mp4"), 180);
 
-        ChunkPlanInput input{180, MediaTime(1, 30), fourChunks().cores, {640, 480}, 4, 1.0, 0, keyFrameInterval};
+        ChunkPlanInput input{180, MediaTime(1, 30), fourChunks().cores, {640, 480}, 4, 1.0,
+                             0,   keyFrameInterval};
         ASSERT_EQ(planExportChunks(input).chunks.size(), 4u);
         // Both movies have a key frame at every interval, so each chunk starts on one of the movie's.
         const auto chunkedPackets = probePackets(dir.filePath("chunked-movie.mp4"));
@@ -389,9 +393,11 @@ TEST_F(ChunkedExportTest, CancelStopsEveryChunkAndLeavesNoFile) {
 
 TEST_F(ChunkedExportTest, OneChunkFailingFailsTheExportCleanly) {
     ExportSession session(composition, "1280x960");
-    session.setFrameOverlay([](MediaTime time, AVFrame&) { return time < MediaTime(5, 1); }); // the last chunk
+    session.setFrameOverlay(
+        [](MediaTime time, AVFrame&) { return time < MediaTime(5, 1); }); // the last chunk
     EXPECT_EQ(exportWith(session, fourChunks(), file("movie.mp4")), ExportSessionStatus::failed);
-    EXPECT_NE(session.error().find("Could not draw over the picture at 5"), std::string::npos) << session.error();
+    EXPECT_NE(session.error().find("Could not draw over the picture at 5"), std::string::npos)
+        << session.error();
     EXPECT_TRUE(movieFiles().isEmpty()) << movieFiles().join(", ").toStdString();
 }
 

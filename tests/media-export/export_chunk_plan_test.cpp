@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an export is cut into chunks: back to back on the output frame grid, each starting on a key frame
 // of the whole movie and long enough, one chunk where chunking cannot pay, and never more than the
 // memory budget allows.
@@ -98,7 +99,8 @@ TEST(ChunkPlan, MemoryBoundsTheChunksWhateverTheCores) {
             const auto chunks = static_cast<std::int64_t>(plan.chunks.size());
             EXPECT_LE(plan.encoderThreads, 16);
             if (chunks > 1) {
-                EXPECT_LE(chunks * chunkMemoryEstimate(canvas, plan.encoderThreads, 6), std::int64_t(2048) << 20)
+                EXPECT_LE(chunks * chunkMemoryEstimate(canvas, plan.encoderThreads, 6), std::int64_t(2048)
+                                                                                            << 20)
                     << canvas.width << " on " << cores << " cores";
             }
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files an export makes next to its destination before the movie is complete, and the sweep that
 // removes those a killed export left: exactly the names exports make, never a file of the user's, and
 // never the files of an export still running.
@@ -35,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{".trip.mp4.0123456789ab.part", ".trip.mp4.0123456789ab.part"},
                       NameCase{".trip.mp4.0123456789ab.part.chunk0", ".trip.mp4.0123456789ab.part"},
                       NameCase{".trip.mp4.0123456789ab.part.chunk12", ".trip.mp4.0123456789ab.part"},
-                      NameCase{"trip.mp4", nullptr},
-                      NameCase{".trip.mp4.0123456789ab.part.chunk", nullptr},
+                      NameCase{"trip.mp4", nullptr}, NameCase{".trip.mp4.0123456789ab.part.chunk", nullptr},
                       NameCase{".trip.mp4.0123456789ab.part.chunk1x", nullptr},
                       NameCase{".trip.mp4.0123456789ab.partial", nullptr},
                       NameCase{".trip.mp4.0123456789ab.part.mp4", nullptr},
@@ -69,8 +69,11 @@ TEST_F(ExportLeftovers, RemovesWhatAKilledExportLeftAndNothingElse) {
     touch(".trip.mp4.00000000000a.part.chunk1");
     touch(".trip.mp4.00000000000b.part.chunk2");
     // The user's files, some with names close to an export's.
-    const QStringList theUsers{"trip.mp4", ".trip.mp4.00000000000c.partial", ".trip.mp4.notes.part",
-                               "trip.mp4.00000000000d.part", ".trip.mp4.00000000000e.part.chunk1.mp4",
+    const QStringList theUsers{"trip.mp4",
+                               ".trip.mp4.00000000000c.partial",
+                               ".trip.mp4.notes.part",
+                               "trip.mp4.00000000000d.part",
+                               ".trip.mp4.00000000000e.part.chunk1.mp4",
                                ".other.mp4.00000000000f.part"};
     for (const QString& name : theUsers) {
         touch(name);
@@ -99,7 +102,8 @@ TEST_F(ExportLeftovers, ReservedNamesAreTheExportsOwnAndDistinct) {
     for (const ExportTemporaryFile* file : {&*first, &*second}) {
         const std::string name = QFileInfo(QString::fromStdString(file->path())).fileName().toStdString();
         EXPECT_EQ(exportTemporaryOwner("trip.mp4", name), name);
-        const std::string chunk = QFileInfo(QString::fromStdString(file->chunkPath(3))).fileName().toStdString();
+        const std::string chunk =
+            QFileInfo(QString::fromStdString(file->chunkPath(3))).fileName().toStdString();
         EXPECT_EQ(exportTemporaryOwner("trip.mp4", chunk), name);
     }
 }

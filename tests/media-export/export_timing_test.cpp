@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export shows, at every output time (30 per second), the camera frame on screen at that time,
 // even though the car records about 36 frames per second with uneven durations.
 
@@ -49,7 +50,8 @@ TEST(ExportTiming, EachOutputFrameShowsTheCameraFrameOnScreenAtItsTime) {
         // The frame on screen at n/30 s: the last one that starts at or before it.
         const std::int64_t ticks = n * 10000 / 30;
         int expected = 0;
-        while (expected + 1 < footage::frameCountOf(recipe) && footage::framePts(recipe, expected + 1) <= ticks) {
+        while (expected + 1 < footage::frameCountOf(recipe) &&
+               footage::framePts(recipe, expected + 1) <= ticks) {
             ++expected;
         }
         const AVFrame& picture = *frame->picture;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader and writer together, as a re-encode to HEVC uses them: every frame, its timing, size and
 // full range survive.
 

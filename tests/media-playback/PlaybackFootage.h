@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small camera files shared by the tests of this folder, written once per test run into a temporary
 // folder: a few seconds at a tiny size, with the frame index coded in every picture.

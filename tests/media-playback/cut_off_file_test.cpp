@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file cut off before its index, read with the parameter sets of another file of its camera.
 #include "PlaybackFootage.h"
 #include "media/AssetReader.h"
@@ -10,8 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <numeric>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace camdeck::media {
 namespace {
@@ -131,8 +132,8 @@ TEST(CutOffFile, PlaysSeeksAndStepsInsideIt) {
 
 // Laying out a video's minutes reads the index alone; it must give the tracks and timing a full open does.
 TEST(CutOffFile, OpeningForTimingGivesTheSameTracksAndTimesAsAFullOpen) {
-    for (const auto& [path, lender] : {std::pair{mainFile().path, std::string()},
-                                       std::pair{cutOffFile(), secondFile().path}}) {
+    for (const auto& [path, lender] :
+         {std::pair{mainFile().path, std::string()}, std::pair{cutOffFile(), secondFile().path}}) {
         const Asset full = Asset::open(path, lender);
         const Asset timing = Asset::openForTiming(path, lender);
         ASSERT_TRUE(timing.isReadable()) << path;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which decoded frames are worth converting for the screen: those some refresh shows.
 
 #include "media/DecodeWorkerPolicy.h"
@@ -38,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, RefreshShows,
 
 TEST(RefreshShowsFrame, PausedLongFramesAndEmptyStretchesAreAlwaysShownAnEmptyFrameNever) {
     const MediaTime start = MediaTime::fromSeconds(10.001, 10000);
-    EXPECT_TRUE(refreshShows(start, start + MediaTime(1, 1000), 0));     // paused: the one asked for
-    EXPECT_TRUE(refreshShows(start, start + MediaTime(1, 10), 4));       // as long as two refreshes
-    EXPECT_TRUE(refreshShows(start, start + MediaTime(30, 1), 10));      // a gap of half a minute
+    EXPECT_TRUE(refreshShows(start, start + MediaTime(1, 1000), 0)); // paused: the one asked for
+    EXPECT_TRUE(refreshShows(start, start + MediaTime(1, 10), 4));   // as long as two refreshes
+    EXPECT_TRUE(refreshShows(start, start + MediaTime(30, 1), 10));  // a gap of half a minute
     EXPECT_FALSE(refreshShows(start, start, 2));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decode worker on its own, driven by hand: the order in which a step, a seek and the worker's
 // own decoding meet is set by holding the worker inside its callback.
 #include "PlaybackFootage.h"
@@ -138,7 +139,8 @@ TEST(DecodeWorker, APauseInsideAFrameLeftOutWhilePlayingShowsThatFrame) {
     worker.wake();
     ASSERT_TRUE(waitFor([&] { return worker.statistics().framesNotShown >= 3; }));
     // Frame 3 lies between the refreshes at 1/15 s (frame 2) and 2/15 s (frame 4).
-    wall.nanoseconds = std::chrono::nanoseconds(middleOfFrame(3).convertScale(1'000'000'000).value / 4).count();
+    wall.nanoseconds =
+        std::chrono::nanoseconds(middleOfFrame(3).convertScale(1'000'000'000).value / 4).count();
     clock.setRate(0);
     worker.wake();
     ASSERT_NEAR(clock.time().seconds(), middleOfFrame(3).seconds(), 1e-6);
@@ -171,7 +173,8 @@ TEST(DecodeWorker, AKeyframePreviewIsFollowedByTheExactFrame) {
         if (worker == nullptr) {
             return;
         }
-        if (std::optional<ShownFrame> frame = worker->takeDueFrame(now); frame && frame->generation == now.generation) {
+        if (std::optional<ShownFrame> frame = worker->takeDueFrame(now);
+            frame && frame->generation == now.generation) {
             shown.push_back(codedIndex(frame->image));
         }
     };
@@ -206,7 +209,8 @@ TEST(DecodeWorker, AKeyframePreviewIsFollowedByTheExactFrame) {
         EXPECT_EQ(shownNow(), std::vector<std::int64_t>{exact}) << t;
         // The frames after it fill the queue, in order.
         const auto full = static_cast<std::int64_t>(DecodeWorker::queueCapacity);
-        ASSERT_TRUE(waitFor([&] { return decodeWorker.statistics().framesQueued >= queuedBefore + 1 + full; }));
+        ASSERT_TRUE(
+            waitFor([&] { return decodeWorker.statistics().framesQueued >= queuedBefore + 1 + full; }));
         std::lock_guard lock(mutex);
         PlaybackClock::State later = clock.state();
         later.time = seconds(t + full / 36.0);

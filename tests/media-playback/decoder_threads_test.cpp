@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFootage.h"
 #include "media/DecoderThreads.h"
 #include "media/Player.h"
@@ -53,13 +54,14 @@ TEST(DecoderThreads, SharesFollowThePixelsAndAddUpToTheTotal) {
         std::vector<std::int64_t> weights;
         std::vector<int> shares;
     };
-    for (const Case& c : {Case{12, {front, side, side, side}, {6, 2, 2, 2}},
-                          Case{4, {front, side, side, side}, {1, 1, 1, 1}},
-                          Case{2, {front, side, side, side}, {1, 1, 1, 1}}, // never none
-                          Case{8, {side, side, side, side}, {2, 2, 2, 2}},
-                          Case{7, {front, 0, side}, {4, 1, 2}},              // a camera without footage
-                          Case{9, {front, side, side, side, side, side}, {3, 2, 1, 1, 1, 1}}}) {
-        EXPECT_EQ(divideDecoderThreads(c.total, c.weights), c.shares) << c.total << " for " << c.weights.size();
+    for (const Case& c :
+         {Case{12, {front, side, side, side}, {6, 2, 2, 2}}, Case{4, {front, side, side, side}, {1, 1, 1, 1}},
+          Case{2, {front, side, side, side}, {1, 1, 1, 1}}, // never none
+          Case{8, {side, side, side, side}, {2, 2, 2, 2}},
+          Case{7, {front, 0, side}, {4, 1, 2}}, // a camera without footage
+          Case{9, {front, side, side, side, side, side}, {3, 2, 1, 1, 1, 1}}}) {
+        EXPECT_EQ(divideDecoderThreads(c.total, c.weights), c.shares)
+            << c.total << " for " << c.weights.size();
     }
 }
 

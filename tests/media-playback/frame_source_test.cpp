@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFootage.h"
 #include "media/FrameSource.h"
 #include "media/PacketQueue.h"
@@ -73,7 +74,8 @@ TEST(FrameSource, HandsOutFramesThatTileTheTimelineInOrder) {
         ++pictures;
     }
     EXPECT_EQ(end, source.duration());
-    EXPECT_EQ(pictures, footage::frameCountOf(mainFile().recipe) + footage::frameCountOf(secondFile().recipe));
+    EXPECT_EQ(pictures,
+              footage::frameCountOf(mainFile().recipe) + footage::frameCountOf(secondFile().recipe));
     EXPECT_EQ(empty, 1);
 }
 

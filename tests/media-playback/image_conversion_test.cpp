@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFootage.h"
-#include "media/FrameSource.h"
 #include "media/FrameScaler.h"
+#include "media/FrameSource.h"
 #include "media/ImageConversion.h"
 
 #include <cstring>

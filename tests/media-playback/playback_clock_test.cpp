@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/DecodeSpeed.h"
 #include "media/PlaybackClock.h"
 
@@ -101,7 +102,11 @@ TEST(FrameStep, TheNearestPictureInTheStepsDirectionWins) {
     const StepCase cases[] = {
         {"forward, a gap's camera jumps a minute", 1, 40.5, {frame(60.0), frame(40.52)}, 40.52},
         {"forward, nearest of two", 1, 40.5, {frame(40.53), frame(40.52)}, 40.52},
-        {"forward, the empty tail of a shorter file", 1, 44.99, {frame(45.0, false, 15), frame(45.01)}, 45.01},
+        {"forward, the empty tail of a shorter file",
+         1,
+         44.99,
+         {frame(45.0, false, 15), frame(45.01)},
+         45.01},
         {"forward, only empty stretches", 1, 10, {frame(20, false, 40)}, 20},
         {"forward, a camera on its last frame", 1, 10, {frame(9.99), frame(10.02)}, 10.02},
         {"forward, nobody moves", 1, 10, {frame(9.99), std::nullopt}, std::nullopt},
@@ -110,7 +115,8 @@ TEST(FrameStep, TheNearestPictureInTheStepsDirectionWins) {
         {"back, a camera on its first frame", -1, 0.01, {frame(0.0)}, std::nullopt},
     };
     for (const StepCase& c : cases) {
-        const std::optional<MediaTime> target = decideStep(c.count, MediaTime::fromSeconds(c.base, 10000), c.answers);
+        const std::optional<MediaTime> target =
+            decideStep(c.count, MediaTime::fromSeconds(c.base, 10000), c.answers);
         ASSERT_EQ(target.has_value(), c.expected.has_value()) << c.name;
         if (target) {
             const double offset = target->seconds() - *c.expected;

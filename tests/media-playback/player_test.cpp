@@ -1,21 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFootage.h"
 #include "media/Player.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
-#include <gtest/gtest.h>
+#include <vector>
 
 namespace camdeck::media {
 namespace {

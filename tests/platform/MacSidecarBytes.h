@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sidecars spelled out byte by byte as macOS writes them, built here independently of the code
 // under test so that the writer is checked against the format and not against itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MacSidecarBytes.h"
 #include "platform/FileLabels.h"
 
@@ -127,8 +128,8 @@ TEST_F(FileLabels, MinimalSidecarFromAnotherToolIsReadAndExtended) {
 // metadata, and writing leaves it as it is and fails, so the user learns that the flag was not written.
 TEST_F(FileLabels, GarbageSidecarReadsAsNoMetadataAndIsNeverReplaced) {
     const QString file = makeFile("a-front.mp4");
-    for (const QByteArray& garbage :
-         {QByteArray("\x00\x05\x16\x07 garbage", 12), macEmptySidecar(1, 7).left(3000), QByteArray(5000, '\xff')}) {
+    for (const QByteArray& garbage : {QByteArray("\x00\x05\x16\x07 garbage", 12),
+                                      macEmptySidecar(1, 7).left(3000), QByteArray(5000, '\xff')}) {
         makeFile("._a-front.mp4", garbage);
         const auto metadata = readFileMetadata(file);
         ASSERT_TRUE(metadata);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlayerRig.h"
 
 #include <QTest>
@@ -7,12 +8,12 @@ namespace camdeck::testing {
 
 PlayerRig::PlayerRig(QSize areaSize, int scrubberWidth) {
     window.resize(std::max(areaSize.width(), scrubberWidth), areaSize.height() + 200);
-    enclosing = new RVPlayerBackgroundView(&window);
+    enclosing = new PlayerBackgroundView(&window);
     enclosing->setGeometry(QRect(QPoint(0, 0), areaSize));
     backing = new VideoBackingView(enclosing);
     backing->setGeometry(enclosing->rect());
     for (const Camera camera : realCameras)
-        views[camera] = new RVPlayerView(cameraName(camera), enclosing);
+        views[camera] = new CameraView(cameraName(camera), enclosing);
     controls = new PlayerControls(&window);
     controls->setGeometry(0, areaSize.height() + 100, 600, 40);
     scrubber = new ScrubberView(&window);

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player area's widgets around a session, as the window holds them, on a top-level widget of
 // its own: the enclosing view with the four camera views and the backing view, the controls laid
 // over it and the scrubber under it.
 
+#include "playback/CameraView.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/PlayerArea.h"
+#include "playback/PlayerBackgroundView.h"
 #include "playback/PlayerControls.h"
-#include "playback/RVPlayerBackgroundView.h"
-#include "playback/RVPlayerView.h"
 #include "playback/ScrubberView.h"
 #include "playback/VideoBackingView.h"
 
@@ -22,9 +23,9 @@ struct PlayerRig {
 
     QWidget window;
     MultiCameraSession session;
-    RVPlayerBackgroundView* enclosing = nullptr;
+    PlayerBackgroundView* enclosing = nullptr;
     VideoBackingView* backing = nullptr;
-    std::map<Camera, RVPlayerView*> views;
+    std::map<Camera, CameraView*> views;
     PlayerControls* controls = nullptr;
     ScrubberView* scrubber = nullptr;
     QCheckBox* alwaysVisible = nullptr;

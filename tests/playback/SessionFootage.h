@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Event folders of tiny generated camera files for the playback tests, written once per test run:
 // a few seconds a minute at 160 x 120, each camera's length chosen, with the frame index coded in

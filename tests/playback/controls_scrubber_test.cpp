@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlayerRig.h"
 #include "SessionFootage.h"
 #include "make-footage/TeslaCamTree.h"

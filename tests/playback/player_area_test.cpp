@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlayerRig.h"
 #include "SessionFootage.h"
 #include "make-footage/FrameCode.h"
@@ -72,7 +73,7 @@ TEST(PlayerArea, DoubleClickZoomsInAndOutAndAClickPicksTheScrubbersCamera) {
     PlayerRig rig;
     rig.session.currentRow = fourCameraRow();
     EXPECT_TRUE(testing::loadVideo(rig.session, true));
-    RVPlayerView* back = rig.views[Camera::back];
+    CameraView* back = rig.views[Camera::back];
 
     doubleClick(back);
     EXPECT_EQ(rig.session.scrubberCamera(), Camera::back);
@@ -116,7 +117,7 @@ TEST(PlayerArea, ASixCameraVideoTilesThreeByTwoAndPlaysEveryCamera) {
         EXPECT_EQ(view->player()->clock(), rig.session.clock()) << rawValue(camera);
     }
 
-    RVPlayerView* pillar = rig.views[Camera::rightPillar];
+    CameraView* pillar = rig.views[Camera::rightPillar];
     doubleClick(pillar);
     EXPECT_EQ(rig.session.scrubberCamera(), Camera::rightPillar);
     EXPECT_EQ(rig.session.currentlyPlayingVideo(), Camera::rightPillar);
@@ -161,7 +162,7 @@ TEST(PlayerArea, DamagedFilesShowACardWithTheirNameNotBlack) {
                rig.views[Camera::right]->damagedFileShown() == stamp + "-right_repeater.mp4";
     }));
     // A file cut off before its index: what can be read plays, and where nothing can, the card shows.
-    RVPlayerView* back = rig.views[Camera::back];
+    CameraView* back = rig.views[Camera::back];
     EXPECT_TRUE(waitUntil([&] {
         return back->damagedFileShown() == stamp + "-back.mp4" ||
                !back->player()->currentFrame().image.isNull();
@@ -230,9 +231,9 @@ TEST(PlayerArea, ControlsNeverShowWithoutAVideo) {
     EXPECT_FALSE(rig.controls->isVisible());
 }
 
-TEST(RVPlayerView, PicturesOfOtherShapesAreFittedNotStretched) {
+TEST(CameraView, PicturesOfOtherShapesAreFittedNotStretched) {
     // A newer car's side camera, 1448 x 938, in a 4:3 tile.
-    const QRectF fitted = RVPlayerView::fittedRect({1448, 938}, {600, 450});
+    const QRectF fitted = CameraView::fittedRect({1448, 938}, {600, 450});
     EXPECT_DOUBLE_EQ(fitted.width(), 600);
     EXPECT_NEAR(fitted.height(), 600.0 * 938 / 1448, 1e-9);
     EXPECT_NEAR(fitted.y(), (450 - fitted.height()) / 2, 1e-9);

@@ -1,17 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SessionFootage.h"
 #include "make-footage/FrameCode.h"
 #include "make-footage/TeslaCamTree.h"
 #include "platform/PreferenceManager.h"
 #include "playback/CameraCompositions.h"
+#include "playback/CameraPlayerItem.h"
 #include "playback/MultiCameraSession.h"
-#include "playback/RVPlayerItem.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
-#include <QTest>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace camdeck {
 namespace {
@@ -108,7 +109,7 @@ TEST(MultiCameraSession, LoadingPlaysAllFourCamerasFromTheStart) {
     for (const Camera camera : classicCameras) {
         media::Player* player = session.player(camera);
         ASSERT_NE(player, nullptr);
-        const auto* item = dynamic_cast<const RVPlayerItem*>(player->currentItem());
+        const auto* item = dynamic_cast<const CameraPlayerItem*>(player->currentItem());
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->camera, camera);
     }
@@ -201,8 +202,9 @@ TEST(MultiCameraSession, NoLoaderThreadOutlivesTheSession) {
     MultiCameraSession other(nullptr, again.builder());
     other.currentRow = row;
     ASSERT_TRUE(other.changePlayingVideo(true));
-    other.currentRow = std::make_shared<TableRow>(false, "/nonexistent/2021-05-01_10-00-00", "x",
-                                                  QDateTime::currentDateTime(), false, "", "Saved Clips", nullptr);
+    other.currentRow =
+        std::make_shared<TableRow>(false, "/nonexistent/2021-05-01_10-00-00", "x",
+                                   QDateTime::currentDateTime(), false, "", "Saved Clips", nullptr);
     EXPECT_FALSE(other.changePlayingVideo(true));
     again.release();
     ASSERT_TRUE(waitUntil([&] { return other.loader().resultsDropped() == 1; }));

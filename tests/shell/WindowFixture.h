@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real window on a generated footage folder, with nothing reaching outside the machine: web
 // pages and folders opened are recorded, map tiles come from a fake, the mount table is empty, and
@@ -7,8 +8,8 @@
 #include "platform/PreferenceManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/ListIcons.h"
-#include "shell/RVTableView.h"
-#include "shell/RVWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ protected:
 
     AppDelegate& delegate() { return *delegate_; }
     VideoListController& list() { return delegate_->tableArrayController(); }
-    RVTableView& table() { return *delegate_->tableView(); }
+    VideoListView& table() { return *delegate_->tableView(); }
 
     QVariant cell(int row, int column, int role = Qt::DisplayRole) {
         return delegate_->tableModel()->data(delegate_->tableModel()->index(row, column), role);

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // About Camdeck: the version, the libraries with their licences, the map data's attribution.
 #include "WindowFixture.h"
 #include "shell/AboutDialog.h"
 #include "shell/AboutLibraries.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QLabel>
 #include <QTableWidget>

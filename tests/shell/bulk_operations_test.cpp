@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flagging and deleting in the window: the file work runs off the interface thread, a long one shows
 // a progress sheet with Cancel, and whatever happens the list and the drive agree.
 #include "WindowFixture.h"
@@ -6,7 +7,7 @@
 #include "platform/FileLabels.h"
 #include "shell/FileCommands.h"
 #include "shell/OperationProgressSheet.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -31,9 +32,7 @@ protected:
     bool waitUntilIdle(AppDelegate& app) {
         return QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000);
     }
-    static bool footageExists(const TableRow& row) {
-        return QFileInfo::exists(flagTarget(row));
-    }
+    static bool footageExists(const TableRow& row) { return QFileInfo::exists(flagTarget(row)); }
 
     QTemporaryDir footageDir_;
     footage::TreeResult folder_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window tells how many encrypted clips a folder holds, in a bar above the list that can be
 // closed, and lists no video for them.
 #include "WindowFixture.h"

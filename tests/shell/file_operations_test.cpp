@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flag toggling and deletion on real fixture trees: exactly the footage of the chosen videos goes,
 // with its sidecars, and the list follows the drive.
 #include "../library/FootageTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launch sheet and the empty window: the menus and their keys work while the sheet is up, the
 // sheet opens a recent folder on a click, and a window without videos says why in the list area.
 #include "WindowFixture.h"
@@ -5,7 +6,7 @@
 #include "shell/ListNotice.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QFileDialog>
 #include <QLabel>

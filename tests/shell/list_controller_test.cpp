@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list controller and the predicates and sorts that the show, filter and sort choices make.
 #include "ListTestRows.h"
 #include "library/VideoListController.h"

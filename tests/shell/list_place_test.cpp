@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list keeps its place in the real window: a flag, a sort, a filter or a deletion leaves the
 // selected and current row where the user put them, and the keys go where they belong.
 #include "WindowFixture.h"
 #include "shell/FileCommands.h"
 #include "shell/SegmentedControl.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QMessageBox>
 #include <QPushButton>

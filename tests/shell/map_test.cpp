@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's tile arithmetic and the map view's tiles and pins, with tiles from a fake source.
 #include "shell/MapPopover.h"
 #include "shell/MapView.h"
@@ -92,7 +93,8 @@ TEST(MapView, AFailedTileIsAskedForAgainAfterABackOff) {
     const int firstRound = fetcher->requests;
     ASSERT_GT(firstRound, 0);
     EXPECT_EQ(map.loadedTileCount(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fetcher->requests >= 3 * firstRound; }, 5000)); // again and again
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fetcher->requests >= 3 * firstRound; }, 5000)); // again and again
     fetcher->offline = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return map.loadedTileCount() == firstRound; }, 5000));
     const int settled = fetcher->requests;
@@ -106,7 +108,8 @@ TEST(MapPopover, OpeningItAsksForFailedTilesAtOnce) {
     popover.mapView()->setRetryBackoff(std::chrono::hours(1), std::chrono::hours(1));
     popover.mapView()->setTileFetcher(fetcher);
     QWidget button;
-    auto event = std::make_shared<SentryEvent>(QDateTime::currentDateTime(), "Springfield", 37.5, -122.25, "");
+    auto event =
+        std::make_shared<SentryEvent>(QDateTime::currentDateTime(), "Springfield", 37.5, -122.25, "");
     const auto row = std::make_shared<TableRow>(false, "/f", "t", QDateTime::currentDateTime(), false, "",
                                                 "Saved Clips", event);
     ASSERT_TRUE(popover.showMapPopover(1, row, &button));

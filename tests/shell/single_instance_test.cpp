@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Camdeck per user: a second start hands its folder to the running one, a socket left behind
 // by a crash is taken over, and a peer of another user is neither believed nor told anything.
 #include "shell/SingleInstance.h"

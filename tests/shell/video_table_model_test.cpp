@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's model follows the controller with the narrowest change: rows keep their persistent
 // indexes through a sort, a filter and a removal, and only a new set of rows resets the model.
 #include "ListTestRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the footage folder of a FAT-formatted USB volume, on fixture mount tables and sysfs trees.
 #include "../library/FootageTree.h"
 #include "platform/Volumes.h"

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window remembers its place: the rule that keeps a saved window on the screens there are, and
 // the real window saving its geometry, split and column widths and getting them back at launch.
 #include "WindowFixture.h"
 #include "shell/WindowPlacement.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -53,7 +54,7 @@ using WindowStateTest = testing::WindowTest;
 
 TEST_F(WindowStateTest, TheWindowComesBackWithItsSizePlaceSplitAndColumns) {
     AppDelegate& first = launch();
-    RVWindow* window = first.window();
+    MainWindow* window = first.window();
     const QRect screen = window->screen()->availableGeometry();
     const QSize size = window->minimumSizeHint().expandedTo(QSize(640, 480)) + QSize(10, 10);
     const QRect frame(screen.topLeft() + QPoint(6, 20), size);

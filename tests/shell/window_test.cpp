@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on the offscreen platform: launch, loading a generated folder, the list's icons,
 // flags and types, the filter and sort controls, menu validation, right clicks and the file commands.
 #include "../library/FootageTree.h"
@@ -6,11 +7,11 @@
 #include "shell/FileCommands.h"
 #include "shell/FolderSelection.h"
 #include "shell/ListArrangement.h"
+#include "shell/MainWindow.h"
 #include "shell/MapPopover.h"
-#include "shell/RVWindow.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
-#include "ui_RVWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -158,7 +159,7 @@ TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
     setSetting("ShowVideos", 2);
     AppDelegate& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
-    const Ui::RVWindow& ui = app.ui();
+    const Ui::MainWindow& ui = app.ui();
     struct Case {
         QAction* item;
         const char* key;
@@ -209,7 +210,7 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     setSetting("ShowVideos", 2);
     AppDelegate& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
-    const Ui::RVWindow& ui = app.ui();
+    const Ui::MainWindow& ui = app.ui();
     QAction* update = actionWithTag(ui.menuCamdeck, 1002);
 
     EXPECT_FALSE(ui.actionFlag->isEnabled());

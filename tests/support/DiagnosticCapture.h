@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Collects the diagnostic lines printed while it exists, from any thread, and puts the previous writer
 // back when it goes. In a fixture, declare it before anything that starts workers, so that it goes

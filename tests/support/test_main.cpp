@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test binary gets a QApplication on the offscreen platform, and settings and standard
 // paths that point at a throw-away folder, so no test ever touches the user's own files.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The telemetry in the window: the overlay, the menu item, the speed graph and the map track.
 // With CAMDECK_SHOTS_DIR set, the window and the map are saved there as pictures (and
 // CAMDECK_SHOTS_FOLDER names a footage folder to use instead of the small generated one).
@@ -151,7 +152,8 @@ TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
     EXPECT_TRUE(track->isVisible());
     // The whole track is in view.
     for (const auto& point : track->track())
-        EXPECT_TRUE(popover->mapView()->rect().contains(popover->mapView()->viewPoint({point.latitude, point.longitude}).toPoint()));
+        EXPECT_TRUE(popover->mapView()->rect().contains(
+            popover->mapView()->viewPoint({point.latitude, point.longitude}).toPoint()));
     ASSERT_TRUE(track->markerPoint());
 
     // A click on the track's last point seeks there.
@@ -160,7 +162,8 @@ TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
     const QPointF at = popover->mapView()->viewPoint({last.latitude, last.longitude});
     QTest::mouseClick(track, Qt::LeftButton, {}, at.toPoint());
     EXPECT_NEAR(session().clock()->time().seconds(), track->secondsNear(at).value_or(-1), 0.01);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return track->markerPoint() && QLineF(*track->markerPoint(), at).length() < 12; }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return track->markerPoint() && QLineF(*track->markerPoint(), at).length() < 12; }, 2000))
         << "the marker follows the playback position";
     seekForShot();
     QTest::qWait(100);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small TeslaCam folder made once per test binary: a saved event of three 2-second minutes of the
 // scripted drive (from 30 s into it), in which minute 1 carries no telemetry at all and minute 2 none
@@ -33,7 +34,8 @@ inline const TelemetryFootage& telemetryFootage() {
         drive.recording.minutes = 3;
         drive.recording.minuteSeconds = minuteSeconds;
         drive.recording.lastMinuteSeconds = minuteSeconds;
-        drive.recording.telemetry = footage::DriveTelemetrySpec{driveStart, {{1, QString()}, {2, footage::kFrontCamera}}};
+        drive.recording.telemetry =
+            footage::DriveTelemetrySpec{driveStart, {{1, QString()}, {2, footage::kFrontCamera}}};
         footage::EventSpec quiet;
         quiet.recording.start = QDateTime(QDate(2024, 5, 12), QTime(9, 0, 0));
         quiet.recording.minuteSeconds = minuteSeconds;

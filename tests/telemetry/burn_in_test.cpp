@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TelemetryFixture.h"
 #include "make-footage/DriveScript.h"
 #include "media/FFmpegHandles.h"
@@ -16,8 +17,8 @@ namespace {
 
 QString driveFile(int minute, const char* camera) {
     return telemetryFootage().driveFolder() +
-           QDateTime(QDate(2024, 5, 11), QTime(12, 3 + minute, 27)).toString("/yyyy-MM-dd_HH-mm-ss-") + camera +
-           ".mp4";
+           QDateTime(QDate(2024, 5, 11), QTime(12, 3 + minute, 27)).toString("/yyyy-MM-dd_HH-mm-ss-") +
+           camera + ".mp4";
 }
 
 // The export's front track: the three minutes back to back, 2 s each.
@@ -28,7 +29,8 @@ media::Composition driveComposition(const char* camera = "front") {
         const media::Asset asset = media::Asset::open(driveFile(minute, camera).toStdString());
         EXPECT_TRUE(asset.isReadable());
         EXPECT_FALSE(track->insertTimeRange({MediaTime(0, 10000), asset.duration()}, asset,
-                                            asset.videoTracks().front().trackID, MediaTime(20000 * minute, 10000)));
+                                            asset.videoTracks().front().trackID,
+                                            MediaTime(20000 * minute, 10000)));
     }
     return composition;
 }
@@ -36,7 +38,8 @@ media::Composition driveComposition(const char* camera = "front") {
 // The luma of the first picture of a movie, decoded by the ffmpeg command.
 QByteArray firstPictureLuma(const QString& movie) {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-i", movie, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-i", movie, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
     EXPECT_TRUE(ffmpeg.waitForFinished(60000));
     return ffmpeg.readAllStandardOutput();
 }
@@ -52,7 +55,8 @@ double meanDifference(const QByteArray& a, const QByteArray& b, int width, int f
 } // namespace
 
 TEST(BurnIn, BandStaysWithinATenthOfThePicture) {
-    for (const QSize size : {QSize(2560, 1920), QSize(1920, 1440), QSize(1280, 960), QSize(160, 120), QSize(64, 10)}) {
+    for (const QSize size :
+         {QSize(2560, 1920), QSize(1920, 1440), QSize(1280, 960), QSize(160, 120), QSize(64, 10)}) {
         const QRect band = burnInBand(size);
         EXPECT_LE(band.height() * 10, size.height()) << size.height();
         EXPECT_EQ(band.bottom(), size.height() - 1);
@@ -80,8 +84,10 @@ TEST(BurnIn, TextIsTheFilesStampPlusTheOffsetAndTheSpeed) {
 }
 
 TEST(BurnIn, StampsFromCameraFileNames) {
-    EXPECT_EQ(cameraFileStamp("/x/2024-05-11_12-03-27-front.mp4"), QDateTime(QDate(2024, 5, 11), QTime(12, 3, 27)));
-    EXPECT_EQ(cameraFileStamp("/x/2024-05-11_12-03-back-transcoded.mp4"), QDateTime(QDate(2024, 5, 11), QTime(12, 3)));
+    EXPECT_EQ(cameraFileStamp("/x/2024-05-11_12-03-27-front.mp4"),
+              QDateTime(QDate(2024, 5, 11), QTime(12, 3, 27)));
+    EXPECT_EQ(cameraFileStamp("/x/2024-05-11_12-03-back-transcoded.mp4"),
+              QDateTime(QDate(2024, 5, 11), QTime(12, 3)));
     EXPECT_FALSE(cameraFileStamp("/x/notes.txt").isValid());
     EXPECT_FALSE(cameraFileStamp("/x/garbage-front.mp4").isValid());
 }
@@ -94,7 +100,8 @@ TEST(BurnIn, BlendsOnlyTheBandIntoThePicture) {
     ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
     for (int plane = 0; plane < 3; ++plane)
         for (int y = 0; y < (plane ? 120 : 240); ++y)
-            std::memset(frame->data[plane] + y * frame->linesize[plane], plane ? 128 : 200, plane ? 160 : 320);
+            std::memset(frame->data[plane] + y * frame->linesize[plane], plane ? 128 : 200,
+                        plane ? 160 : 320);
     const QRect band = burnInBand(QSize(320, 240));
     ASSERT_TRUE(blendIntoYuv420(*frame, renderBurnInBand(band.size(), "2024-05-11 12:03:28", "90 km/h  D"),
                                 band.topLeft()));
@@ -116,8 +123,11 @@ TEST(BurnIn, ExportWithOverlayChangesOnlyTheBand) {
     QTemporaryDir dir;
     const QString plain = dir.path() + "/plain.mp4", burnt = dir.path() + "/burnt.mp4";
     auto exportTo = [&](const QString& out, bool overlay) {
-        QStringList arguments{"export", telemetryFootage().tree.teslaCam, "--video", telemetryFootage().driveFolder(),
-                              "--out", out, "--preset", "1280x960", "--range", "0-1"};
+        QStringList arguments{"export",   telemetryFootage().tree.teslaCam,
+                              "--video",  telemetryFootage().driveFolder(),
+                              "--out",    out,
+                              "--preset", "1280x960",
+                              "--range",  "0-1"};
         if (overlay)
             arguments << "--overlay";
         QProcess cli;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TelemetryFixture.h"
 #include "make-footage/DriveScript.h"
 #include "telemetry/TelemetryCache.h"
@@ -80,7 +81,8 @@ TEST(TelemetryCsv, NumbersReadBackAsTheValuesWritten) {
         EXPECT_GE(fields[10].size() - fields[10].indexOf('.') - 1, 8) << "at least 8 decimals";
     }
     // The values are the scripted drive's: the left blinker flashes in the third minute.
-    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const TelemetryValues& v) { return v.blinkerOnLeft; }));
+    EXPECT_TRUE(
+        std::any_of(frames.begin(), frames.end(), [](const TelemetryValues& v) { return v.blinkerOnLeft; }));
 }
 
 TEST(TelemetryNumbers, DegreesKeepEightDecimalsAndRoundTrip) {
@@ -164,17 +166,22 @@ TEST(TelemetryCommand, ExitStatusAndFormats) {
     EXPECT_EQ(out, telemetryCsv(driveTrack()));
     QTemporaryDir dir;
     const QString gpx = dir.path() + "/drive.gpx";
-    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--format", "gpx", "--out", gpx}), 0);
+    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--format", "gpx", "--out", gpx}),
+              0);
     QFile file(gpx);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), telemetryGpx(driveTrack()));
-    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "front", "--format", "json"}, &out), 0);
+    EXPECT_EQ(
+        run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "front", "--format", "json"},
+            &out),
+        0);
     EXPECT_EQ(QJsonDocument::fromJson(out).array().size(), framesPerMinute);
 
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().quietFolder()}), 1) << "no telemetry";
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--format", "kml"}), 2);
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "roof"}), 2);
-    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "left_repeater"}, &out), 0);
+    EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "left_repeater"}, &out),
+              0);
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "left"}), 0);
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "left_pillar"}), 1)
         << "no such files in this folder";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/NalUnits.h"
 #include "telemetry/SeiPayload.h"
 #include "telemetry/SeiWriter.h"
@@ -100,8 +101,8 @@ TEST(SeiPayload, ReadsPayloadsLargerThan255Bytes) {
 TEST(SeiPayload, WalksPastOtherMessagesInTheSameUnit) {
     // The encoder's own user data (a real UUID and its version text), then a picture timing
     // message, then the car's.
-    const ByteVector encoderData{0xDC, 0x45, 0xE9, 0xBD, 0xE6, 0xD9, 0x48, 0xB7, 0x96, 0x2C, 0xD8,
-                                 0x20, 0xD9, 0x23, 0xEE, 0xEF, 'x',  '2',  '6',  '4'};
+    const ByteVector encoderData{0xDC, 0x45, 0xE9, 0xBD, 0xE6, 0xD9, 0x48, 0xB7, 0x96, 0x2C,
+                                 0xD8, 0x20, 0xD9, 0x23, 0xEE, 0xEF, 'x',  '2',  '6',  '4'};
     const ByteVector car = telemetryPayload(encodeTelemetryMessage(someValues()));
     const ByteVector nal = seiWith({{5, encoderData}, {1, {0x11, 0x22}}, {5, car}});
     const auto messages = seiMessages(removeEmulationPrevention(nal));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TelemetryFixture.h"
 #include "make-footage/DriveScript.h"
 #include "telemetry/TelemetryCache.h"
@@ -22,8 +23,8 @@ std::vector<TelemetryMinute> driveMinutes() {
 
 QString driveFile(int minute, const char* camera) {
     return telemetryFootage().driveFolder() +
-           QDateTime(QDate(2024, 5, 11), QTime(12, 3 + minute, 27)).toString("/yyyy-MM-dd_HH-mm-ss-") + camera +
-           ".mp4";
+           QDateTime(QDate(2024, 5, 11), QTime(12, 3 + minute, 27)).toString("/yyyy-MM-dd_HH-mm-ss-") +
+           camera + ".mp4";
 }
 
 } // namespace
@@ -71,7 +72,8 @@ TEST(VideoTelemetry, MinutesSitInTheirSlotsWithAGapWhereNoFileCarriesAny) {
     const auto third = track.valuesAt(2 * minuteSeconds + 1.0);
     ASSERT_TRUE(third);
     EXPECT_EQ(third->frameSeqNo, std::uint64_t(2 * framesPerMinute + 36));
-    EXPECT_FLOAT_EQ(third->vehicleSpeedMps, footage::driveValuesAt(driveStart + 2 * minuteSeconds + 1.0, 0).vehicleSpeedMps);
+    EXPECT_FLOAT_EQ(third->vehicleSpeedMps,
+                    footage::driveValuesAt(driveStart + 2 * minuteSeconds + 1.0, 0).vehicleSpeedMps);
     EXPECT_FALSE(track.valuesAt(-1));
     EXPECT_FALSE(track.valuesAt(3 * minuteSeconds + 0.01)) << "after the end";
     EXPECT_NEAR(track.endSeconds(), 3 * minuteSeconds, 1e-9);
@@ -98,7 +100,8 @@ TEST(VideoTelemetry, OneCameraOnlyWhenAsked) {
 TEST(VideoTelemetry, AVideoWithoutTelemetryHasNone) {
     TelemetryCache cache;
     const MinuteList list{{QDateTime(QDate(2024, 5, 12), QTime(9, 0, 0))}, secondsFormatIndex};
-    const VideoTelemetry track = buildVideoTelemetry(telemetryMinutes(telemetryFootage().quietFolder(), list), cache);
+    const VideoTelemetry track =
+        buildVideoTelemetry(telemetryMinutes(telemetryFootage().quietFolder(), list), cache);
     EXPECT_FALSE(track.hasTelemetry());
     EXPECT_FALSE(track.valuesAt(1.0));
     EXPECT_EQ(track.endSeconds(), 0.0);

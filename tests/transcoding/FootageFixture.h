@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small real footage for the export and transcoding tests: camera files written at test time (tiny
 // pictures, a second or two), a checksum of every file of a folder, and ffprobe as an outside reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 6: the journal of an in-place batch, and recovery from every state a killed batch can leave: a batch
 // whose outputs are all complete is finished, any other is undone, whatever cameras the video has.
 #include "DiagnosticCapture.h"
@@ -60,10 +61,10 @@ TEST_F(BatchJournalTest, TheJournalNamesTheFoldersAndTheFilesByNameOnly) {
     const InPlaceFolders folders{"/a/SavedClips/e", "/a/SavedClips/e-original"};
     QDir().mkpath(dir_.path() + "/e");
     QString error;
-    ASSERT_TRUE(writeBatchJournal(dir_.path() + "/e",
-                                  batchJournal(folders, {{"/a/SavedClips/e-original/1-front.mp4",
-                                                          "/a/SavedClips/e/1-front.mp4"}}),
-                                  error));
+    ASSERT_TRUE(writeBatchJournal(
+        dir_.path() + "/e",
+        batchJournal(folders, {{"/a/SavedClips/e-original/1-front.mp4", "/a/SavedClips/e/1-front.mp4"}}),
+        error));
     const auto journal = readBatchJournal(dir_.path() + "/e/" + batchJournalName);
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->footageName, "e");
@@ -154,10 +155,11 @@ TEST_F(BatchJournalTest, BatchesOfSeveralFoldersAreEachRecoveredAndFolderOnlyFin
     const auto recentRecorded = testing::checksums(recent);
     const InPlaceFolders recentFolders{recent, recent + "-original"};
     QString error;
-    ASSERT_TRUE(writeBatchJournal(recent,
-                                  batchJournal(recentFolders, {{recent + "-original/2021-05-02_10-00-front.mp4",
-                                                                recent + "/2021-05-02_10-00-front.mp4"}}),
-                                  error));
+    ASSERT_TRUE(
+        writeBatchJournal(recent,
+                          batchJournal(recentFolders, {{recent + "-original/2021-05-02_10-00-front.mp4",
+                                                        recent + "/2021-05-02_10-00-front.mp4"}}),
+                          error));
     ASSERT_TRUE(switchToOriginals(recentFolders));
 
     const auto own = recoverBatchOf(recentFolders);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An in-place re-encode of a newer car's event brings back all six camera files, the pillar cameras'
 // too, and keeps every recorded file in the originals folder.
 #include "FootageFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 5: an in-place batch on a drive that fills up is all or nothing. The drive is a small tmpfs that the
 // test mounts (so it runs as root, as CI does; otherwise it is skipped and says so), filled up to a
 // little room after the footage is written.
@@ -36,7 +37,8 @@ public:
     const QString& error() const { return error_; }
     qint64 freeBytes() const {
         struct statvfs facts {};
-        return ::statvfs(path_.constData(), &facts) == 0 ? qint64(facts.f_bavail) * qint64(facts.f_frsize) : 0;
+        return ::statvfs(path_.constData(), &facts) == 0 ? qint64(facts.f_bavail) * qint64(facts.f_frsize)
+                                                         : 0;
     }
 
 private:
@@ -67,8 +69,8 @@ TEST(TranscodeFullDrive, ABatchThatRunsOutOfSpacePutsEverythingBackAndSaysWhy) {
         GTEST_SKIP() << "could not mount a tmpfs: " << drive.error().toStdString();
     }
     const QString root = dir.path() + "/drive/TeslaCam";
-    const QString event = testing::makeEvent(root + "/SavedClips", "2021-05-01_12-34-56", 1,
-                                             testing::fourCameras, 2.0);
+    const QString event =
+        testing::makeEvent(root + "/SavedClips", "2021-05-01_12-34-56", 1, testing::fourCameras, 2.0);
     const auto recorded = testing::checksums(event);
     fillUpTo(drive, dir.path() + "/drive", 48 * 1024);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills `camdeck-cli transcode` with SIGKILL at random moments of an in-place batch and checks that no
 // recorded byte is lost: every recorded file is intact in the originals folder (or still in place when
 // the folder was not moved yet). Then `camdeck-cli recover` either finishes the batch (every camera file
@@ -115,7 +116,9 @@ TEST(TranscodeKill, KillingAnInPlaceBatchAtAnyMomentLosesNoRecordedByte) {
     QProcess killed;
     killed.start(CAMDECK_CLI, transcodeArguments(root, event));
     ASSERT_TRUE(killed.waitForStarted());
-    const auto writing = [&] { return !QDir(event).entryList({".*.partial"}, QDir::Files | QDir::Hidden).isEmpty(); };
+    const auto writing = [&] {
+        return !QDir(event).entryList({".*.partial"}, QDir::Files | QDir::Hidden).isEmpty();
+    };
     QElapsedTimer waited;
     waited.start();
     while (!writing() && waited.elapsed() < 120000 && killed.state() == QProcess::Running) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "library/Diagnostics.h"
@@ -130,8 +131,8 @@ TEST_F(FolderSwitchTest, RestoreGivesTheOriginalsTheirNameBack) {
     ASSERT_TRUE(restoreOriginals(folders_, {written}));
     EXPECT_FALSE(QFileInfo::exists(folders_.originalsFolder));
     EXPECT_EQ(testing::checksums(event_), before);
-    EXPECT_TRUE(diagnostics_.lines().last().startsWith("------ REMOVED file://" + event_ + ", MOVED FROM file://" +
-                                         folders_.originalsFolder));
+    EXPECT_TRUE(diagnostics_.lines().last().startsWith("------ REMOVED file://" + event_ +
+                                                       ", MOVED FROM file://" + folders_.originalsFolder));
 }
 
 TEST_F(FolderSwitchTest, RestoreTouchesNothingWithoutTheOriginalsOrWithForeignFiles) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A job ends once, whoever ends it first, and frees its slot once; a destination that runs out of
 // space fails its job cleanly and the batch says so.
 #include "FootageFixture.h"
@@ -95,8 +96,8 @@ TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
         // Its own allocation (not make_shared), so that the job's memory is freed the moment the last
         // owner lets go, whatever weak references remain: a late block then touches freed memory.
         std::atomic<bool> destroyed = false;
-        std::shared_ptr<Transcoder> job(new Transcoder(out, media::Asset::open(source.toStdString()), mainQueue,
-                                                       rwQueue, semaphore, owner, 5.0f),
+        std::shared_ptr<Transcoder> job(new Transcoder(out, media::Asset::open(source.toStdString()),
+                                                       mainQueue, rwQueue, semaphore, owner, 5.0f),
                                         [&destroyed](Transcoder* gone) {
                                             delete gone;
                                             destroyed = true;
@@ -122,8 +123,8 @@ TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
-        EXPECT_TRUE(destroyed);      // nothing holds the job any more...
-        release.set_value();         // ...when the block left on the queue runs
+        EXPECT_TRUE(destroyed); // nothing holds the job any more...
+        release.set_value();    // ...when the block left on the queue runs
         rwQueue->drain();
         mainQueue->drain();
         QCoreApplication::processEvents();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "make-footage/BusyPicture.h"
 
 #include "make-footage/FrameCode.h"
@@ -27,7 +28,8 @@ std::uint8_t clampByte(int value) {
 }
 
 // Value noise: random values on a lattice of `cell` pixels, bilinearly interpolated, periodic in x.
-void addOctave(std::vector<float>& field, int width, int height, int cell, float amplitude, XorShift& random) {
+void addOctave(std::vector<float>& field, int width, int height, int cell, float amplitude,
+               XorShift& random) {
     const int columns = std::max(1, width / cell);
     const int rows = height / cell + 2;
     std::vector<float> lattice(static_cast<std::size_t>(columns) * rows);
@@ -43,7 +45,9 @@ void addOctave(std::vector<float>& field, int width, int height, int cell, float
             const int x0 = static_cast<int>(fx) % columns;
             const int x1 = (x0 + 1) % columns;
             const float tx = fx - std::floor(fx);
-            const auto at = [&](int column, int row) { return lattice[static_cast<std::size_t>(row) * columns + column]; };
+            const auto at = [&](int column, int row) {
+                return lattice[static_cast<std::size_t>(row) * columns + column];
+            };
             const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
             const float bottom = at(x0, y0 + 1) + (at(x1, y0 + 1) - at(x0, y0 + 1)) * tx;
             field[static_cast<std::size_t>(y) * width + x] += top + (bottom - top) * ty;
@@ -69,7 +73,7 @@ std::vector<std::int8_t> makeTexture(int width, int height, float scale, XorShif
 std::int64_t carBitRate(int width, int height, double framesPerSecond) {
     // Newer cars code their larger pictures far more thinly than the older cars' rate scaled by pixels
     // would (front ~69 MB a minute); decoding costs follow the bits, so benchmarks need the real rates.
-    const double perSecondAt36 = width == 2896 && height == 1876 ? 9e6
+    const double perSecondAt36 = width == 2896 && height == 1876  ? 9e6
                                  : width == 1448 && height == 938 ? 4e6
                                                                   : 0;
     if (perSecondAt36 > 0)
@@ -90,7 +94,8 @@ void BusyPicture::apply(std::uint8_t* const planes[3], const int strides[3], std
     random.next();
     // The far layer (upper half) drifts slowly, the near one fast, so no single motion vector fits.
     const auto shiftFor = [&](int y, std::int64_t speed) {
-        const std::int64_t wobble = static_cast<std::int64_t>(3.0 * std::sin(double(frameIndex) * 0.11 + y * 0.002));
+        const std::int64_t wobble =
+            static_cast<std::int64_t>(3.0 * std::sin(double(frameIndex) * 0.11 + y * 0.002));
         return static_cast<int>(((frameIndex * speed + wobble) % period_ + period_) % period_);
     };
     for (int y = 0; y < height_; ++y) {
@@ -115,7 +120,9 @@ void BusyPicture::apply(std::uint8_t* const planes[3], const int strides[3], std
         for (int y = 0; y < std::min(chromaHeight, codeTop_ / 2); ++y) {
             std::uint8_t* row = planes[plane] + static_cast<std::ptrdiff_t>(y) * strides[plane];
             const std::int8_t* texture = colour_.data() + static_cast<std::size_t>(y) * chromaPeriod;
-            int at = (shiftFor(2 * y, 2 * y < height_ / 2 ? 2 : 5) / 2 + (plane == 2 ? chromaPeriod / 3 : 0)) % chromaPeriod;
+            int at =
+                (shiftFor(2 * y, 2 * y < height_ / 2 ? 2 : 5) / 2 + (plane == 2 ? chromaPeriod / 3 : 0)) %
+                chromaPeriod;
             for (int x = 0; x < chromaWidth; ++x) {
                 row[x] = clampByte(row[x] + texture[at]);
                 if (++at == chromaPeriod)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moving detail and noise laid over a generated frame, so that encoders and decoders work about as hard
 // as on the car's footage (flat colour and text are many times cheaper and flatter every benchmark).
@@ -27,10 +28,10 @@ public:
 private:
     int width_;
     int height_;
-    int codeTop_;                        // first luma row of the frame code
-    int period_;                         // texture width; it wraps around horizontally
-    std::vector<std::int8_t> texture_;   // luma detail, period_ x height_
-    std::vector<std::int8_t> colour_;    // chroma detail, period_/2 x height_/2
+    int codeTop_;                      // first luma row of the frame code
+    int period_;                       // texture width; it wraps around horizontally
+    std::vector<std::int8_t> texture_; // luma detail, period_ x height_
+    std::vector<std::int8_t> colour_;  // chroma detail, period_/2 x height_/2
     std::uint32_t seed_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "make-footage/CameraFile.h"
 
 #include "make-footage/BusyPicture.h"
@@ -279,7 +280,8 @@ QString writeFrames(Encoder& encoder, const CameraFileSpec& recipe, const FrameD
         // The encoder may still hold the previous frame's buffers.
         if (av_frame_make_writable(frame.get()) < 0 || av_frame_copy(frame.get(), second.get()) < 0)
             return QStringLiteral("could not copy a picture");
-        drawFrameCode(frame->data[0], recipe.width, recipe.height, frame->linesize[0], recipe.firstFrameIndex + i);
+        drawFrameCode(frame->data[0], recipe.width, recipe.height, frame->linesize[0],
+                      recipe.firstFrameIndex + i);
         if (busy)
             busy->apply(frame->data, frame->linesize, recipe.firstFrameIndex + i);
         frame->pts = pts;

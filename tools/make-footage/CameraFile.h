@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes one camera file the way the car does: H.264 High (or HEVC), full-range yuvj420p, MP4 time
 // scale 10000, about 36 frames per second with slightly uneven frame durations. Every frame shows the

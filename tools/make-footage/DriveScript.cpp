@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "make-footage/DriveScript.h"
 
 #include <algorithm>
@@ -17,15 +18,8 @@ struct SpeedPoint {
     double seconds;
     double mps;
 };
-constexpr std::array<SpeedPoint, 9> speedPoints{{{0, 0},
-                                                 {3, 0},
-                                                 {20, 25},
-                                                 {45, 25},
-                                                 {52, 4},
-                                                 {62, 4},
-                                                 {80, 18},
-                                                 {86, 0},
-                                                 {drivePeriodSeconds, 0}}};
+constexpr std::array<SpeedPoint, 9> speedPoints{
+    {{0, 0}, {3, 0}, {20, 25}, {45, 25}, {52, 4}, {62, 4}, {80, 18}, {86, 0}, {drivePeriodSeconds, 0}}};
 
 double lapSpeed(double t) {
     for (std::size_t i = 1; i < speedPoints.size(); ++i) {
@@ -65,7 +59,8 @@ struct Position {
 
 double headingAt(double seconds) {
     const double laps = std::floor(seconds / drivePeriodSeconds);
-    const double heading = driveStartHeading + 90 * laps + lapHeadingChange(seconds - laps * drivePeriodSeconds);
+    const double heading =
+        driveStartHeading + 90 * laps + lapHeadingChange(seconds - laps * drivePeriodSeconds);
     return std::fmod(heading, 360.0);
 }
 
@@ -82,8 +77,9 @@ Position positionAt(double seconds) {
         const double metres = speedAt(middle) * step;
         const double heading = headingAt(middle) * std::numbers::pi / 180;
         position.latitude += metres * std::cos(heading) / metresPerDegreeLatitude;
-        position.longitude += metres * std::sin(heading) /
-                              (metresPerDegreeLatitude * std::cos(position.latitude * std::numbers::pi / 180));
+        position.longitude +=
+            metres * std::sin(heading) /
+            (metresPerDegreeLatitude * std::cos(position.latitude * std::numbers::pi / 180));
     }
     return position;
 }
@@ -99,7 +95,8 @@ TelemetryValues driveValuesAt(double seconds, std::uint64_t frameSeqNo) {
     values.gearState = (t < 2 || t >= 88) ? Gear::park : Gear::drive;
     values.vehicleSpeedMps = float(lapSpeed(t));
     const double slope = lapSpeed(std::min(t + 0.1, drivePeriodSeconds)) - lapSpeed(t);
-    values.acceleratorPedalPosition = slope > 0 ? float(std::min(100.0, 15 + slope * 200)) : (t >= 45 && t < 52 ? 0.0f : 12.0f);
+    values.acceleratorPedalPosition =
+        slope > 0 ? float(std::min(100.0, 15 + slope * 200)) : (t >= 45 && t < 52 ? 0.0f : 12.0f);
     if (values.gearState == Gear::park)
         values.acceleratorPedalPosition = 0;
     values.brakeApplied = (t >= 45 && t < 52) || (t >= 80 && t < 90) || t < 3;

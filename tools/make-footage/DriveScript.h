@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted drive for generated telemetry, the same every time: the car pulls away, speeds up,
 // cruises on TACC and then Autosteer, signals left and changes lanes, brakes hard, signals right and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Telemetry in generated camera files: each picture's packet gets an SEI NAL unit in front of it
 // carrying the scripted drive's values (DriveScript.h) at that frame's time, written exactly as the

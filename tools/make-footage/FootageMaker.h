@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Generated footage for tests, benchmarks and the sample folder: include this one header.
 

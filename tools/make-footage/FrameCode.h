@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame code: every generated frame carries its frame index as a grid of black and white blocks
 // in the lower part of the picture, so a test can tell which frame is on screen after an encode, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "make-footage/SampleFootage.h"
 
 #include <QDir>
@@ -46,8 +47,9 @@ TreeSpec sampleTreeSpec(const QString& root) {
     recipe.root = root;
     recipe.width = 384;
     recipe.height = 288;
-    recipe.recent = {recording("2024-05-11T09:14:00", 2, 60.0), recording("2024-05-11T17:40:00", 1, 42.0, true),
-                   recording("2024-05-12T08:05:00", 3, 35.0)};
+    recipe.recent = {recording("2024-05-11T09:14:00", 2, 60.0),
+                     recording("2024-05-11T17:40:00", 1, 42.0, true),
+                     recording("2024-05-12T08:05:00", 3, 35.0)};
     // The Springfield event is a drive whose files carry the car's telemetry.
     RecordingSpec drive = recording("2024-05-11T12:03:27", 2, 30.0, true);
     drive.telemetry = DriveTelemetrySpec{};

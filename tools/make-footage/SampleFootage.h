@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sample folder `make run` opens: two Saved events and one Sentry event with different cities
 // and reasons, and three Recent Clips videos over two days, one to three minutes each, at a reduced

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "make-footage/TeslaCamTree.h"
 
 #include "platform/FileLabels.h"
@@ -33,9 +34,9 @@ CameraFileSpec cameraSpec(const TreeSpec& tree, const QString& camera) {
     CameraFileSpec recipe;
     const bool front = camera == kFrontCamera;
     recipe.width = front ? (tree.frontWidth > 0 ? tree.frontWidth : tree.width)
-                       : (tree.sideWidth > 0 ? tree.sideWidth : tree.width);
+                         : (tree.sideWidth > 0 ? tree.sideWidth : tree.width);
     recipe.height = front ? (tree.frontHeight > 0 ? tree.frontHeight : tree.height)
-                        : (tree.sideHeight > 0 ? tree.sideHeight : tree.height);
+                          : (tree.sideHeight > 0 ? tree.sideHeight : tree.height);
     recipe.framesPerSecond = tree.framesPerSecond;
     recipe.codec = tree.codec;
     recipe.cameraName = camera;
@@ -62,7 +63,8 @@ void addRecording(std::vector<FileJob>& jobs, const TreeSpec& tree, const Record
             job.recipe.firstFrameIndex = firstFrame;
             job.fault = faultOf(recording, minute, camera);
             if (recording.telemetry && !withoutTelemetry(*recording.telemetry, minute, camera))
-                addDriveTelemetry(job.recipe, recording.telemetry->driveStartSeconds + recording.minuteSeconds * minute);
+                addDriveTelemetry(job.recipe,
+                                  recording.telemetry->driveStartSeconds + recording.minuteSeconds * minute);
             frames = frameCountOf(job.recipe);
             jobs.push_back(std::move(job));
         }

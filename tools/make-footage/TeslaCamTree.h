@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds a whole TeslaCam folder of generated footage: Recent Clips minutes with chosen gaps, Saved
 // and Sentry events with event.json and thumb.png, the damage seen on real drives (a file cut off
@@ -49,7 +50,7 @@ struct RecordingSpec {
     double minuteSeconds = 60.0;     // length of every minute's files but the last (shorter in tests)
     double lastMinuteSeconds = 60.0; // length of the last minute's files
     std::vector<FaultAt> faults;
-    bool flagged = false; // label 7 on the flag target (event folder / first front file)
+    bool flagged = false;       // label 7 on the flag target (event folder / first front file)
     bool pillarCameras = false; // also the two pillar cameras (newer cars: six files a minute)
     std::optional<DriveTelemetrySpec> telemetry; // the scripted drive in every frame; unset: none
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make-footage: generated dashcam footage for tests, benchmarks and the sample folder.
 //
 //   make-footage --sample DIR                 the sample folder `make run` opens (DIR/TeslaCam)
@@ -108,16 +109,19 @@ int main(int argc, char** argv) {
                                    QStringLiteral("REC"));
     const QCommandLineOption sentry(QStringLiteral("sentry"), QStringLiteral("Sentry event, as --recent."),
                                     QStringLiteral("REC"));
-    const QCommandLineOption telemetry(QStringLiteral("telemetry"),
-                                       QStringLiteral("The car's telemetry of a scripted drive in every frame."));
+    const QCommandLineOption telemetry(
+        QStringLiteral("telemetry"),
+        QStringLiteral("The car's telemetry of a scripted drive in every frame."));
     parser.addOptions({sample, file, tree, size, newerCar, fps, hevc, camera, seconds, start, firstFrame,
                        noBack, secondStamps, recent, saved, sentry, telemetry});
-    const QCommandLineOption busy(QStringLiteral("busy"),
-                                  QStringLiteral("Moving detail and noise at the car's bit rate (--file, --tree)."));
+    const QCommandLineOption busy(
+        QStringLiteral("busy"),
+        QStringLiteral("Moving detail and noise at the car's bit rate (--file, --tree)."));
     parser.addOption(busy);
-    const QCommandLineOption cutOff(QStringLiteral("cut-off"),
-                                    QStringLiteral("Keep only FRACTION of the file, without its index (--file)."),
-                                    QStringLiteral("FRACTION"));
+    const QCommandLineOption cutOff(
+        QStringLiteral("cut-off"),
+        QStringLiteral("Keep only FRACTION of the file, without its index (--file)."),
+        QStringLiteral("FRACTION"));
     parser.addOption(cutOff);
     parser.addOption(sixCameras);
     parser.process(app);
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
         if (!ok || recipe.firstFrameIndex < 0)
             return fail(QStringLiteral("bad --first-frame"));
         recipe.startTime = parser.isSet(start) ? QDateTime::fromString(parser.value(start), Qt::ISODate)
-                                             : QDateTime::currentDateTime();
+                                               : QDateTime::currentDateTime();
         if (!recipe.startTime.isValid())
             return fail(QStringLiteral("bad --start"));
         if (parser.isSet(telemetry))

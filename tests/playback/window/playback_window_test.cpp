@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on generated footage: selecting a video plays its four cameras in the player
 // area, and the window's keys, menus and rate slider reach the players.
 #include "../SessionFootage.h"
 #include "make-footage/FrameCode.h"
 #include "make-footage/TeslaCamTree.h"
 #include "platform/PreferenceManager.h"
+#include "playback/CameraView.h"
+#include "playback/PlayerBackgroundView.h"
 #include "playback/PlayerControls.h"
-#include "playback/RVPlayerBackgroundView.h"
-#include "playback/RVPlayerView.h"
 #include "playback/ScrubberView.h"
 #include "shell/AppDelegate.h"
-#include "shell/RVTableView.h"
-#include "shell/RVWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowPlaybackSession.h"
 
@@ -98,7 +99,7 @@ TEST_F(PlaybackWindowTest, SelectingTheVideoPlaysItsFourCamerasInThePlayerArea) 
     EXPECT_FALSE(session().paused());
     EXPECT_EQ(app_->playerViews().size(), 4u);
     for (const auto& [camera, view] : app_->playerViews())
-        EXPECT_NE(qobject_cast<RVPlayerView*>(view), nullptr) << rawValue(camera);
+        EXPECT_NE(qobject_cast<CameraView*>(view), nullptr) << rawValue(camera);
     ASSERT_TRUE(waitUntil([&] {
         for (const Camera camera : classicCameras)
             if (shownIndex(camera) < 0)

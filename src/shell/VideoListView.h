@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video list. It keeps the list controller's selection and its own in step, redraws the icon and
 // type of the rows whose selection changes, and opens the context menu on the row under the pointer.
@@ -12,10 +13,10 @@ namespace camdeck {
 class VideoListController;
 class VideoTableModel;
 
-class RVTableView : public QTableView {
+class VideoListView : public QTableView {
     Q_OBJECT
 public:
-    explicit RVTableView(QWidget* parent = nullptr);
+    explicit VideoListView(QWidget* parent = nullptr);
 
     void setVideoModel(VideoTableModel* model, VideoListController* list);
     void setContextMenu(QMenu* menu) { contextMenu_ = menu; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window. It hands the playback keys that reach it to its delegate and everything else to
 // the standard handling.
@@ -7,7 +8,7 @@
 
 namespace camdeck {
 
-class RVWindow : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     using QMainWindow::QMainWindow;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player area: black behind the camera views, which it holds with the VideoBackingView. The
 // pointer over it shows the player controls; leaving it schedules their hiding. Its size changes are
@@ -8,10 +9,10 @@
 
 namespace camdeck {
 
-class RVPlayerBackgroundView : public QWidget {
+class PlayerBackgroundView : public QWidget {
     Q_OBJECT
 public:
-    explicit RVPlayerBackgroundView(QWidget* parent = nullptr);
+    explicit PlayerBackgroundView(QWidget* parent = nullptr);
 
     // Set by the player layout.
     std::function<void()> showPlayerControls;

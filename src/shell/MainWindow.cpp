@@ -1,4 +1,5 @@
-#include "shell/RVWindow.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/MainWindow.h"
 
 #include "library/Diagnostics.h"
 #include "shell/WindowKeys.h"
@@ -7,7 +8,7 @@
 
 namespace camdeck {
 
-void RVWindow::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     const auto code = windowKeyCode(event->key());
     printDiagnostic(QStringLiteral("keyDown %1").arg(code.value_or(event->nativeVirtualKey())));
     if (code && keyDelegate && keyDelegate(*code)) {

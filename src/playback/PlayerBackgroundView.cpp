@@ -1,4 +1,5 @@
-#include "playback/RVPlayerBackgroundView.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "playback/PlayerBackgroundView.h"
 
 #include "library/Diagnostics.h"
 
@@ -8,45 +9,45 @@
 
 namespace camdeck {
 
-RVPlayerBackgroundView::RVPlayerBackgroundView(QWidget* parent) : QWidget(parent) {
+PlayerBackgroundView::PlayerBackgroundView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAutoFillBackground(false);
     printDiagnostic(QStringLiteral("player background view"));
 }
 
-void RVPlayerBackgroundView::paintEvent(QPaintEvent* event) {
+void PlayerBackgroundView::paintEvent(QPaintEvent* event) {
     QPainter(this).fillRect(event->rect(), Qt::black);
 }
 
-void RVPlayerBackgroundView::enterEvent(QEnterEvent* event) {
+void PlayerBackgroundView::enterEvent(QEnterEvent* event) {
     printDiagnostic(QStringLiteral("in background view"));
     if (showPlayerControls)
         showPlayerControls();
     QWidget::enterEvent(event);
 }
 
-void RVPlayerBackgroundView::mouseMoveEvent(QMouseEvent* event) {
+void PlayerBackgroundView::mouseMoveEvent(QMouseEvent* event) {
     if (showPlayerControls)
         showPlayerControls();
     QWidget::mouseMoveEvent(event);
 }
 
-void RVPlayerBackgroundView::leaveEvent(QEvent* event) {
+void PlayerBackgroundView::leaveEvent(QEvent* event) {
     pointerExited(mapFromGlobal(QCursor::pos()));
     QWidget::leaveEvent(event);
 }
 
-void RVPlayerBackgroundView::pointerExited(QPoint localPoint) {
+void PlayerBackgroundView::pointerExited(QPoint localPoint) {
     if (!visibleRegion().contains(localPoint) && pointerLeft)
         pointerLeft();
 }
 
-void RVPlayerBackgroundView::mousePressEvent(QMouseEvent* event) {
+void PlayerBackgroundView::mousePressEvent(QMouseEvent* event) {
     printDiagnostic(QStringLiteral("mouse down in player background view"));
     event->accept();
 }
 
-void RVPlayerBackgroundView::resizeEvent(QResizeEvent* event) {
+void PlayerBackgroundView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (resized)
         resized();

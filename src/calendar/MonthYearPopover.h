@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The month-year picker that drops from the calendar's title: a transient popup that closes on any
 // click outside it and reports that it is closing.
@@ -12,11 +13,11 @@ class MonthYearCalendarPopover;
 
 namespace camdeck {
 
-class MonthYearCalendarPopoverViewController : public QWidget {
+class MonthYearPopover : public QWidget {
     Q_OBJECT
 public:
-    explicit MonthYearCalendarPopoverViewController(QWidget* parent = nullptr);
-    ~MonthYearCalendarPopoverViewController() override;
+    explicit MonthYearPopover(QWidget* parent = nullptr);
+    ~MonthYearPopover() override;
 
     QDateEdit* monthYearPicker() const;
 

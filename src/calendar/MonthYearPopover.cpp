@@ -1,22 +1,23 @@
-#include "calendar/MonthYearCalendarPopoverViewController.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calendar/MonthYearPopover.h"
 
 #include "ui_MonthYearCalendarPopover.h"
 
 namespace camdeck {
 
-MonthYearCalendarPopoverViewController::MonthYearCalendarPopoverViewController(QWidget* parent)
+MonthYearPopover::MonthYearPopover(QWidget* parent)
     : QWidget(parent, Qt::Popup), ui_(std::make_unique<Ui::MonthYearCalendarPopover>()) {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-MonthYearCalendarPopoverViewController::~MonthYearCalendarPopoverViewController() = default;
+MonthYearPopover::~MonthYearPopover() = default;
 
-QDateEdit* MonthYearCalendarPopoverViewController::monthYearPicker() const {
+QDateEdit* MonthYearPopover::monthYearPicker() const {
     return ui_->monthYearPicker;
 }
 
-void MonthYearCalendarPopoverViewController::hideEvent(QHideEvent* event) {
+void MonthYearPopover::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A popup is hidden, not always closed, when a click lands outside it; report either once.
     if (!closing_) {

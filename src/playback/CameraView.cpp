@@ -1,4 +1,5 @@
-#include "playback/RVPlayerView.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "playback/CameraView.h"
 
 #include "library/Diagnostics.h"
 #include "playback/DamagedFilePlaceholder.h"
@@ -22,14 +23,14 @@ Camera cameraOfIdentifier(const QString& identifier) {
     return Camera::front;
 }
 
-RVPlayerView::RVPlayerView(const QString& identifier, QWidget* parent) : QWidget(parent) {
+CameraView::CameraView(const QString& identifier, QWidget* parent) : QWidget(parent) {
     setObjectName(identifier);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     printDiagnostic(QStringLiteral("player view ") + identifier);
 }
 
-void RVPlayerView::setPlayer(media::Player* player) {
+void CameraView::setPlayer(media::Player* player) {
     if (player_ == player)
         return;
     disconnect(frameConnection_);
@@ -41,7 +42,7 @@ void RVPlayerView::setPlayer(media::Player* player) {
     update();
 }
 
-QRectF RVPlayerView::fittedRect(QSizeF pictureSize, QSizeF viewSize) {
+QRectF CameraView::fittedRect(QSizeF pictureSize, QSizeF viewSize) {
     if (pictureSize.isEmpty() || viewSize.isEmpty())
         return {};
     const QSizeF fitted = pictureSize.scaled(viewSize, Qt::KeepAspectRatio);
@@ -49,12 +50,12 @@ QRectF RVPlayerView::fittedRect(QSizeF pictureSize, QSizeF viewSize) {
             fitted};
 }
 
-void RVPlayerView::setDamagedFiles(std::vector<DamagedFile> files) {
+void CameraView::setDamagedFiles(std::vector<DamagedFile> files) {
     damagedFiles_ = std::move(files);
     update();
 }
 
-std::optional<QString> RVPlayerView::damagedFileShown() const {
+std::optional<QString> CameraView::damagedFileShown() const {
     if (!player_ || damagedFiles_.empty() || !player_->currentFrame().image.isNull())
         return std::nullopt;
     const media::MediaTime now = player_->currentTime();
@@ -64,7 +65,7 @@ std::optional<QString> RVPlayerView::damagedFileShown() const {
     return std::nullopt;
 }
 
-void RVPlayerView::paintEvent(QPaintEvent*) {
+void CameraView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (!player_)
@@ -82,30 +83,30 @@ void RVPlayerView::paintEvent(QPaintEvent*) {
     painter.drawImage(fittedRect(pictureSize, size()), image);
 }
 
-void RVPlayerView::postClick(int clickCount) {
+void CameraView::postClick(int clickCount) {
     if (clickCount == 1)
         emit playerViewClick(this);
     else if (clickCount == 2)
         emit playerViewDoubleClick(this);
 }
 
-void RVPlayerView::mousePressEvent(QMouseEvent* event) {
+void CameraView::mousePressEvent(QMouseEvent* event) {
     printDiagnostic(QStringLiteral("mouse down in player view ") + objectName());
     postClick(1);
     event->accept();
 }
 
-void RVPlayerView::mouseDoubleClickEvent(QMouseEvent* event) {
+void CameraView::mouseDoubleClickEvent(QMouseEvent* event) {
     postClick(2);
     event->accept();
 }
 
-void RVPlayerView::resizeEvent(QResizeEvent* event) {
+void CameraView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     updateOutputSize();
 }
 
-void RVPlayerView::updateOutputSize() {
+void CameraView::updateOutputSize() {
     if (player_)
         player_->setOutputSize(size() * devicePixelRatio());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One camera's view: paints its player's latest picture fitted inside the view with the picture's own
 // aspect ratio (black around it), so footage of any shape is never stretched. It never takes the
@@ -14,11 +15,11 @@
 
 namespace camdeck {
 
-class RVPlayerView : public QWidget {
+class CameraView : public QWidget {
     Q_OBJECT
 public:
     // `identifier` is "front", "back", "left", "right", "left_pillar" or "right_pillar" (the object name).
-    explicit RVPlayerView(const QString& identifier, QWidget* parent = nullptr);
+    explicit CameraView(const QString& identifier, QWidget* parent = nullptr);
 
     media::Player* player() const { return player_; }
     // The minutes whose file cannot be read; while the clock is in one and no picture is shown, the
@@ -35,8 +36,8 @@ public:
     void postClick(int clickCount);
 
 signals:
-    void playerViewClick(camdeck::RVPlayerView* view);
-    void playerViewDoubleClick(camdeck::RVPlayerView* view);
+    void playerViewClick(camdeck::CameraView* view);
+    void playerViewDoubleClick(camdeck::CameraView* view);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,5 @@
-#include "shell/RVTableView.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/VideoListView.h"
 
 #include "library/Diagnostics.h"
 #include "library/VideoListController.h"
@@ -13,7 +14,7 @@
 
 namespace camdeck {
 
-RVTableView::RVTableView(QWidget* parent) : QTableView(parent) {
+VideoListView::VideoListView(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -22,15 +23,15 @@ RVTableView::RVTableView(QWidget* parent) : QTableView(parent) {
     setIconSize(QSize(20, 20));
 }
 
-void RVTableView::setVideoModel(VideoTableModel* model, VideoListController* list) {
+void VideoListView::setVideoModel(VideoTableModel* model, VideoListController* list) {
     videoModel_ = model;
     list_ = list;
     // Before the selection model exists, so this sees the selection as it was before the removal.
-    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &RVTableView::noteRemoval);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &VideoListView::noteRemoval);
     setModel(model);
     model->setSelectionQuery([this](int row) { return isRowSelected(row); });
-    connect(model, &VideoTableModel::rowsRearranged, this, &RVTableView::showControllerSelection);
-    connect(list, &VideoListController::selectionChanged, this, &RVTableView::showControllerSelection);
+    connect(model, &VideoTableModel::rowsRearranged, this, &VideoListView::showControllerSelection);
+    connect(list, &VideoListController::selectionChanged, this, &VideoListView::showControllerSelection);
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { removalGap_ = -1; });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { removalGap_ = -1; });
     // After a sort the selected row may be far away; keep it in sight.
@@ -51,7 +52,7 @@ void RVTableView::setVideoModel(VideoTableModel* model, VideoListController* lis
     header->setHighlightSections(false);
 }
 
-std::vector<int> RVTableView::selectedRowNumbers() const {
+std::vector<int> VideoListView::selectedRowNumbers() const {
     std::vector<int> rows;
     if (!selectionModel())
         return rows;
@@ -61,11 +62,11 @@ std::vector<int> RVTableView::selectedRowNumbers() const {
     return rows;
 }
 
-bool RVTableView::isRowSelected(int row) const {
+bool VideoListView::isRowSelected(int row) const {
     return selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
 }
 
-QMenu* RVTableView::menuForEvent(const QPoint& viewportPosition) {
+QMenu* VideoListView::menuForEvent(const QPoint& viewportPosition) {
     if (windowHasSheet())
         return nullptr;
     const int row = rowAt(viewportPosition.y());
@@ -77,12 +78,12 @@ QMenu* RVTableView::menuForEvent(const QPoint& viewportPosition) {
     return contextMenu_;
 }
 
-void RVTableView::contextMenuEvent(QContextMenuEvent* event) {
+void VideoListView::contextMenuEvent(QContextMenuEvent* event) {
     if (QMenu* menu = menuForEvent(event->pos()))
         menu->popup(event->globalPos());
 }
 
-void RVTableView::keyPressEvent(QKeyEvent* event) {
+void VideoListView::keyPressEvent(QKeyEvent* event) {
     // Space, comma, period and the left and right arrows are the window's playback keys. The list
     // selects whole rows, so it has no use for them (the table would move a hidden current cell).
     switch (event->key()) {
@@ -106,7 +107,7 @@ void RVTableView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-bool RVTableView::selectRowAtRemovalGap(bool down) {
+bool VideoListView::selectRowAtRemovalGap(bool down) {
     if (removalGap_ < 0 || !model() || model()->rowCount() == 0 || !selectedRowNumbers().empty())
         return false;
     // The selected rows were removed: Down takes the row that followed them, Up the one before.
@@ -117,7 +118,7 @@ bool RVTableView::selectRowAtRemovalGap(bool down) {
     return true;
 }
 
-void RVTableView::noteRemoval(const QModelIndex&, int first, int last) {
+void VideoListView::noteRemoval(const QModelIndex&, int first, int last) {
     const std::vector<int> selected = selectedRowNumbers();
     if (std::ranges::any_of(selected, [&](int row) { return row >= first && row <= last; }))
         removalGap_ = first; // the row that follows them will stand at `first`
@@ -125,7 +126,7 @@ void RVTableView::noteRemoval(const QModelIndex&, int first, int last) {
         removalGap_ -= last - first + 1;
 }
 
-QModelIndex RVTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex VideoListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if ((action != MoveUp && action != MoveDown) || !model() || model()->rowCount() == 0)
         return QTableView::moveCursor(action, modifiers);
     const int lastRow = model()->rowCount() - 1;
@@ -139,7 +140,7 @@ QModelIndex RVTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     return QTableView::moveCursor(action, modifiers);
 }
 
-void RVTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void VideoListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
     if (mirroring_ || !list_ || !videoModel_ || videoModel_->isSyncing())
         return;
@@ -162,7 +163,7 @@ void RVTableView::selectionChanged(const QItemSelection& selected, const QItemSe
     emit selectionDidChange();
 }
 
-void RVTableView::showControllerSelection() {
+void VideoListView::showControllerSelection() {
     if (mirroring_ || !list_ || !selectionModel())
         return;
     mirroring_ = true;
@@ -174,7 +175,7 @@ void RVTableView::showControllerSelection() {
     viewport()->update();
 }
 
-bool RVTableView::windowHasSheet() const {
+bool VideoListView::windowHasSheet() const {
     const QWidget* top = window();
     for (const QDialog* dialog : top->findChildren<QDialog*>())
         if (dialog->isVisible() &&

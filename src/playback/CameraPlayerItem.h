@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A player item that knows which camera it shows, so the end of an item tells whose footage ended.
 
@@ -6,9 +7,9 @@
 
 namespace camdeck {
 
-class RVPlayerItem : public media::PlayerItem {
+class CameraPlayerItem : public media::PlayerItem {
 public:
-    RVPlayerItem(media::Composition composition, Camera camera)
+    CameraPlayerItem(media::Composition composition, Camera camera)
         : media::PlayerItem(std::move(composition)), camera(camera) {}
 
     const Camera camera;
