@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
-//                    [--preset ID] [--overlay] [--verbose]
+//                    [--preset ID] [--fps 30|source] [--speed N] [--overlay] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
 // Exports one video (whole, or its ranges joined back to back) as the window's export does, including
 // the re-encoding and second try after a failed export.
@@ -24,7 +24,10 @@ namespace {
 
 const char* const exportUsage =
     "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA]\n"
-    "                          [--range START-END]... [--preset ID] [--overlay] [--verbose]\n"
+    "                          [--range START-END]... [--preset ID] [--fps 30|source]\n"
+    "                          [--speed N] [--overlay] [--verbose]\n"
+    "  --fps: 30 frames a second, or every frame as recorded (source, the default)\n"
+    "  --speed: a timelapse N times faster than real time (2 to 120)\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
 
@@ -38,6 +41,8 @@ struct ExportOptions {
                                          static_cast<qsizetype>(media::defaultExportPresetName.size()));
     bool verbose = false;
     bool overlay = false; // date, time and speed burnt into the movie
+    ExportFrameRate frameRate = ExportFrameRate::source;
+    int speed = 1;
 };
 
 // The cameras' file names, "all", and the short names "left" and "right" of the repeaters.
@@ -81,7 +86,8 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
         const bool takesValue =
             argument == QLatin1StringView("--video") || argument == QLatin1StringView("--out") ||
             argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--range") ||
-            argument == QLatin1StringView("--preset");
+            argument == QLatin1StringView("--preset") || argument == QLatin1StringView("--fps") ||
+            argument == QLatin1StringView("--speed");
         if (takesValue && i + 1 >= arguments.size()) {
             std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", qPrintable(argument));
             return std::nullopt;
@@ -115,6 +121,22 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
                 }
                 std::fprintf(stderr, "camdeck-cli export: unknown preset %s (one of: %s)\n",
                              qPrintable(options.preset), qPrintable(names.join(QStringLiteral(", "))));
+                return std::nullopt;
+            }
+        } else if (argument == QLatin1StringView("--fps")) {
+            const auto rate = exportFrameRateNamed(arguments[++i]);
+            if (!rate) {
+                std::fprintf(stderr, "camdeck-cli export: bad --fps %s (want 30 or source)\n",
+                             qPrintable(arguments[i]));
+                return std::nullopt;
+            }
+            options.frameRate = *rate;
+        } else if (argument == QLatin1StringView("--speed")) {
+            bool ok = false;
+            options.speed = arguments[++i].toInt(&ok);
+            if (!ok || options.speed < minimumExportSpeed || options.speed > maximumExportSpeed) {
+                std::fprintf(stderr, "camdeck-cli export: bad --speed %s (want %d to %d)\n",
+                             qPrintable(arguments[i]), minimumExportSpeed, maximumExportSpeed);
                 return std::nullopt;
             }
         } else if (argument == QLatin1StringView("--overlay")) {
@@ -169,6 +191,8 @@ int runExportCommand(const QStringList& arguments) {
     state.currentRow = row;
     state.currentlyPlayingVideo = options->camera;
     state.selectedRanges = options->ranges;
+    state.frameRate = options->frameRate;
+    state.speed = options->speed;
     if (options->overlay)
         state.frameOverlay = [](const media::Composition& composition) {
             return telemetry::makeBurnInFrameOverlay(composition, telemetry::speedUnitForLocale(QLocale()));

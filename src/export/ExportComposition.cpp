@@ -219,6 +219,14 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
     result.videoComposition.frameDuration = media::MediaTime(1, 30);
     result.videoComposition.instructions = {instruction};
     removeEmptyTracks(*result.composition);
+    std::vector<int> reference; // the camera whose pictures set the frames, then the others
+    for (Camera camera : trackOrder) {
+        if (const auto track = movie.trackMap.find(camera); track != movie.trackMap.end()) {
+            reference.push_back(track->second->trackID());
+        }
+    }
+    result.videoComposition.schedule =
+        exportFrameSchedule(*result.composition, reference, state_.frameRate, state_.speed);
     return result;
 }
 

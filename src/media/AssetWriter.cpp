@@ -12,11 +12,13 @@ extern "C" {
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 namespace camdeck::media {
 
 struct AssetWriter::QueuedFrame {
     FramePtr frame;
+    std::int64_t duration = 0; // in the codec's time base; 0: not given
 };
 
 struct AssetWriter::Encoder {
@@ -255,7 +257,7 @@ void AssetWriter::feedLoop(Executor executor, std::function<void()> block) {
     }
 }
 
-bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
+bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, MediaTime duration) {
     if (!frame || !presentationTime.isValid() || !waitUntilReadyForMoreMediaData()) {
         return false;
     }
@@ -304,7 +306,9 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
         }
         e.lastPts = pts;
         queued->pts = pts;
-        queue_.push_back(QueuedFrame{std::move(queued)});
+        const std::int64_t ticks =
+            duration.isValid() && duration.value > 0 ? duration.convertScale(settings_.timeScale).value : 0;
+        queue_.push_back(QueuedFrame{std::move(queued), ticks});
     }
     changed_.notify_all();
     return true;
@@ -401,12 +405,18 @@ namespace {
 // Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
 // written range.
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
-                 const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets) {
+                 const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets,
+                 std::map<std::int64_t, std::int64_t>& durations) {
     int result = avcodec_send_frame(&codec, frame);
     if (result < 0) {
         return result;
     }
     while ((result = avcodec_receive_packet(&codec, &packet)) >= 0) {
+        // The encoder does not carry frame durations over; the movie's last one needs its own.
+        if (const auto duration = durations.find(packet.pts); duration != durations.end()) {
+            packet.duration = duration->second;
+            durations.erase(duration);
+        }
         if (packet.pts < firstPts || packet.pts >= endPts) {
             av_packet_unref(&packet);
             continue;
@@ -435,8 +445,10 @@ void AssetWriter::encodeLoop() {
     // The written range, set by the first append: read with each frame taken from the queue.
     std::int64_t firstPts = std::numeric_limits<std::int64_t>::min();
     std::int64_t endPts = std::numeric_limits<std::int64_t>::max();
+    std::map<std::int64_t, std::int64_t> durations; // of the frames in the encoder, by pts
     const auto encode = [&](const AVFrame* frame) {
-        return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets);
+        return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets,
+                            durations);
     };
     for (;;) {
         FramePtr frame;
@@ -452,6 +464,9 @@ void AssetWriter::encodeLoop() {
                 break; // finish requested and everything queued is encoded
             }
             frame = std::move(queue_.front().frame);
+            if (queue_.front().duration > 0) {
+                durations[frame->pts] = queue_.front().duration;
+            }
             queue_.pop_front();
             firstPts = e.firstWrittenPts;
             endPts = e.endWrittenPts;

@@ -78,9 +78,10 @@ public:
     // room, until the input is marked finished or writing ends.
     void requestMediaDataWhenReady(Executor executor, std::function<void()> block);
 
-    // Queues one frame shown from `presentationTime`; any size or pixel format is converted to the
-    // output's. False when the writer is not writing or the input is finished.
-    bool append(const AVFrame* frame, MediaTime presentationTime);
+    // Queues one frame shown from `presentationTime` (for `duration`, when given: the muxer otherwise
+    // repeats the one before for the last frame); any size or pixel format is converted to the output's.
+    // False when the writer is not writing or the input is finished.
+    bool append(const AVFrame* frame, MediaTime presentationTime, MediaTime duration = MediaTime::invalid());
     void markAsFinished();
     // Marks the input finished (if not yet), drains the encoder, writes the index and closes the file;
     // then calls `completion` on the writer's thread. status() and error() tell the outcome.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 extern "C" {
 struct AVFrame;
@@ -19,10 +20,23 @@ struct AVFrame;
 
 namespace camdeck::media {
 
-// Draws over a composited picture (burnt-in text, say) before it is encoded: given the picture's output
-// time and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
+// What one output picture shows: the source of each track's picture on it.
+struct LayerSource {
+    int trackID = 0;
+    std::string sourcePath; // the camera file; empty where the track shows nothing
+    MediaTime sourceTime;   // the shown frame's start in that file's track
+};
+struct OutputFrameMoment {
+    std::int64_t index = 0;          // of the output frame in the movie
+    MediaTime outputTime;            // where it starts in the movie
+    MediaTime compositionTime;       // the moment of the composition it shows
+    std::vector<LayerSource> layers; // the drawn tracks, in track id order
+};
+
+// Draws over a composited picture (burnt-in text, say) before it is encoded: given what the picture
+// shows and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
 // that drew the picture, so several calls may run at once. False fails the export.
-using FrameOverlay = std::function<bool(MediaTime outputTime, AVFrame& canvas)>;
+using FrameOverlay = std::function<bool(const OutputFrameMoment& moment, AVFrame& canvas)>;
 
 // How the export may be cut into chunks; by default as the machine allows.
 struct ExportChunking {
@@ -55,6 +69,10 @@ struct ExportOutcome {
 
 // Number of output pictures: every frame duration from zero that starts before `duration` ends.
 std::int64_t outputFrameCount(MediaTime duration, MediaTime frameDuration);
+
+// The output frames of `video` over a composition of `duration`: its schedule, or one frame every
+// frame duration.
+FrameSchedule exportSchedule(const VideoComposition& video, MediaTime duration);
 
 // Runs the export to completion, failure or cancellation. `progress` is called with 0..1 from this
 // thread. The movie is written under a temporary name beside `outputPath` and renamed when complete,

@@ -102,8 +102,9 @@ void ExportSession::run(std::function<void()> completion) {
         }
         const VideoComposition video = videoComposition_ ? *videoComposition_ : defaultVideoComposition();
         // The preset's size on this canvas (a wider one keeps the preset's height), at its level.
-        const ExportPreset sized = presetForCanvas(*preset, video.renderSize.width, video.renderSize.height,
-                                                   1.0 / video.frameDuration.seconds());
+        const ExportPreset sized =
+            presetForCanvas(*preset, video.renderSize.width, video.renderSize.height,
+                            1.0 / exportSchedule(video, asset_.duration()).averageFrameDuration().seconds());
         const ExportJob job{asset_, video, sized, outputPath_, overlay_, chunking_};
         const ExportOutcome outcome =
             runExport(job, cancelled_, [this](double value) { progress_ = static_cast<float>(value); });

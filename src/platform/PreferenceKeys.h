@@ -23,5 +23,8 @@ inline constexpr char Events[] = "Events";
 inline constexpr char ShowTelemetry[] = "ShowTelemetry";
 inline constexpr char TelemetrySpeedUnit[] = "TelemetrySpeedUnit";
 inline constexpr char ExportBurnIn[] = "ExportBurnIn";
+// The export's frame rate, as the command line names it: "source" (every frame as recorded; unset
+// means this) or "30".
+inline constexpr char ExportFrameRate[] = "ExportFrameRate";
 
 } // namespace camdeck::prefs

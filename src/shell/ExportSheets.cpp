@@ -65,6 +65,7 @@ void ExportSheets::buildSavePanel() {
     auto* accessory = new QWidget(savePanel_);
     optionsUi_->setupUi(accessory);
     fillSizePopUp();
+    addFrameRatePopUp(accessory);
     addBurnInCheckbox(accessory);
     if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
@@ -84,6 +85,22 @@ void ExportSheets::fillSizePopUp() {
     const int defaultIndex = popUp->findData(QString::fromLatin1(
         media::defaultExportPresetName.data(), qsizetype(media::defaultExportPresetName.size())));
     popUp->setCurrentIndex(std::max(defaultIndex, 0));
+}
+
+void ExportSheets::addFrameRatePopUp(QWidget* accessory) {
+    frameRatePopUp_ = new QComboBox(accessory);
+    frameRatePopUp_->setObjectName(QStringLiteral("frameRatePopUp"));
+    frameRatePopUp_->addItem(tr("Every frame (as recorded)"), exportFrameRateName(ExportFrameRate::source));
+    frameRatePopUp_->addItem(tr("30 frames per second"), exportFrameRateName(ExportFrameRate::thirty));
+    const QString stored =
+        platform::PreferenceManager().objectForKey(QLatin1String(prefs::ExportFrameRate)).toString();
+    frameRatePopUp_->setCurrentIndex(std::max(0, frameRatePopUp_->findData(stored)));
+    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
+        row->insertWidget(row->count() - 1, frameRatePopUp_);
+    connect(frameRatePopUp_, &QComboBox::currentIndexChanged, this, [this] {
+        platform::PreferenceManager().setString(QLatin1String(prefs::ExportFrameRate),
+                                                frameRatePopUp_->currentData().toString());
+    });
 }
 
 void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
@@ -186,6 +203,8 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
                                    TelemetryPresenter::speedUnit()](const media::Composition& composition) {
             return telemetry::makeBurnInFrameOverlay(composition, unit);
         };
+    state_.frameRate =
+        exportFrameRateNamed(frameRatePopUp_->currentData().toString()).value_or(ExportFrameRate::source);
     controller_.exportTo(destination, selectedPresetName());
 }
 

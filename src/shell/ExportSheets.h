@@ -66,6 +66,8 @@ public:
     QComboBox* exportSizePopUp() const;
     // "Burn in date, time and speed": remembered in the settings.
     QCheckBox* burnInCheckbox() const { return burnInCheckbox_; }
+    // "Every frame (as recorded)" or "30 frames per second": remembered in the settings.
+    QComboBox* frameRatePopUp() const { return frameRatePopUp_; }
     QDialog* exportProgressSheet() const;
     QLabel* exportStatusLabel() const;
     QProgressBar* exportProgressBar() const;
@@ -77,6 +79,7 @@ private:
     void buildSavePanel();
     void fillSizePopUp();
     void addBurnInCheckbox(QWidget* accessory);
+    void addFrameRatePopUp(QWidget* accessory);
     void wireController();
 
     QWidget* window_;
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<Ui::ExportProgressSheet> sheetUi_;
     QFileDialog* savePanel_ = nullptr;
     QCheckBox* burnInCheckbox_ = nullptr;
+    QComboBox* frameRatePopUp_ = nullptr;
     QDialog* sheetDialog_ = nullptr;
     ProgressSheet* progressSheet_ = nullptr;
 };
