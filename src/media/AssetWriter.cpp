@@ -3,6 +3,7 @@
 
 #include "media/CleanApertureBox.h"
 #include "media/FrameScaler.h"
+#include "media/UserDataSei.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -18,6 +19,7 @@ namespace camdeck::media {
 
 struct AssetWriter::QueuedFrame {
     FramePtr frame;
+    std::vector<std::uint8_t> userData;
     std::int64_t duration = 0; // in the codec's time base; 0: not given
 };
 
@@ -257,7 +259,8 @@ void AssetWriter::feedLoop(Executor executor, std::function<void()> block) {
     }
 }
 
-bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, MediaTime duration) {
+bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, std::vector<std::uint8_t> userData,
+                         MediaTime duration) {
     if (!frame || !presentationTime.isValid() || !waitUntilReadyForMoreMediaData()) {
         return false;
     }
@@ -308,7 +311,7 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, Media
         queued->pts = pts;
         const std::int64_t ticks =
             duration.isValid() && duration.value > 0 ? duration.convertScale(settings_.timeScale).value : 0;
-        queue_.push_back(QueuedFrame{std::move(queued), ticks});
+        queue_.push_back(QueuedFrame{std::move(queued), std::move(userData), ticks});
     }
     changed_.notify_all();
     return true;
@@ -402,24 +405,40 @@ void AssetWriter::fail(const std::string& message) {
 
 namespace {
 
+// The user data of the frames in the encoder, by their timestamps (unique: they rise strictly). The
+// encoder hands its pictures out in coding order, so each packet finds its own by its timestamp.
+using PendingUserData = std::map<std::int64_t, std::vector<std::uint8_t>>;
+// The same for the frames' durations: the encoder does not carry them over, and the movie's last frame
+// needs its own.
+using PendingDurations = std::map<std::int64_t, std::int64_t>;
+
 // Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
-// written range.
+// written range, with its frame's user data.
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
                  const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets,
-                 std::map<std::int64_t, std::int64_t>& durations) {
+                 VideoCodec videoCodec, PendingUserData& userData, PendingDurations& durations) {
     int result = avcodec_send_frame(&codec, frame);
     if (result < 0) {
         return result;
     }
     while ((result = avcodec_receive_packet(&codec, &packet)) >= 0) {
-        // The encoder does not carry frame durations over; the movie's last one needs its own.
-        if (const auto duration = durations.find(packet.pts); duration != durations.end()) {
-            packet.duration = duration->second;
-            durations.erase(duration);
+        std::vector<std::uint8_t> data;
+        if (const auto found = userData.find(packet.pts); found != userData.end()) {
+            data = std::move(found->second);
+            userData.erase(found);
+        }
+        if (const auto found = durations.find(packet.pts); found != durations.end()) {
+            packet.duration = found->second;
+            durations.erase(found);
         }
         if (packet.pts < firstPts || packet.pts >= endPts) {
             av_packet_unref(&packet);
             continue;
+        }
+        if (!data.empty() &&
+            !insertNalUnitBeforeFirstSlice(packet, videoCodec, seiNalUnit(videoCodec, data))) {
+            av_packet_unref(&packet);
+            return AVERROR(ENOMEM);
         }
         // A movie that does not start on a key frame cannot be decoded from its start.
         if (packets == 0 && !(packet.flags & AV_PKT_FLAG_KEY)) {
@@ -445,10 +464,11 @@ void AssetWriter::encodeLoop() {
     // The written range, set by the first append: read with each frame taken from the queue.
     std::int64_t firstPts = std::numeric_limits<std::int64_t>::min();
     std::int64_t endPts = std::numeric_limits<std::int64_t>::max();
-    std::map<std::int64_t, std::int64_t> durations; // of the frames in the encoder, by pts
+    PendingUserData userData;
+    PendingDurations durations;
     const auto encode = [&](const AVFrame* frame) {
         return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets,
-                            durations);
+                            settings_.codec, userData, durations);
     };
     for (;;) {
         FramePtr frame;
@@ -464,9 +484,10 @@ void AssetWriter::encodeLoop() {
                 break; // finish requested and everything queued is encoded
             }
             frame = std::move(queue_.front().frame);
-            if (queue_.front().duration > 0) {
+            if (!queue_.front().userData.empty())
+                userData[frame->pts] = std::move(queue_.front().userData);
+            if (queue_.front().duration > 0)
                 durations[frame->pts] = queue_.front().duration;
-            }
             queue_.pop_front();
             firstPts = e.firstWrittenPts;
             endPts = e.endWrittenPts;

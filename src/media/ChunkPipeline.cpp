@@ -154,6 +154,10 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
         FramePtr canvas = pool.acquire();
         const MediaTime time = schedule.sourceTime(n);
         const MediaTime shownAt = schedule.outputTime(n);
+        OutputFrameMoment moment{n, shownAt, time, {}};
+        if (job.overlay || job.userData) {
+            moment.layers = layerSources(feeds, current);
+        }
         const auto lookup = [&current](int id) -> Compositor::LayerPicture {
             auto found = current.find(id);
             if (found == current.end() || !found->second.frame) {
@@ -163,9 +167,11 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
         };
         if (!canvas || !compositor.render(time, lookup, *canvas)) {
             error = "Could not draw the picture at " + secondsText(time);
-        } else if (job.overlay && !job.overlay({n, shownAt, time, layerSources(feeds, current)}, *canvas)) {
+        } else if (job.overlay && !job.overlay(moment, *canvas)) {
             error = "Could not draw over the picture at " + secondsText(time);
-        } else if (!writer.append(canvas.get(), shownAt, schedule.outputDuration(n))) {
+        } else if (!writer.append(canvas.get(), shownAt,
+                                  job.userData ? job.userData(moment) : std::vector<std::uint8_t>{},
+                                  schedule.outputDuration(n))) {
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {
             // Progress counts the chunk's own frames only.

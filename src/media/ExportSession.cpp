@@ -33,6 +33,10 @@ void ExportSession::setFrameOverlay(FrameOverlay overlay) {
     overlay_ = std::move(overlay);
 }
 
+void ExportSession::setFrameUserData(FrameUserData userData) {
+    userData_ = std::move(userData);
+}
+
 void ExportSession::setChunking(ExportChunking chunking) {
     chunking_ = chunking;
 }
@@ -105,7 +109,7 @@ void ExportSession::run(std::function<void()> completion) {
         const ExportPreset sized =
             presetForCanvas(*preset, video.renderSize.width, video.renderSize.height,
                             1.0 / exportSchedule(video, asset_.duration()).averageFrameDuration().seconds());
-        const ExportJob job{asset_, video, sized, outputPath_, overlay_, chunking_};
+        const ExportJob job{asset_, video, sized, outputPath_, overlay_, userData_, chunking_};
         const ExportOutcome outcome =
             runExport(job, cancelled_, [this](double value) { progress_ = static_cast<float>(value); });
         switch (outcome.kind) {

@@ -40,7 +40,8 @@ FrameSchedule FrameSchedule::recorded(std::int32_t timeScale, std::vector<std::i
 
 MediaTime FrameSchedule::outputTime(std::int64_t n) const {
     if (times_) {
-        const std::int64_t source = (*times_)[static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, count_))];
+        const std::int64_t source =
+            (*times_)[static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, count_))];
         // Rounded down: distinct source times a speed-th apart stay distinct and in order.
         return {source / speed_, timeScale_};
     }

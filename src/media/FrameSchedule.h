@@ -42,7 +42,7 @@ public:
 private:
     std::int64_t count_ = 0;
     int speed_ = 1;
-    MediaTime frameDuration_;                          // uniform
+    MediaTime frameDuration_;                                // uniform
     std::shared_ptr<const std::vector<std::int64_t>> times_; // recorded: every source frame, then the end
     std::int32_t timeScale_ = 0;
 };

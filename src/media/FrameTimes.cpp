@@ -31,7 +31,8 @@ std::vector<MediaTime> videoFrameTimes(const std::string& path, int streamIndex,
         }
     } else {
         for (unsigned i = 0; i < context->nb_streams; ++i) {
-            context->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            context->streams[i]->discard =
+                static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         }
         PacketPtr packet = makePacket();
         while (packet && av_read_frame(context.get(), packet.get()) >= 0) {
