@@ -164,7 +164,8 @@ ExportComposer::makeExportInstruction(Camera exportCamera, media::MediaTime dura
         instruction.layerInstructions.push_back(
             {track->trackID(),
              exportLayerTransform(camera, exportCamera, state_.hasBackVideo, state_.backCameraVersion,
-                                  track->naturalSize(), cameraArrangement(state_.hasPillarVideo))});
+                                  track->naturalSize(), cameraArrangement(state_.hasPillarVideo),
+                                  state_.layout)});
     }
     return instruction;
 }
@@ -214,8 +215,8 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
     instruction.backgroundColor = {0, 0, 0, 1};
 
     ExportMovie result{std::move(movie.composition), {}};
-    result.videoComposition.renderSize =
-        exportCanvasSize(exportCamera, cameraArrangement(state_.hasPillarVideo));
+    result.videoComposition.renderSize = exportCanvasSize(
+        exportCamera, cameraArrangement(state_.hasPillarVideo), state_.layout, state_.hasBackVideo);
     result.videoComposition.frameDuration = media::MediaTime(1, 30);
     result.videoComposition.instructions = {instruction};
     removeEmptyTracks(*result.composition);

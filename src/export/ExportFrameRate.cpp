@@ -76,8 +76,8 @@ media::FrameSchedule recordedSchedule(const media::Composition& composition,
 }
 
 std::shared_ptr<const media::FrameSchedule> exportFrameSchedule(const media::Composition& composition,
-                                                           const std::vector<int>& tracksInPreference,
-                                                           ExportFrameRate rate, int speed) {
+                                                                const std::vector<int>& tracksInPreference,
+                                                                ExportFrameRate rate, int speed) {
     if (rate == ExportFrameRate::source) {
         return std::make_shared<const media::FrameSchedule>(
             recordedSchedule(composition, tracksInPreference, speed));

@@ -31,7 +31,7 @@ media::FrameSchedule recordedSchedule(const media::Composition& composition,
 // The schedule for a choice of rate and speed; null for 30 frames a second at real time (the video
 // composition's own frame duration then applies).
 std::shared_ptr<const media::FrameSchedule> exportFrameSchedule(const media::Composition& composition,
-                                                           const std::vector<int>& tracksInPreference,
-                                                           ExportFrameRate rate, int speed);
+                                                                const std::vector<int>& tracksInPreference,
+                                                                ExportFrameRate rate, int speed);
 
 } // namespace camdeck

@@ -5,6 +5,7 @@
 // scrubber's selection. The window's playback session and the command line each fill one in.
 
 #include "export/ExportFrameRate.h"
+#include "export/ExportLayout.h"
 #include "export/ExportTimeline.h"
 #include "library/BackCameraVersion.h"
 #include "library/Camera.h"
@@ -35,6 +36,8 @@ struct ExportVideoState {
     std::optional<media::MediaTime> scrubberDuration;
     ExportFrameRate frameRate = ExportFrameRate::thirty; // the window and the command line choose
     int speed = 1;                                       // a timelapse: 2 to 120 times real time
+    ExportLayoutKind layout = ExportLayoutKind::grid;    // of an export of every camera
+    QString sizeName; // "WxH" among the sizes offered for the video; empty: the preset's size
     // Makes what is drawn over every output picture of this export's composition (the burn-in of
     // date, time and speed); empty: nothing is drawn.
     std::function<media::FrameOverlay(const media::Composition&)> frameOverlay;

@@ -26,5 +26,7 @@ inline constexpr char ExportBurnIn[] = "ExportBurnIn";
 // The export's frame rate, as the command line names it: "source" (every frame as recorded; unset
 // means this) or "30".
 inline constexpr char ExportFrameRate[] = "ExportFrameRate";
+// The layout of an export of every camera: "grid" (unset means this), "wide" or "row".
+inline constexpr char ExportLayout[] = "ExportLayout";
 
 } // namespace camdeck::prefs

@@ -68,6 +68,8 @@ public:
     QCheckBox* burnInCheckbox() const { return burnInCheckbox_; }
     // "Every frame (as recorded)" or "30 frames per second": remembered in the settings.
     QComboBox* frameRatePopUp() const { return frameRatePopUp_; }
+    // "Grid", "Wide" or "Row" for every camera; remembered. The sizes follow it and the video.
+    QComboBox* layoutPopUp() const { return layoutPopUp_; }
     QDialog* exportProgressSheet() const;
     QLabel* exportStatusLabel() const;
     QProgressBar* exportProgressBar() const;
@@ -77,7 +79,10 @@ signals:
 
 private:
     void buildSavePanel();
+    // The sizes for the current video in the chosen layout, labelled with what they write; the
+    // selected preset stays selected.
     void fillSizePopUp();
+    void addLayoutPopUp(QWidget* accessory);
     void addBurnInCheckbox(QWidget* accessory);
     void addFrameRatePopUp(QWidget* accessory);
     void wireController();
@@ -91,6 +96,7 @@ private:
     QFileDialog* savePanel_ = nullptr;
     QCheckBox* burnInCheckbox_ = nullptr;
     QComboBox* frameRatePopUp_ = nullptr;
+    QComboBox* layoutPopUp_ = nullptr;
     QDialog* sheetDialog_ = nullptr;
     ProgressSheet* progressSheet_ = nullptr;
 };

@@ -221,8 +221,8 @@ TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
 
     const testing::ProbedVideo movie = testing::probe(path);
     ASSERT_TRUE(movie.ok);
-    EXPECT_NEAR(movie.duration, 1.5, 0.1); // the two ranges back to back
-    EXPECT_NEAR(double(movie.frames), 45.0, 2.0);
+    EXPECT_NEAR(movie.duration, 1.5, 0.1);        // the two ranges back to back
+    EXPECT_NEAR(double(movie.frames), 15.0, 1.0); // every frame, 10 a second as the footage is recorded
 }
 
 TEST_F(ExportWindowTest, ACameraZoomedInThePlayerIsExportedAlone) {

@@ -48,7 +48,9 @@ TEST(FrameSchedule, RecordedAtSpeedKeepsEveryNthFrameAndRunsNTimesFaster) {
 
 class RecordedExportTest : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = setDiagnosticWriter([](const QString&) {}); }
+    void SetUp() override {
+        previous_ = setDiagnosticWriter([](const QString&) {});
+    }
     void TearDown() override { setDiagnosticWriter(previous_); }
 
     // Two minutes of an event: front, left and right repeaters as the car records (uneven 36 a second,
@@ -62,12 +64,13 @@ protected:
                 footage::CameraFileSpec recipe = camera == "back" ? back_ : car_;
                 recipe.cameraName = camera;
                 recipe.firstFrameIndex = minute * footage::frameCountOf(recipe);
-                const auto result = footage::writeCameraFile(folder + "/" + stamp + "-" + camera + ".mp4", recipe);
+                const auto result =
+                    footage::writeCameraFile(folder + "/" + stamp + "-" + camera + ".mp4", recipe);
                 ASSERT_TRUE(result.ok) << result.error.toStdString();
             }
         }
-        state_.currentRow = std::make_shared<TableRow>(false, folder, QString(), QDateTime(), false, QString(),
-                                                       QString("Saved Clips"), nullptr);
+        state_.currentRow = std::make_shared<TableRow>(false, folder, QString(), QDateTime(), false,
+                                                       QString(), QString("Saved Clips"), nullptr);
     }
 
     // Exports at 1280 x 960 (tiles of 640 x 480) and reads each output frame's four tile codes, in the
@@ -125,22 +128,24 @@ TEST_F(RecordedExportTest, EverySourceFrameOnceInOrderInEveryTileForTheWholeLeng
     makeEvent();
     state_.frameRate = ExportFrameRate::source;
     // One pipeline, and three chunks joined (their joins between the car's uneven frame times).
-    for (const media::ExportChunking chunking : {media::ExportChunking{}, media::ExportChunking{6, 0.5, 3, 30, 12, 4}}) {
-    SCOPED_TRACE(chunking.maximumChunks);
-    double duration = 0;
-    const auto codes = exportCodes(duration, chunking);
-    const int perMinute = footage::frameCountOf(car_);
-    ASSERT_EQ(codes.size(), std::size_t(2 * perMinute));
-    for (int n = 0; n < int(codes.size()); ++n) {
-        const int minute = n / perMinute;
-        const std::int64_t ticks = footage::framePts(car_, n % perMinute);
-        EXPECT_EQ(codes[n][0], n) << "front, output frame " << n;
-        EXPECT_EQ(codes[n][2], n) << "right, output frame " << n;
-        EXPECT_EQ(codes[n][3], n) << "left, output frame " << n;
-        EXPECT_EQ(codes[n][1], minute * footage::frameCountOf(back_) + footage::frameShownAt(back_, ticks))
-            << "back, output frame " << n;
-    }
-    EXPECT_NEAR(duration, 2 * 1.5, 0.001);
+    for (const media::ExportChunking chunking :
+         {media::ExportChunking{}, media::ExportChunking{6, 0.5, 3, 30, 12, 4}}) {
+        SCOPED_TRACE(chunking.maximumChunks);
+        double duration = 0;
+        const auto codes = exportCodes(duration, chunking);
+        const int perMinute = footage::frameCountOf(car_);
+        ASSERT_EQ(codes.size(), std::size_t(2 * perMinute));
+        for (int n = 0; n < int(codes.size()); ++n) {
+            const int minute = n / perMinute;
+            const std::int64_t ticks = footage::framePts(car_, n % perMinute);
+            EXPECT_EQ(codes[n][0], n) << "front, output frame " << n;
+            EXPECT_EQ(codes[n][2], n) << "right, output frame " << n;
+            EXPECT_EQ(codes[n][3], n) << "left, output frame " << n;
+            EXPECT_EQ(codes[n][1],
+                      minute * footage::frameCountOf(back_) + footage::frameShownAt(back_, ticks))
+                << "back, output frame " << n;
+        }
+        EXPECT_NEAR(duration, 2 * 1.5, 0.001);
     }
 }
 
