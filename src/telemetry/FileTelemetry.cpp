@@ -6,6 +6,7 @@
 #include "telemetry/SeiPayload.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace camdeck::telemetry {
 namespace {
@@ -57,8 +58,15 @@ FileTelemetry readFileTelemetry(const std::string& path) {
         if (int(i) != streamIndex)
             format->streams[i]->discard = AVDISCARD_ALL;
 
+    // The frame count is the index's claim (FFmpeg takes it from the time-to-sample table, which says
+    // nothing about how many pictures there are); reserve no more than the file could hold.
+    std::error_code error;
+    const std::uint64_t fileSize = std::filesystem::file_size(path, error);
+    if (error)
+        return result;
     if (stream->nb_frames > 0)
-        result.frames.reserve(std::size_t(stream->nb_frames));
+        result.frames.reserve(
+            std::size_t(std::min<std::uint64_t>(std::uint64_t(stream->nb_frames), fileSize)));
     media::PacketPtr packet = media::makePacket();
     while (av_read_frame(format.get(), packet.get()) >= 0) {
         if (packet->stream_index == streamIndex) {
