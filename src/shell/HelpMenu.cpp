@@ -13,7 +13,8 @@ namespace camdeck {
 
 HelpMenu::HelpMenu(const Ui::MainWindow& ui, QWidget* window, PageOpener openUrl, QString readmePath,
                    QObject* parent)
-    : QObject(parent), ui_(ui), window_(window), openUrl_(std::move(openUrl)), readmePath_(std::move(readmePath)) {
+    : QObject(parent), ui_(ui), window_(window), openUrl_(std::move(openUrl)),
+      readmePath_(std::move(readmePath)) {
     ui.actionShowHelp->setShortcut(QKeySequence::HelpContents);
     connect(ui.actionShowHelp, &QAction::triggered, this, &HelpMenu::showHelp);
     connect(ui.actionReportIssue, &QAction::triggered, this, &HelpMenu::reportAnIssue);
@@ -42,10 +43,10 @@ void HelpMenu::openPage(const QUrl& page) {
         return;
     if (failure_)
         failure_->close();
-    auto* message = new QMessageBox(QMessageBox::Warning, tr("Cannot Open the Page"),
-                                    tr("Camdeck could not open %1, nor the README at %2.")
-                                        .arg(page.toDisplayString(), readmePath_),
-                                    QMessageBox::Ok, window_);
+    auto* message = new QMessageBox(
+        QMessageBox::Warning, tr("Cannot Open the Page"),
+        tr("Camdeck could not open %1, nor the README at %2.").arg(page.toDisplayString(), readmePath_),
+        QMessageBox::Ok, window_);
     message->setTextFormat(Qt::PlainText);
     message->setInformativeText(tr("No program on this computer opens web pages or text files."));
     message->setAttribute(Qt::WA_DeleteOnClose);

@@ -34,10 +34,12 @@ PlaybackMenu::PlaybackMenu(const Ui::MainWindow& ui, PlaybackSession& playback, 
     showKey(ui.actionPlayPause, QKeySequence(Qt::Key_Space));
     showKey(ui.actionPreviousFrame, QKeySequence(Qt::Key_Left));
     showKey(ui.actionNextFrame, QKeySequence(Qt::Key_Right));
-    connect(ui.actionPlayPause, &QAction::triggered, this, [this] { handleKey(WindowKeyAction::togglePaused); });
+    connect(ui.actionPlayPause, &QAction::triggered, this,
+            [this] { handleKey(WindowKeyAction::togglePaused); });
     connect(ui.actionPreviousFrame, &QAction::triggered, this,
             [this] { handleKey(WindowKeyAction::stepBackward); });
-    connect(ui.actionNextFrame, &QAction::triggered, this, [this] { handleKey(WindowKeyAction::stepForward); });
+    connect(ui.actionNextFrame, &QAction::triggered, this,
+            [this] { handleKey(WindowKeyAction::stepForward); });
     connect(ui.actionTogglePlayerControls, &QAction::triggered, this,
             &PlaybackMenu::togglePlayerControlsVisibility);
 
