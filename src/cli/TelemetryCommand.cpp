@@ -5,7 +5,6 @@
 // arguments.
 #include "Commands.h"
 #include "JobProgress.h"
-#include "library/Diagnostics.h"
 #include "library/MinuteList.h"
 #include "telemetry/TelemetryCache.h"
 #include "telemetry/TelemetryFormats.h"

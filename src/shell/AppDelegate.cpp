@@ -3,7 +3,6 @@
 
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
-#include "library/Diagnostics.h"
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
 #include "platform/Volumes.h"
@@ -22,6 +21,7 @@
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
+#include "shell/ShellLog.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
@@ -226,10 +226,6 @@ void AppDelegate::connectActions() {
             &AppDelegate::selectedDateChanged, Qt::DirectConnection);
     connect(monthView, &CalendarMonthlyView::weeksInMonthChanged, this, &AppDelegate::weeksInMonthChanged,
             Qt::DirectConnection);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            printDiagnostic(QStringLiteral("application did become active"));
-    });
 }
 
 QDialog* AppDelegate::selectionWindow() const {
@@ -252,7 +248,6 @@ CalendarMonthlyView& AppDelegate::daySelection() const {
 
 void AppDelegate::applicationDidFinishLaunching() {
     mapCameraViews();
-    printDiagnostic(QStringLiteral("application did finish launching"));
 
     insertUpdateMenuItem();
     for (QAction* item : required(ui_->menuHelp, "menuHelp")->actions())
@@ -382,11 +377,7 @@ void AppDelegate::sortPopUpMenuItemSelected(QAction* item) {
 }
 
 void AppDelegate::selectedDateChanged() {
-    printDiagnostic(
-        QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.currentlySelectedDate "
-                       "ofObject: AppDelegate change: new = ") +
-        daySelection().currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
-    printDiagnostic(QStringLiteral("currentlySelectedDate"));
+    qCDebug(lcShell) << "selected day" << daySelection().currentlySelectedDate();
     ui_->calendarView->setFocus();
     arrangement_->showSelectedDay();
     ui_->calendarView->refreshTitle();
@@ -395,9 +386,7 @@ void AppDelegate::selectedDateChanged() {
 }
 
 void AppDelegate::weeksInMonthChanged() {
-    printDiagnostic(QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.weeksInMonth "
-                                   "ofObject: AppDelegate change: new = ") +
-                    QString::number(daySelection().weeksInMonth()) + QStringLiteral(" context: none"));
+    qCDebug(lcShell) << "the month shows" << daySelection().weeksInMonth() << "weeks";
     arrangement_->computeDayCounts();
 }
 
@@ -436,7 +425,6 @@ void AppDelegate::showMapPopover() {
 void AppDelegate::checkForUpdates() {
     // The updater of this build is the release page.
     services_.openUrl(QUrl(QString::fromUtf8(buildSettings::releasesUrl)));
-    printDiagnostic(QStringLiteral("check for updates"));
 }
 
 void AppDelegate::showHelp() {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MainWindow.h"
 
-#include "library/Diagnostics.h"
 #include "shell/WindowKeys.h"
 
 #include <QKeyEvent>
@@ -10,7 +9,6 @@ namespace camdeck {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const auto code = windowKeyCode(event->key());
-    printDiagnostic(QStringLiteral("keyDown %1").arg(code.value_or(event->nativeVirtualKey())));
     if (code && keyDelegate && keyDelegate(*code)) {
         event->accept();
         return;
