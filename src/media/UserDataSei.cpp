@@ -29,7 +29,8 @@ bool isSlice(VideoCodec codec, std::uint8_t firstHeaderByte) {
 
 } // namespace
 
-std::vector<std::uint8_t> seiNalUnit(VideoCodec codec, std::span<const std::uint8_t> payload, int payloadType) {
+std::vector<std::uint8_t> seiNalUnit(VideoCodec codec, std::span<const std::uint8_t> payload,
+                                     int payloadType) {
     std::vector<std::uint8_t> rbsp;
     if (codec == VideoCodec::hevc)
         rbsp = {std::uint8_t(hevcPrefixSeiType << 1), 0x01}; // layer 0, temporal id 0
@@ -69,10 +70,10 @@ std::size_t firstSliceOffset(VideoCodec codec, std::span<const std::uint8_t> acc
     return size;
 }
 
-bool insertNalUnitBeforeFirstSlice(AVPacket& packet, VideoCodec codec, std::span<const std::uint8_t> nalUnit) {
+bool insertNalUnitBeforeFirstSlice(AVPacket& packet, VideoCodec codec,
+                                   std::span<const std::uint8_t> nalUnit) {
     static constexpr std::uint8_t startCode[] = {0, 0, 0, 1};
-    const std::size_t at =
-        firstSliceOffset(codec, {packet.data, std::size_t(std::max(packet.size, 0))});
+    const std::size_t at = firstSliceOffset(codec, {packet.data, std::size_t(std::max(packet.size, 0))});
     const int added = int(sizeof startCode + nalUnit.size());
     const std::size_t oldSize = std::size_t(packet.size);
     if (av_packet_make_writable(&packet) < 0 || av_grow_packet(&packet, added) < 0)

@@ -27,8 +27,9 @@ std::optional<TelemetryMessage> packetMessage(const AVPacket& packet, int length
 
 } // namespace
 
-bool forEachPictureMessage(const std::string& path, const std::function<void(std::int64_t)>& expect,
-                           const std::function<void(media::MediaTime, std::optional<TelemetryMessage>)>& visit) {
+bool forEachPictureMessage(
+    const std::string& path, const std::function<void(std::int64_t)>& expect,
+    const std::function<void(media::MediaTime, std::optional<TelemetryMessage>)>& visit) {
     const media::InputFormatContextPtr format = openDemuxer(path);
     if (!format)
         return false;

@@ -15,7 +15,8 @@ namespace camdeck::telemetry {
 
 // False when the file cannot be opened or has no such track (nothing is visited then). The number
 // of pictures the container declares is passed to `expect` first, as a hint only.
-bool forEachPictureMessage(const std::string& path, const std::function<void(std::int64_t)>& expect,
-                           const std::function<void(media::MediaTime, std::optional<TelemetryMessage>)>& visit);
+bool forEachPictureMessage(
+    const std::string& path, const std::function<void(std::int64_t)>& expect,
+    const std::function<void(media::MediaTime, std::optional<TelemetryMessage>)>& visit);
 
 } // namespace camdeck::telemetry

@@ -8,9 +8,9 @@
 namespace camdeck::telemetry {
 
 std::span<const std::uint8_t> FileTelemetryPayloads::payloadAt(media::MediaTime time) const {
-    const auto after =
-        std::upper_bound(frames.begin(), frames.end(), time,
-                         [](media::MediaTime t, const TelemetryPayloadFrame& frame) { return t < frame.time; });
+    const auto after = std::upper_bound(
+        frames.begin(), frames.end(), time,
+        [](media::MediaTime t, const TelemetryPayloadFrame& frame) { return t < frame.time; });
     if (after == frames.begin())
         return {};
     return (after - 1)->payload;
@@ -19,10 +19,14 @@ std::span<const std::uint8_t> FileTelemetryPayloads::payloadAt(media::MediaTime 
 FileTelemetryPayloads readFileTelemetryPayloads(const std::string& path) {
     FileTelemetryPayloads result;
     forEachPictureMessage(
-        path, [&](std::int64_t count) { result.frames.reserve(std::size_t(std::min<std::int64_t>(count, 1 << 20))); },
+        path,
+        [&](std::int64_t count) {
+            result.frames.reserve(std::size_t(std::min<std::int64_t>(count, 1 << 20)));
+        },
         [&](media::MediaTime time, std::optional<TelemetryMessage> message) {
             result.hasTelemetry = result.hasTelemetry || message.has_value();
-            result.frames.push_back({time, message ? std::move(message->payload) : std::vector<std::uint8_t>{}});
+            result.frames.push_back(
+                {time, message ? std::move(message->payload) : std::vector<std::uint8_t>{}});
         });
     std::stable_sort(
         result.frames.begin(), result.frames.end(),

@@ -91,7 +91,9 @@ TEST_P(WriterTelemetry, EachPictureCarriesTheMessageItWasAppendedWith) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WriterTelemetry,
                          ::testing::Values(media::VideoCodec::h264, media::VideoCodec::hevc),
-                         [](const auto& info) { return info.param == media::VideoCodec::hevc ? "hevc" : "h264"; });
+                         [](const auto& info) {
+                             return info.param == media::VideoCodec::hevc ? "hevc" : "h264";
+                         });
 
 QByteArray runCli(const QStringList& arguments, int* exitCode = nullptr) {
     QProcess process;
