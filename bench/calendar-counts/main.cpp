@@ -10,7 +10,7 @@
 
 #include "calendar/CalendarView.h"
 #include "platform/PreferenceManager.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/ListArrangement.h"
 #include "shell/MainWindow.h"
 
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
 
-    AppDelegate delegate;
+    Application delegate;
     delegate.window()->resize(1280, 820);
     delegate.window()->show();
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     delegate.tableArrayController().setContent(makeRows(count));
     CalendarView* calendar = delegate.calendarView();
     delegate.daySelection().goToDate(QDateTime(QDate(2023, 6, 15), QTime(12, 0)));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// camdeck.platform: the log of drives, file labels and settings. Debug and info lines are off unless QT_LOGGING_RULES
-// turns them on, e.g. QT_LOGGING_RULES="camdeck.*.debug=true".
+// camdeck.platform: the log of drives, file labels and settings. Debug and info lines are off unless
+// QT_LOGGING_RULES turns them on, e.g. QT_LOGGING_RULES="camdeck.*.debug=true".
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// camdeck.transcoding: the log of re-encoding the recorded files. Debug and info lines are off unless QT_LOGGING_RULES
-// turns them on, e.g. QT_LOGGING_RULES="camdeck.*.debug=true".
+// camdeck.transcoding: the log of re-encoding the recorded files. Debug and info lines are off unless
+// QT_LOGGING_RULES turns them on, e.g. QT_LOGGING_RULES="camdeck.*.debug=true".
 
 #include <QLoggingCategory>
 
