@@ -15,7 +15,7 @@
 namespace camdeck {
 
 struct ExportSizeChoice {
-    QString presetName;   // the encoder settings (media::ExportPreset), and the window's remembered choice
+    QString presetName;    // the encoder settings (media::ExportPreset), and the window's remembered choice
     media::VideoSize size; // what the movie is written at
     bool hevc = false;
     // "2560 × 1920 (H.264)"

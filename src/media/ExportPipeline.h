@@ -37,8 +37,8 @@ struct OutputFrameMoment {
 // shows and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
 // that drew the picture, so several calls may run at once. False fails the export.
 using FrameOverlay = std::function<bool(const OutputFrameMoment& moment, AVFrame& canvas)>;
-// The user data SEI payload to put into an output picture (AssetWriter::append), from what it shows;
-// empty: none. Called like the overlay, on the chunk's thread.
+// The user data SEI payload that goes into an output picture (the car's telemetry of the moment it
+// shows), from what it shows; empty: none. Called from several chunk threads at once.
 using FrameUserData = std::function<std::vector<std::uint8_t>(const OutputFrameMoment& moment)>;
 
 // How the export may be cut into chunks; by default as the machine allows.
@@ -60,9 +60,9 @@ struct ExportJob {
     VideoComposition videoComposition;
     ExportPreset preset;
     std::string outputPath;
-    FrameOverlay overlay;   // optional
-    FrameUserData userData; // optional
+    FrameOverlay overlay; // optional
     ExportChunking chunking;
+    FrameUserData userData; // optional
 };
 
 struct ExportOutcome {

@@ -117,7 +117,7 @@ void ExportSession::run(std::function<void()> completion) {
             sized.height = outputSize_->height;
             sized.level = encoderLevel(sized.codec, sized.width, sized.height, rate);
         }
-        const ExportJob job{asset_, video, sized, outputPath_, overlay_, userData_, chunking_};
+        const ExportJob job{asset_, video, sized, outputPath_, overlay_, chunking_, userData_};
         const ExportOutcome outcome =
             runExport(job, cancelled_, [this](double value) { progress_ = static_cast<float>(value); });
         switch (outcome.kind) {

@@ -47,7 +47,7 @@ public:
     const std::string& outputPath() const { return outputPath_; }
     // Draws over every composited picture before it is encoded (burnt-in text); see FrameOverlay.
     void setFrameOverlay(FrameOverlay overlay);
-    // Puts a user data SEI message into every output picture (telemetry); see FrameUserData.
+    // The user data each output picture carries; see FrameUserData.
     void setFrameUserData(FrameUserData userData);
     // How the export may be cut into chunks encoded at once; the default suits the machine.
     void setChunking(ExportChunking chunking);

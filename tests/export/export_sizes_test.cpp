@@ -39,26 +39,40 @@ const auto six = CameraArrangement::sixCameras;
 INSTANTIATE_TEST_SUITE_P(
     EveryLayout, ExportSizesTest,
     ::testing::Values(
-        SizesCase{grid, four, true,
+        SizesCase{grid,
+                  four,
+                  true,
                   {"2560 × 1920 (H.264)", "1920 × 1440 (H.264)", "1280 × 960 (H.264)", "2560 × 1920 (HEVC)",
                    "1920 × 1080 (H.264)"}},
-        SizesCase{grid, six, true,
+        SizesCase{grid,
+                  six,
+                  true,
                   {"3840 × 1920 (H.264)", "2880 × 1440 (H.264)", "1920 × 960 (H.264)", "3840 × 1920 (HEVC)",
                    "1920 × 1080 (H.264)"}},
         // The front camera 3840 wide over a row of three 1280 x 960 tiles, offered at half that.
-        SizesCase{wide, four, true,
+        SizesCase{wide,
+                  four,
+                  true,
                   {"1920 × 1920 (H.264)", "1440 × 1440 (H.264)", "960 × 960 (H.264)", "1920 × 1920 (HEVC)",
                    "1920 × 1080 (H.264)"}},
-        SizesCase{wide, four, false,
+        SizesCase{wide,
+                  four,
+                  false,
                   {"1280 × 1440 (H.264)", "960 × 1080 (H.264)", "640 × 720 (H.264)", "1280 × 1440 (HEVC)",
                    "1920 × 1080 (H.264)"}},
-        SizesCase{wide, six, true,
+        SizesCase{wide,
+                  six,
+                  true,
                   {"3200 × 2880 (H.264)", "2400 × 2160 (H.264)", "1600 × 1440 (H.264)", "3200 × 2880 (HEVC)",
                    "1920 × 1080 (H.264)"}},
-        SizesCase{row, four, true,
+        SizesCase{row,
+                  four,
+                  true,
                   {"5120 × 960 (H.264)", "3840 × 720 (H.264)", "2560 × 480 (H.264)", "5120 × 960 (HEVC)",
                    "1920 × 1080 (H.264)"}},
-        SizesCase{row, six, true,
+        SizesCase{row,
+                  six,
+                  true,
                   {"7680 × 960 (H.264)", "5760 × 720 (H.264)", "3840 × 480 (H.264)", "7680 × 960 (HEVC)",
                    "1920 × 1080 (H.264)"}}));
 
@@ -129,7 +143,8 @@ void expectTiles(const QStringList& options, media::VideoSize size, const std::v
     }
     const QString out = dir.path() + "/movie.mp4";
     QProcess child;
-    child.start(CAMDECK_CLI, QStringList{"export", dir.path() + "/TeslaCam", "--video", event, "--out", out} + options);
+    child.start(CAMDECK_CLI,
+                QStringList{"export", dir.path() + "/TeslaCam", "--video", event, "--out", out} + options);
     ASSERT_TRUE(child.waitForFinished(120000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     const media::Asset movie = media::Asset::open(out.toStdString());
@@ -141,8 +156,8 @@ void expectTiles(const QStringList& options, media::VideoSize size, const std::v
     ASSERT_TRUE(frame && frame->picture);
     const AVFrame& p = *frame->picture;
     for (const Tile& tile : tiles)
-        EXPECT_EQ(footage::decodeFrameIndex(p.data[0] + tile.y * p.linesize[0] + tile.x, tile.width, tile.height,
-                                            p.linesize[0]),
+        EXPECT_EQ(footage::decodeFrameIndex(p.data[0] + tile.y * p.linesize[0] + tile.x, tile.width,
+                                            tile.height, p.linesize[0]),
                   tile.code)
             << "tile at " << tile.x << ", " << tile.y;
     for (const Tile& bar : bars)
@@ -153,14 +168,18 @@ void expectTiles(const QStringList& options, media::VideoSize size, const std::v
 
 TEST(LayoutExport, WidePutsTheFrontAcrossTheTopAndTheOthersInARowBelow) {
     expectTiles({"--layout", "wide"}, {1920, 1920},
-                {{0, 0, 1920, 1440, 0}, {0, 1440, 640, 480, 1000}, {640, 1440, 640, 480, 3000},
+                {{0, 0, 1920, 1440, 0},
+                 {0, 1440, 640, 480, 1000},
+                 {640, 1440, 640, 480, 3000},
                  {1280, 1440, 640, 480, 2000}});
 }
 
 TEST(LayoutExport, RowAtSixteenByNineSitsBetweenBlackBars) {
     // 5120 x 960 scaled to 1920 wide is 360 high, 360 from the top.
     expectTiles({"--layout", "row", "--size", "1920x1080"}, {1920, 1080},
-                {{0, 360, 480, 360, 1000}, {480, 360, 480, 360, 0}, {960, 360, 480, 360, 2000},
+                {{0, 360, 480, 360, 1000},
+                 {480, 360, 480, 360, 0},
+                 {960, 360, 480, 360, 2000},
                  {1440, 360, 480, 360, 3000}},
                 {{0, 0, 1920, 350, 0}, {0, 730, 1920, 350, 0}});
 }
