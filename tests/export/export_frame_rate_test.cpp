@@ -4,7 +4,6 @@
 #include "FootageFixture.h"
 #include "export/ExportComposition.h"
 #include "export/ExportFrameRate.h"
-#include "library/Diagnostics.h"
 #include "make-footage/FrameCode.h"
 #include "media/AssetReader.h"
 #include "media/ExportSession.h"
@@ -48,11 +47,6 @@ TEST(FrameSchedule, RecordedAtSpeedKeepsEveryNthFrameAndRunsNTimesFaster) {
 
 class RecordedExportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = setDiagnosticWriter([](const QString&) {});
-    }
-    void TearDown() override { setDiagnosticWriter(previous_); }
-
     // Two minutes of an event: front, left and right repeaters as the car records (uneven 36 a second,
     // frame codes running on across the minutes), the back camera at an even 30 a second.
     void makeEvent() {
@@ -121,7 +115,6 @@ protected:
     }();
     QTemporaryDir dir_;
     ExportVideoState state_;
-    DiagnosticWriter previous_;
 };
 
 TEST_F(RecordedExportTest, EverySourceFrameOnceInOrderInEveryTileForTheWholeLength) {
