@@ -49,7 +49,8 @@ TEST_P(ExportTelemetryTest, EveryPictureCarriesTheSourcePicturesValues) {
     int status = -1;
     runCli(QStringList{"export", telemetryFootage().tree.teslaCam, "--video",
                        telemetryFootage().driveFolder(), "--out", movie, "--preset", "1280x960",
-                       "--telemetry-file", "csv"} +
+                       "--telemetry-file", "csv", "--fps", "30"} + // the rows' times below are 30 a second
+
                c.options,
            status);
     ASSERT_EQ(status, 0);
