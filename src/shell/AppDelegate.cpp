@@ -150,6 +150,7 @@ void AppDelegate::buildInterface() {
     };
     fileCommands_->selectionDidChange = [this] { tableViewSelectionDidChange(); };
     fileCommands_->openFolder = services_.openUrl;
+    fileCommands_->folderOpener = services_.folderOpener;
 
     exportCommands_ = new ExportCommands(
         window_.get(), static_cast<WindowPlaybackSession&>(*playback_), ui_->actionExport,

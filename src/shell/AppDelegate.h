@@ -54,7 +54,8 @@ class WindowStateKeeper;
 
 // What the application reaches outside itself; tests replace these so nothing leaves the machine.
 struct AppServices {
-    platform::UrlOpener openUrl; // web pages and folders; default: the desktop's
+    platform::UrlOpener openUrl;              // web pages and folders; default: the desktop's
+    platform::FolderOpenerQuery folderOpener; // the desktop's folder opener; default: xdg-mime's answer
     std::function<std::shared_ptr<TileFetcher>()> makeTileFetcher;
     QString mountInfoPath; // default: /proc/self/mountinfo
     QString sysClassBlock; // default: /sys/class/block

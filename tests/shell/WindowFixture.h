@@ -63,6 +63,7 @@ protected:
     AppDelegate& launch() {
         AppServices services;
         services.openUrl = [this](const QUrl& url) { opened_ << url; };
+        services.folderOpener = [](auto answer) { answer(QStringLiteral("org.kde.dolphin.desktop")); };
         services.makeTileFetcher = [this] { return fetcher_; };
         services.mountInfoPath = settingsDir_.filePath("no-mountinfo");
         services.sysClassBlock = settingsDir_.filePath("no-sys");
