@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QUrl>
+#include <utility>
 
 static void initResources() {
     Q_INIT_RESOURCE(camdeck);
@@ -324,9 +325,24 @@ bool AppDelegate::applicationOpenFile(const QString& path) {
 }
 
 void AppDelegate::loadFolder(const QString& path) {
-    // Re-encodings interrupted earlier are finished or undone before the folder is read, so the list
-    // shows the footage as it is now; the user is told once.
-    const std::vector<RecoveredBatch> recovered = recoverInterruptedBatches(path);
+    // Re-encodings interrupted earlier are finished or undone (on a worker thread) before the folder is
+    // read, so the list shows the footage as it is now; the user is told once.
+    if (recovery_.isRunning()) {
+        folderAfterRecovery_ = path;
+        return;
+    }
+    const bool recovering = recovery_.start(path, [this, path](std::vector<RecoveredBatch> recovered) {
+        showFolder(path, recovered);
+        if (const QString next = std::exchange(folderAfterRecovery_, {}); !next.isEmpty())
+            loadFolder(next);
+    });
+    if (recovering)
+        noticeBar_->showNotice(QStringLiteral("Finishing or undoing an interrupted re-encoding…"));
+    else
+        showFolder(path, {});
+}
+
+void AppDelegate::showFolder(const QString& path, const std::vector<RecoveredBatch>& recovered) {
     scan_.currentTeslaCamFolder = path;
     ui_->tableView->setUpdatesEnabled(false);
     tableArrayController_.beginUpdates();

@@ -13,6 +13,7 @@
 #include "shell/MenuValidation.h"
 #include "shell/PlaybackSession.h"
 #include "shell/TileFetcher.h"
+#include "transcoding/BackgroundRecovery.h"
 
 #include <QObject>
 #include <QPointer>
@@ -136,6 +137,8 @@ private:
     void setRate(int value);
     // No folder open, or an open one without videos: the list area says so.
     void updateListNotice();
+    // The second half of loadFolder, once interrupted re-encodings in it are recovered.
+    void showFolder(const QString& path, const std::vector<RecoveredBatch>& recovered);
 
     AppServices services_;
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -159,6 +162,8 @@ private:
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
     bool listDelegateAttached_ = true;
+    BackgroundRecovery recovery_;
+    QString folderAfterRecovery_; // asked for while a recovery was under way
 };
 
 } // namespace camdeck
