@@ -27,6 +27,8 @@ namespace camdeck {
 
 namespace {
 
+constexpr auto newJournalSuffix = ".new"; // the journal's name while it is written
+
 QString journalIn(const QString& folder) {
     return folder + QLatin1Char('/') + QLatin1String(batchJournalName);
 }
@@ -89,7 +91,7 @@ bool writeBatchJournal(const QString& folder, const BatchJournal& journal, QStri
         return false;
     }
     const QString path = journalIn(folder);
-    const QString temporary = path + QStringLiteral(".new");
+    const QString temporary = path + QLatin1String(newJournalSuffix);
     // A leftover (or a link planted under that name) goes first; the new file is made, never opened
     // over what is there.
     platform::removeFile(temporary);
@@ -184,7 +186,7 @@ std::optional<BatchJournal> readBatchJournal(const QString& path, QString* error
 }
 
 bool removeBatchJournal(const QString& folder) {
-    platform::removeFile(journalIn(folder) + QStringLiteral(".new"));
+    platform::removeFile(journalIn(folder) + QLatin1String(newJournalSuffix));
     const bool removed = platform::removeFile(journalIn(folder));
     syncPath(folder, true);
     return removed;
@@ -209,6 +211,16 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
                           .arg(journalPath, why);
         return result;
     };
+    if (journalPath.endsWith(QLatin1String(newJournalSuffix))) {
+        // Killed while the journal was being written: nothing had been moved yet.
+        platform::removeFile(journalPath);
+        syncPath(here, true);
+        result.outcome = RecoveredBatch::Outcome::nothingMoved;
+        result.line = QStringLiteral("%1: an interrupted re-encoding had changed nothing; the recordings are "
+                                     "in place")
+                          .arg(here);
+        return result;
+    }
     QString why;
     const std::optional<BatchJournal> journal = readBatchJournal(journalPath, &why);
     if (!journal) {
@@ -301,8 +313,10 @@ QStringList interruptedBatchJournals(const QString& folder) {
     // Anything under the name is looked at, so that a link planted there is refused, not passed over.
     const auto look = [&journals](const QString& dir) {
         const QString journal = journalIn(dir);
-        if (platform::itemExists(journal) && !journals.contains(journal)) {
-            journals << journal;
+        for (const QString& path : {journal, journal + QLatin1String(newJournalSuffix)}) {
+            if (platform::itemExists(path) && !journals.contains(path)) {
+                journals << path;
+            }
         }
     };
     look(root);

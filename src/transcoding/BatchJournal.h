@@ -72,7 +72,8 @@ struct RecoveredBatch {
     QString line; // what to tell the user, one line
 };
 
-// Finishes or restores the batch whose journal is at `journalPath`.
+// Finishes or restores the batch whose journal is at `journalPath`; a journal left half written (under
+// its temporary name) is removed, as the batch had not begun.
 RecoveredBatch recoverBatch(const QString& journalPath);
 // The journals recoverInterruptedBatches(folder) would recover, in path order; only looks.
 QStringList interruptedBatchJournals(const QString& folder);

@@ -128,6 +128,19 @@ TEST_F(BatchJournalTest, AJournalStillInTheFootageFolderMeansNothingWasMoved) {
     EXPECT_EQ(testing::checksums(event), recorded);
 }
 
+TEST_F(BatchJournalTest, AJournalKilledWhileWrittenLeavesNothingBehind) {
+    const QString event = testing::makeEvent(root() + "/SavedClips", stamp, 1, {"front"}, 0.5);
+    const auto recorded = testing::checksums(event);
+    QFile half(event + "/" + batchJournalName + ".new");
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(R"({"footage":)");
+    half.close();
+    const std::vector<RecoveredBatch> recovered = recoverInterruptedBatches(root());
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].outcome, RecoveredBatch::Outcome::nothingMoved);
+    EXPECT_EQ(testing::checksums(event), recorded);
+}
+
 TEST_F(BatchJournalTest, EveryCameraFileTheVideoHasComesBackAlsoSixOfThem) {
     const QStringList six{"front", "back", "left_repeater", "right_repeater", "left_pillar", "right_pillar"};
     const QString event = interruptedBatch(six, 3, true);
