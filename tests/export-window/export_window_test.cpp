@@ -364,7 +364,7 @@ TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
     launchOn(ownRoot_.filePath("TeslaCam"));
     // The recovery runs on a worker thread; the folder is shown, and the message given, once it ends.
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !delegate().window()->findChildren<QMessageBox*>().isEmpty(); }, 60000));
+        [this] { return !application().window()->findChildren<QMessageBox*>().isEmpty(); }, 60000));
     EXPECT_EQ(testing::checksums(event), recorded);
     EXPECT_FALSE(QFileInfo::exists(folders.originalsFolder));
     const QList<QMessageBox*> messages = application().window()->findChildren<QMessageBox*>();
