@@ -2,10 +2,10 @@
 #include "transcoding/BatchJournal.h"
 
 #include "library/Camera.h"
-#include "library/Diagnostics.h"
 #include "media/Asset.h"
 #include "platform/ConfinedFiles.h"
 #include "transcoding/FolderSwitch.h"
+#include "transcoding/TranscodingLog.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -298,7 +298,7 @@ std::vector<RecoveredBatch> recoverBatches(const QStringList& journals) {
     std::vector<RecoveredBatch> recovered;
     for (const QString& journal : journals) {
         recovered.push_back(recoverBatch(journal));
-        printDiagnostic(recovered.back().line);
+        qCInfo(lcTranscoding).noquote() << recovered.back().line;
     }
     return recovered;
 }
@@ -337,7 +337,7 @@ std::optional<RecoveredBatch> recoverBatchOf(const InPlaceFolders& folders) {
     for (const QString& dir : {folders.originalsFolder, folders.footageFolder}) {
         if (platform::itemExists(journalIn(dir))) {
             RecoveredBatch recovered = recoverBatch(journalIn(dir));
-            printDiagnostic(recovered.line);
+            qCInfo(lcTranscoding).noquote() << recovered.line;
             return recovered;
         }
     }

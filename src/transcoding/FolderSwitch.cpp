@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/FolderSwitch.h"
 
-#include "library/Diagnostics.h"
 #include "media/Asset.h"
 #include "platform/ConfinedFiles.h"
+#include "transcoding/TranscodingLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,8 @@ bool isEventFileCopy(const QString& footageFolder, const QString& originalsFolde
 
 bool switchToOriginals(const InPlaceFolders& folders) {
     if (!renameFolder(folders.footageFolder, folders.originalsFolder)) {
-        printDiagnostic(QStringLiteral("could not move url"));
+        qCWarning(lcTranscoding).noquote()
+            << "Could not move" << folders.footageFolder << "to" << folders.originalsFolder;
         return false;
     }
     QDir().mkdir(folders.footageFolder);
@@ -141,17 +142,18 @@ static bool removeBatchFiles(const InPlaceFolders& folders, const std::vector<QS
 
 bool restoreOriginals(const InPlaceFolders& folders, const std::vector<QString>& written) {
     if (!platform::isRealDirectory(folders.originalsFolder)) {
-        printDiagnostic(QStringLiteral("could not move url"));
+        qCWarning(lcTranscoding).noquote()
+            << "No originals folder" << folders.originalsFolder << "to put back";
         return false;
     }
     if (!removeBatchFiles(folders, written) ||
         !renameFolder(folders.originalsFolder, folders.footageFolder)) {
-        printDiagnostic(QStringLiteral("could not move url"));
+        qCWarning(lcTranscoding).noquote()
+            << "Could not move" << folders.originalsFolder << "back to" << folders.footageFolder;
         return false;
     }
-    printDiagnostic(QStringLiteral("------ REMOVED %1, MOVED FROM %2")
-                        .arg(QUrl::fromLocalFile(folders.footageFolder).toString(),
-                             QUrl::fromLocalFile(folders.originalsFolder).toString()));
+    qCDebug(lcTranscoding).noquote() << "removed" << folders.footageFolder << "and moved"
+                                     << folders.originalsFolder << "back in its place";
     return true;
 }
 

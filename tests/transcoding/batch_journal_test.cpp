@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // 6: the journal of an in-place batch, and recovery from every state a killed batch can leave: a batch
 // whose outputs are all complete is finished, any other is undone, whatever cameras the video has.
-#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "transcoding/BackgroundRecovery.h"
 #include "transcoding/BatchJournal.h"
 #include "transcoding/FolderSwitch.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -57,7 +57,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-    testing::DiagnosticCapture diagnostics_;
     std::map<QString, QByteArray> recorded_;
 };
 
@@ -348,11 +347,15 @@ TEST_F(BatchJournalTest, TheJournalIsWrittenNeverThroughALinkPlantedBesideIt) {
 // The window's recovery: on a worker thread, with what was done handed back on the main thread.
 TEST_F(BatchJournalTest, InTheBackgroundBatchesAreRecoveredOffTheMainThread) {
     const QString event = interruptedBatch(testing::fourCameras, 1, true);
-    std::atomic<bool> offMainThread = false;
-    const DiagnosticWriter previous = setDiagnosticWriter([&](const QString& line) {
-        if (line.contains("undid"))
-            offMainThread = QThread::currentThread() != QCoreApplication::instance()->thread();
-    });
+    // The recovery's log line tells on which thread the batch was undone.
+    static std::atomic<bool> offMainThread;
+    offMainThread = false;
+    QLoggingCategory::setFilterRules("camdeck.transcoding.info=true");
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+            if (line.contains("undid"))
+                offMainThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        });
     std::optional<std::vector<RecoveredBatch>> done;
     {
         BackgroundRecovery recovery;
@@ -367,7 +370,8 @@ TEST_F(BatchJournalTest, InTheBackgroundBatchesAreRecoveredOffTheMainThread) {
         }
         EXPECT_FALSE(recovery.isRunning());
     }
-    setDiagnosticWriter(previous);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules({});
     ASSERT_EQ(done->size(), 1u);
     EXPECT_EQ(done->front().outcome, RecoveredBatch::Outcome::restored);
     EXPECT_TRUE(offMainThread);
