@@ -19,9 +19,11 @@ inline constexpr char LastRunVersion[] = "LastRunVersion";
 inline constexpr char PreferencesVersion[] = "PreferencesVersion";
 inline constexpr char Events[] = "Events";
 // The car's telemetry: the overlay shown (bool, default true), the speed unit ("kmh" or "mph"; unset:
-// the locale's measurement system) and the burn-in of date, time and speed into exports (bool).
+// the locale's measurement system), the burn-in of date, time and speed into exports (bool) and the
+// GPX file an export writes beside the movie (bool).
 inline constexpr char ShowTelemetry[] = "ShowTelemetry";
 inline constexpr char TelemetrySpeedUnit[] = "TelemetrySpeedUnit";
 inline constexpr char ExportBurnIn[] = "ExportBurnIn";
+inline constexpr char ExportTelemetryFile[] = "ExportTelemetryFile"; // a GPX file beside the movie
 
 } // namespace camdeck::prefs
