@@ -10,7 +10,7 @@
 
 #include "calendar/CalendarView.h"
 #include "library/Diagnostics.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/Application.h"
 #include "shell/ListArrangement.h"
 #include "shell/MainWindow.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
 
     QTemporaryDir settings;
-    platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
+    platform::Settings::setStorePath(settings.filePath("camdeck.conf"));
     long long lines = 0;
     setDiagnosticWriter([&lines](const QString&) { ++lines; });
 

@@ -13,7 +13,7 @@
 // QT_QPA_PLATFORM says otherwise; diagnostic lines are counted, not printed.
 
 #include "library/Diagnostics.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/Application.h"
 #include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     generate(teslaCam, rows);
 
     QTemporaryDir settings;
-    platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
-    platform::PreferenceManager().setObject("ShowVideos", 2); // All Videos: every row in the list
+    platform::Settings::setStorePath(settings.filePath("camdeck.conf"));
+    platform::Settings().setValue(platform::Setting::showVideos, 2); // All Videos: every row in the list
     long long lines = 0;
     setDiagnosticWriter([&lines](const QString&) { ++lines; });
 

@@ -2,7 +2,7 @@
 #include "playback/PlayerArea.h"
 
 #include "library/Diagnostics.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraView.h"
 #include "playback/ControlsGeometry.h"
 #include "playback/MultiCameraSession.h"
@@ -223,9 +223,9 @@ void PlayerArea::scheduleHidePlayerControls() {
 }
 
 void PlayerArea::togglePlayerControlsVisibility() {
-    platform::PreferenceManager preferences;
-    preferences.setBool(QString::fromLatin1(prefs::PlayerControlsAlwaysVisible),
-                        !preferences.playerControlsAlwaysVisible());
+    platform::Settings preferences;
+    preferences.setValue(platform::Setting::playerControlsAlwaysVisible,
+                         !preferences.playerControlsAlwaysVisible());
     const bool on = preferences.playerControlsAlwaysVisible();
     if (views_.playerControlsAlwaysVisibleButton)
         views_.playerControlsAlwaysVisibleButton->setChecked(on);

@@ -6,6 +6,7 @@
 #include "library/Diagnostics.h"
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
+#include "platform/Settings.h"
 #include "platform/Volumes.h"
 #include "shell/ExportCommands.h"
 #include "shell/FileCommands.h"
@@ -23,7 +24,6 @@
 #include "shell/ProgressSheet.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
-#include "shell/Settings.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
@@ -82,7 +82,7 @@ Application::Application(AppServices services, QObject* parent)
         services_.makeTileFetcher = [] {
             const QString cache =
                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/camdeck/tiles";
-            return std::make_shared<NetworkTileFetcher>(settings::mapTileUrlTemplate(), cache);
+            return std::make_shared<NetworkTileFetcher>(platform::Settings().mapTileUrlTemplate(), cache);
         };
     if (services_.mountInfoPath.isEmpty())
         services_.mountInfoPath = QLatin1String(platform::defaultMountInfoPath);
@@ -281,7 +281,7 @@ void Application::mapCameraViews() {
 
 void Application::restoreSettings() {
     arrangement_->applyFilterSegments();
-    if (settings::showVideos() == 1) {
+    if (platform::Settings().showVideos() == 1) {
         ui_->showSegmentedControl->setSelected(true, 0);
         arrangement_->showCalendarPane();
     } else {
