@@ -4,6 +4,7 @@
 #include "library/Diagnostics.h"
 #include "media/ExportSession.h"
 #include "platform/Settings.h"
+#include "telemetry/ExportTelemetry.h"
 #include "transcoding/MainThread.h"
 
 #include <QFile>
@@ -109,6 +110,8 @@ bool ExportController::startExport() {
     session->setOutputPath(exportingTo_->toStdString());
     if (state_.frameOverlay)
         session->setFrameOverlay(state_.frameOverlay(session->asset()));
+    // Every picture keeps the car's telemetry of the moment it shows, readable by any tool.
+    session->setFrameUserData(telemetry::makeExportTelemetry(session->asset()));
     exporter_ = session;
     // The completion runs on the session's thread; the status is handled on the main thread, and only
     // while this session is still the current one.
