@@ -9,7 +9,6 @@
 #include "JobProgress.h"
 #include "export/ExportController.h"
 #include "export/ExportDestination.h"
-#include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "telemetry/BurnInOverlay.h"
 #include "telemetry/MovieTelemetry.h"
@@ -163,7 +162,9 @@ int runExportCommand(const QStringList& arguments) {
         std::fprintf(stderr, "camdeck-cli export: %s: no such folder\n", qPrintable(out.absolutePath()));
         return usageExitStatus;
     }
-    if (!options->verbose) {
+    if (options->verbose) {
+        verboseDiagnostics();
+    } else {
         quietDiagnostics();
     }
     const TableRowPtr row = findVideo(QStringLiteral("export"), options->folder, options->video);

@@ -8,7 +8,6 @@
 // Exit 0; 1 when there is no telemetry (or FILE cannot be written); 2 on bad arguments.
 #include "Commands.h"
 #include "JobProgress.h"
-#include "library/Diagnostics.h"
 #include "library/MinuteList.h"
 #include "telemetry/MovieTelemetry.h"
 #include "telemetry/StampZone.h"

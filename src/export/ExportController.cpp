@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ExportController.h"
 
-#include "library/Diagnostics.h"
+#include "export/ExportLog.h"
 #include "media/ExportSession.h"
 #include "platform/Settings.h"
 #include "telemetry/ExportTelemetry.h"
@@ -12,12 +12,6 @@
 #include <set>
 
 namespace camdeck {
-
-namespace {
-
-const QString statusLinePrefix = QStringLiteral("------------------------------------------- ");
-
-} // namespace
 
 std::vector<QString> exportSourceFiles(const media::Composition& composition) {
     std::vector<QString> sources;
@@ -122,13 +116,13 @@ bool ExportController::startExport() {
     session->exportAsynchronously([this, weak, running] {
         switch (running->status()) {
         case media::ExportSessionStatus::completed:
-            printDiagnostic(statusLinePrefix + QStringLiteral("export complete"));
+            qCDebug(lcExport) << "export complete";
             break;
         case media::ExportSessionStatus::failed:
-            printDiagnostic(statusLinePrefix + QStringLiteral("export failed"));
+            qCDebug(lcExport) << "export failed";
             break;
         case media::ExportSessionStatus::cancelled:
-            printDiagnostic(statusLinePrefix + QStringLiteral("export cancelled"));
+            qCDebug(lcExport) << "export cancelled";
             break;
         default:
             break;
@@ -168,9 +162,7 @@ void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSes
                 sources.push_back(source);
             }
         }
-        QStringList list(sources.begin(), sources.end());
-        printDiagnostic(QStringLiteral("urls to transcode = (") + list.join(QStringLiteral(", ")) +
-                        QLatin1Char(')'));
+        qCDebug(lcExport) << "re-encoding before the export:" << QStringList(sources.begin(), sources.end());
         callbacks_.transcodeForExport(sources);
         break;
     }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "export/ExportController.h"
-#include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
 #include "platform/Settings.h"
@@ -65,7 +63,6 @@ protected:
 
     QTemporaryDir dir_;
     QString folder_;
-    testing::DiagnosticCapture diagnostics_;
     ExportVideoState state_;
     QStringList statuses_;
     int sheetsEnded_ = 0;
@@ -91,8 +88,8 @@ TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
     EXPECT_FALSE(exporter_.progressTimerActive());
     EXPECT_DOUBLE_EQ(lastPercent_, 100.0);
     EXPECT_EQ(sheetsEnded_, 1);
-    EXPECT_EQ(platform::Settings().defaultExportLocation().value_or(QString()), dir_.path() + "/out");
-    EXPECT_TRUE(diagnostics_.contains("------------------------------------------- export complete"));
+    EXPECT_EQ(platform::Settings().defaultExportLocation().value_or(QString()),
+              dir_.path() + "/out");
     const testing::ProbedVideo movie = testing::probe(out);
     ASSERT_TRUE(movie.ok);
     EXPECT_EQ(movie.width, 2560);
