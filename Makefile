@@ -38,8 +38,10 @@ test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The Debian package, build/camdeck_VERSION_ARCH.deb (install it with apt, see the README).
+# It fails unless lintian finds no error or warning and the desktop and AppStream data validate.
 package: build
-	@cd $(BUILD_DIR) && cpack -G DEB
+	@cd $(BUILD_DIR) && rm -f camdeck_*.deb && cpack -G DEB >/dev/null
+	@packaging/check-package.sh $(BUILD_DIR)/camdeck_*.deb
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its
 # own: any memory error, leak or undefined behaviour in our code fails the test that caused it.

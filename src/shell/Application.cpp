@@ -157,6 +157,7 @@ void Application::buildInterface() {
     };
     fileCommands_->selectionDidChange = [this] { playSelectedVideo(); };
     fileCommands_->openFolder = [open = services_.openUrl](const QUrl& url) { open(url); };
+    fileCommands_->folderOpener = services_.folderOpener;
 
     exportCommands_ = new ExportCommands(
         window_.get(), static_cast<WindowPlaybackSession&>(*playback_), ui_->actionExport,

@@ -58,7 +58,8 @@ class WindowStateKeeper;
 struct AppServices {
     // Web pages and folders; false when nothing could open it. Default: the desktop's.
     std::function<bool(const QUrl&)> openUrl;
-    QString readmePath; // default: the README the package installs
+    QString readmePath;                       // default: the README the package installs
+    platform::FolderOpenerQuery folderOpener; // the desktop's folder opener; default: xdg-mime's answer
     std::function<std::shared_ptr<TileFetcher>()> makeTileFetcher;
     QString mountInfoPath; // default: /proc/self/mountinfo
     QString sysClassBlock; // default: /sys/class/block

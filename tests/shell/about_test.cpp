@@ -49,6 +49,7 @@ TEST_F(AboutTest, TheMenuItemOpensTheAboutWindow) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About Camdeck");
     EXPECT_EQ(about->versionLabel()->text(), "Version " CAMDECK_VERSION);
+    EXPECT_TRUE(about->licenceLabel()->text().contains("GPL-3.0-or-later"));
 
     QStringList listed;
     for (int row = 0; row < about->librariesTable()->rowCount(); ++row)
