@@ -12,6 +12,7 @@
 #include "platform/FileManager.h"
 #include "shell/PlaybackSession.h"
 #include "shell/TileFetcher.h"
+#include "transcoding/BackgroundRecovery.h"
 
 #include <QObject>
 #include <QPointer>
@@ -128,6 +129,8 @@ private:
     void updateSelectionActions();
     // No folder open, or an open one without videos: the list area says so.
     void updateListNotice();
+    // The second half of loadFolder, once interrupted re-encodings in it are recovered.
+    void showFolder(const QString& path, const std::vector<RecoveredBatch>& recovered);
 
     AppServices services_;
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -152,6 +155,8 @@ private:
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
     bool listDelegateAttached_ = true;
+    BackgroundRecovery recovery_;
+    QString folderAfterRecovery_; // asked for while a recovery was under way
 };
 
 } // namespace camdeck
