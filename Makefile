@@ -25,7 +25,7 @@ SUPPRESSIONS := $(CURDIR)/tools/sanitizers
 TSAN_TESTS := media_export_tests media_playback_tests playback_tests playback_window_tests export_tests \
               transcoding_tests
 
-.PHONY: all deps configure build test run sample package clean sanitize tsan fuzz fuzz-run format format-check
+.PHONY: all deps configure build test run sample package clean sanitize tsan fuzz fuzz-run format format-check translations
 
 all: build
 
@@ -113,3 +113,11 @@ format:
 
 format-check:
 	@clang-format --dry-run --Werror $(CXX_SOURCES)
+
+# Brings every resources/translations/camdeck_LANG.ts up to date with the strings of the code and the
+# interface files (new strings arrive unfinished; strings no longer used are dropped).
+LUPDATE := /usr/lib/qt6/bin/lupdate
+
+translations: deps
+	@$(LUPDATE) -no-obsolete -locations none src resources/ui resources/calendar \
+	  -ts $(wildcard resources/translations/camdeck_*.ts)
