@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1500, [&] {
         camdeck::VideoListView* list = camdeck.tableView();
         const QModelIndex first = list->model()->index(0, 0);
-        list->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->selectionModel()->select(first,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list->setCurrentIndex(first);
     });
     QTimer::singleShot(6000, [&] {
