@@ -4,10 +4,11 @@
 #include "export/ExportDestination.h"
 #include "export/ExportSizes.h"
 #include "media/ExportPreset.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/ProgressSheet.h"
 #include "shell/TelemetryPresenter.h"
 #include "telemetry/BurnInOverlay.h"
+#include "telemetry/MovieTelemetry.h"
 #include "ui_ExportOptionsView.h"
 #include "ui_ExportProgressSheet.h"
 
@@ -61,6 +62,7 @@ void ExportSheets::buildSavePanel() {
     fillSizePopUp();
     addFrameRatePopUp(accessory);
     addBurnInCheckbox(accessory);
+    addTelemetryFileCheckbox(accessory);
     if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
 
@@ -96,14 +98,13 @@ void ExportSheets::addLayoutPopUp(QWidget* accessory) {
     layoutPopUp_->addItem(tr("Grid"), exportLayoutName(ExportLayoutKind::grid));
     layoutPopUp_->addItem(tr("Wide"), exportLayoutName(ExportLayoutKind::wide));
     layoutPopUp_->addItem(tr("Row"), exportLayoutName(ExportLayoutKind::row));
-    const QString stored =
-        platform::PreferenceManager().objectForKey(QLatin1String(prefs::ExportLayout)).toString();
+    const QString stored = platform::Settings().value(platform::Setting::exportLayout).toString();
     layoutPopUp_->setCurrentIndex(std::max(0, layoutPopUp_->findData(stored)));
     if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
         row->insertWidget(row->count() - 1, layoutPopUp_);
     connect(layoutPopUp_, &QComboBox::currentIndexChanged, this, [this] {
-        platform::PreferenceManager().setString(QLatin1String(prefs::ExportLayout),
-                                                layoutPopUp_->currentData().toString());
+        platform::Settings().setValue(platform::Setting::exportLayout,
+                                      layoutPopUp_->currentData().toString());
         fillSizePopUp();
     });
 }
@@ -113,26 +114,49 @@ void ExportSheets::addFrameRatePopUp(QWidget* accessory) {
     frameRatePopUp_->setObjectName(QStringLiteral("frameRatePopUp"));
     frameRatePopUp_->addItem(tr("Every frame (as recorded)"), exportFrameRateName(ExportFrameRate::source));
     frameRatePopUp_->addItem(tr("30 frames per second"), exportFrameRateName(ExportFrameRate::thirty));
-    const QString stored =
-        platform::PreferenceManager().objectForKey(QLatin1String(prefs::ExportFrameRate)).toString();
+    const QString stored = platform::Settings().value(platform::Setting::exportFrameRate).toString();
     frameRatePopUp_->setCurrentIndex(std::max(0, frameRatePopUp_->findData(stored)));
     if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
         row->insertWidget(row->count() - 1, frameRatePopUp_);
     connect(frameRatePopUp_, &QComboBox::currentIndexChanged, this, [this] {
-        platform::PreferenceManager().setString(QLatin1String(prefs::ExportFrameRate),
-                                                frameRatePopUp_->currentData().toString());
+        platform::Settings().setValue(platform::Setting::exportFrameRate,
+                                      frameRatePopUp_->currentData().toString());
     });
 }
 
 void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
     burnInCheckbox_ = new QCheckBox(QStringLiteral("Burn in date, time and speed"), accessory);
     burnInCheckbox_->setObjectName(QStringLiteral("burnInCheckbox"));
-    burnInCheckbox_->setChecked(
-        platform::PreferenceManager().objectForKey(QLatin1String(prefs::ExportBurnIn)).toBool());
+    burnInCheckbox_->setChecked(platform::Settings().value(platform::Setting::exportBurnIn).toBool());
     if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
         row->insertWidget(row->count() - 1, burnInCheckbox_);
     connect(burnInCheckbox_, &QCheckBox::toggled, this,
-            [](bool on) { platform::PreferenceManager().setBool(QLatin1String(prefs::ExportBurnIn), on); });
+            [](bool on) { platform::Settings().setValue(platform::Setting::exportBurnIn, on); });
+}
+
+void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
+    telemetryFileCheckbox_ =
+        new QCheckBox(QStringLiteral("Save telemetry as GPX beside the movie"), accessory);
+    telemetryFileCheckbox_->setObjectName(QStringLiteral("telemetryFileCheckbox"));
+    telemetryFileCheckbox_->setChecked(
+        platform::Settings().value(platform::Setting::exportTelemetryFile).toBool());
+    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
+        row->insertWidget(row->count() - 1, telemetryFileCheckbox_);
+    connect(telemetryFileCheckbox_, &QCheckBox::toggled, this,
+            [](bool on) { platform::Settings().setValue(platform::Setting::exportTelemetryFile, on); });
+}
+
+void ExportSheets::writeTelemetryFile() {
+    if (!telemetryFileCheckbox_->isChecked() || destination_.isEmpty())
+        return;
+    QString error;
+    // Footage without telemetry simply has none to save.
+    if (telemetry::writeTelemetrySidecar(destination_, telemetry::TelemetryFileFormat::gpx, error) ==
+        telemetry::SidecarOutcome::failed) {
+        showSheetMessage(
+            window_, QStringLiteral("Telemetry Not Saved"),
+            QStringLiteral("The movie was exported, but its telemetry file could not be written."), error);
+    }
 }
 
 void ExportSheets::wireController() {
@@ -160,6 +184,8 @@ void ExportSheets::wireController() {
             showSheetMessage(window_, QStringLiteral("Export Failed"),
                              QStringLiteral("The video could not be exported."), error);
         }
+        if (outcome == ExportOutcome::completed)
+            writeTelemetryFile();
         if (outcome == ExportOutcome::completed && !state_.unreadableFiles.empty()) {
             showSheetMessage(window_, QStringLiteral("Exported With Damaged Files"),
                              QStringLiteral("The video was exported, but some of its files are damaged."),
@@ -181,7 +207,7 @@ QString ExportSheets::selectedPresetName() const {
 }
 
 void ExportSheets::exportCurrentVideo() {
-    if (const auto folder = platform::PreferenceManager().defaultExportLocation();
+    if (const auto folder = platform::Settings().defaultExportLocation();
         folder && QFileInfo(*folder).isDir())
         savePanel_->setDirectory(*folder);
     state_.transcodingForExport = false;
@@ -219,8 +245,8 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
         }
     }
     // The folder of the file, not the file, is what the next panel opens in.
-    platform::PreferenceManager().setString(QString::fromLatin1(defaultExportLocationKey),
-                                            QFileInfo(destination).absolutePath());
+    platform::Settings().setValue(platform::Setting::defaultExportLocation,
+                                  QFileInfo(destination).absolutePath());
     state_.frameOverlay = nullptr;
     if (burnInCheckbox_->isChecked())
         state_.frameOverlay = [unit =
@@ -231,6 +257,7 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
         exportFrameRateNamed(frameRatePopUp_->currentData().toString()).value_or(ExportFrameRate::source);
     state_.layout =
         exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid);
+    destination_ = destination;
     controller_.exportTo(destination, selectedPresetName());
 }
 

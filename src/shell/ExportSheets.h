@@ -70,6 +70,7 @@ public:
     QComboBox* frameRatePopUp() const { return frameRatePopUp_; }
     // "Grid", "Wide" or "Row" for every camera; remembered. The sizes follow it and the video.
     QComboBox* layoutPopUp() const { return layoutPopUp_; }
+    QCheckBox* telemetryFileCheckbox() const { return telemetryFileCheckbox_; }
     QDialog* exportProgressSheet() const;
     QLabel* exportStatusLabel() const;
     QProgressBar* exportProgressBar() const;
@@ -85,6 +86,9 @@ private:
     void addLayoutPopUp(QWidget* accessory);
     void addBurnInCheckbox(QWidget* accessory);
     void addFrameRatePopUp(QWidget* accessory);
+    void addTelemetryFileCheckbox(QWidget* accessory);
+    // After an export: the car's telemetry beside the movie, when asked for and there is any.
+    void writeTelemetryFile();
     void wireController();
 
     QWidget* window_;
@@ -97,6 +101,8 @@ private:
     QCheckBox* burnInCheckbox_ = nullptr;
     QComboBox* frameRatePopUp_ = nullptr;
     QComboBox* layoutPopUp_ = nullptr;
+    QCheckBox* telemetryFileCheckbox_ = nullptr;
+    QString destination_; // of the export in progress
     QDialog* sheetDialog_ = nullptr;
     ProgressSheet* progressSheet_ = nullptr;
 };

@@ -7,13 +7,18 @@
 #include "playback/ScrubberView.h"
 #include "playback/SpeedGraphView.h"
 #include "playback/TelemetryOverlay.h"
+#include "shell/ExportCommands.h"
+#include "shell/ExportSheets.h"
 #include "shell/MapPopover.h"
 #include "shell/MapTrackView.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/WindowPlaybackSession.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace camdeck;
 using namespace camdeck::testing;
@@ -23,7 +28,7 @@ namespace {
 class TelemetryWindowTest : public WindowTest {
 protected:
     Application& launchOnFolder() {
-        setSetting("ShowVideos", 2); // all videos
+        setSetting(platform::Setting::showVideos, 2); // all videos
         Application& app = launch();
         const QString folder = qEnvironmentVariable("CAMDECK_SHOTS_FOLDER");
         app.loadFolder(folder.isEmpty() ? sharedFolder().teslaCam : folder);
@@ -100,7 +105,7 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 2000));
-    EXPECT_FALSE(platform::PreferenceManager().objectForKey("ShowTelemetry").toBool());
+    EXPECT_FALSE(platform::Settings().value(platform::Setting::showTelemetry).toBool());
     item->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 2000));
 
@@ -108,7 +113,7 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     const auto unit = overlay->speedUnit();
     telemetry().speedInMphItem()->trigger();
     EXPECT_NE(overlay->speedUnit(), unit);
-    EXPECT_EQ(platform::PreferenceManager().objectForKey("TelemetrySpeedUnit").toString(),
+    EXPECT_EQ(platform::Settings().value(platform::Setting::telemetrySpeedUnit).toString(),
               overlay->speedUnit() == telemetry::SpeedUnit::milesPerHour ? "mph" : "kmh");
 }
 
@@ -174,4 +179,21 @@ TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
     QTest::qWait(100);
     saveShot(popover, "map-track");
     popover->hide();
+}
+
+TEST_F(TelemetryWindowTest, TheExportPanelsCheckboxSavesTheTelemetryBesideTheMovie) {
+    launchOnFolder();
+    play(driveStamp);
+    ExportSheets& sheets = application().exportCommands().exportSheets();
+    ASSERT_TRUE(sheets.telemetryFileCheckbox());
+    sheets.telemetryFileCheckbox()->setChecked(true);
+    EXPECT_TRUE(platform::Settings().value(platform::Setting::exportTelemetryFile).toBool()) << "remembered";
+    QTemporaryDir dir;
+    QSignalSpy ended(&sheets, &ExportSheets::exportEnded);
+    sheets.savePanelDidEnd(dir.filePath("drive.mp4"));
+    ASSERT_TRUE(ended.wait(300000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    QFile gpx(dir.filePath("drive.gpx"));
+    ASSERT_TRUE(gpx.open(QIODevice::ReadOnly)) << "beside the movie";
+    EXPECT_TRUE(gpx.readAll().contains("<trkpt lat=\"37.7"));
 }
