@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const camdeck::fuzz::InputFile cutFile(QStringLiteral("cut.mp4"));
     if (size < 4)
         return 0;
-    const std::size_t lenderSize = std::min<std::size_t>(readU32({reinterpret_cast<const char*>(data), 4}, 0), size - 4);
+    const std::size_t lenderSize =
+        std::min<std::size_t>(readU32({reinterpret_cast<const char*>(data), 4}, 0), size - 4);
     lenderFile.write(data + 4, lenderSize);
     const std::uint8_t* const cut = data + 4 + lenderSize;
     const std::size_t cutSize = size - 4 - lenderSize;

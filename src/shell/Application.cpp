@@ -5,6 +5,7 @@
 #include "calendar/CalendarView.h"
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
+#include "map/MapPopover.h"
 #include "platform/Settings.h"
 #include "platform/Volumes.h"
 #include "shell/ExportCommands.h"
@@ -17,7 +18,6 @@
 #include "shell/ListChoices.h"
 #include "shell/ListNotice.h"
 #include "shell/MainWindow.h"
-#include "shell/MapPopover.h"
 #include "shell/NoticeBar.h"
 #include "shell/PlaybackMenu.h"
 #include "shell/ProgressSheet.h"
@@ -157,6 +157,7 @@ void Application::buildInterface() {
         daySelection().reloadMonth();
     };
     fileCommands_->selectionDidChange = [this] { playSelectedVideo(); };
+    connect(fileCommands_, &FileCommands::rowToSelectAfterDeletion, ui_->tableView, &QTableView::selectRow);
     fileCommands_->openFolder = [open = services_.openUrl](const QUrl& url) { open(url); };
     fileCommands_->folderOpener = services_.folderOpener;
 

@@ -9,9 +9,9 @@
 #include "library/Camera.h"
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
+#include "map/TileFetcher.h"
 #include "platform/FileManager.h"
 #include "shell/PlaybackSession.h"
-#include "shell/TileFetcher.h"
 #include "transcoding/BackgroundRecovery.h"
 
 #include <QObject>

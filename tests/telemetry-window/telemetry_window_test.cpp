@@ -3,12 +3,12 @@
 // With CAMDECK_SHOTS_DIR set, the window and the map are saved there as pictures (and
 // CAMDECK_SHOTS_FOLDER names a footage folder to use instead of the small generated one).
 #include "WindowFixture.h"
+#include "map/MapPopover.h"
+#include "map/MapTrackView.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/ScrubberView.h"
 #include "playback/SpeedGraphView.h"
 #include "playback/TelemetryOverlay.h"
-#include "shell/MapPopover.h"
-#include "shell/MapTrackView.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/WindowPlaybackSession.h"
 
