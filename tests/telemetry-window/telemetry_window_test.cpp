@@ -190,7 +190,7 @@ TEST_F(TelemetryWindowTest, TheExportPanelsCheckboxSavesTheTelemetryBesideTheMov
     EXPECT_TRUE(platform::Settings().value(platform::Setting::exportTelemetryFile).toBool()) << "remembered";
     QTemporaryDir dir;
     QSignalSpy ended(&sheets, &ExportSheets::exportEnded);
-    sheets.savePanelDidEnd(dir.filePath("drive.mp4"));
+    sheets.saveFileChosen(dir.filePath("drive.mp4"));
     ASSERT_TRUE(ended.wait(300000));
     ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
     QFile gpx(dir.filePath("drive.gpx"));
