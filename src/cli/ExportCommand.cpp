@@ -270,9 +270,10 @@ int runExportCommand(const QStringList& arguments) {
                     printable(file).constData());
             }
             progress.setPercent(100);
-            if (QString sidecarError; options->telemetryFile &&
-                                      !telemetry::writeTelemetrySidecar(
-                                          out.absoluteFilePath(), *options->telemetryFile, sidecarError)) {
+            if (QString sidecarError;
+                options->telemetryFile &&
+                telemetry::writeTelemetrySidecar(out.absoluteFilePath(), *options->telemetryFile,
+                                                 sidecarError) != telemetry::SidecarOutcome::written) {
                 std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
                              printable(sidecarError).constData());
             }
