@@ -122,7 +122,7 @@ void DecodeWorker::run() {
         const bool justPaused = state.isPaused() && !wasPaused_ && state.generation == generation_;
         wasPaused_ = state.isPaused();
         if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
-            (justPaused && !showsClocksFrame(state.time))) {
+            (justPaused && !showsClocksFrame(onScreenTime(state.time)))) {
             const bool resized = outputSizeChanged_;
             started_ = true;
             generation_ = state.generation;
@@ -199,7 +199,10 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     const std::optional<MediaTime> refining = std::exchange(refineTo_, std::nullopt);
     std::optional<ShownFrame> preview = std::exchange(lastPreview_, std::nullopt);
     previewing_ = state.keyframePreview && state.isPaused();
-    if (std::optional<ShownFrame> held = recent_.covering(state.time)) {
+    // At or after the end the last frame is the one on screen: a seek there shows it, as every
+    // camera's, rather than leaving whatever picture came last.
+    const MediaTime time = onScreenTime(state.time);
+    if (std::optional<ShownFrame> held = recent_.covering(time)) {
         // The source may stand right after that frame already (a preview decoded its way to it).
         const std::optional<DecodedFrame>& last = source_->lastFrame();
         if (last && last->end() == held->end()) {
@@ -212,7 +215,7 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     }
     pendingSeek_.reset();
     clock_.setSeeking(this, false);
-    if (preview && previewTime_ == state.time && !resized && state.isPaused()) {
+    if (preview && previewTime_ == time && !resized && state.isPaused()) {
         // The exact seek after a preview of the same place. The preview may have been queued after
         // this seek and dropped with its generation: it goes up again, and decoding on towards the
         // exact frame goes on.
@@ -223,10 +226,10 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     }
     clock_.setSeeking(this, true);
     if (previewing_) {
-        showKeyframePreview(state.time);
+        showKeyframePreview(time);
         return;
     }
-    source_->seek(state.time);
+    source_->seek(time);
 }
 
 // The keyframe before the time first, then on towards the exact frame one frame per turn of the
@@ -458,13 +461,17 @@ std::optional<ShownFrame> DecodeWorker::frameAtForStep(MediaTime time) {
     return frame ? convert(*frame) : std::nullopt;
 }
 
-// At or after the end the last frame stays on screen, so steps back from there start from it.
-std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
+MediaTime DecodeWorker::onScreenTime(MediaTime time) const {
     const MediaTime end = source_->duration();
     if (time >= end && end > MediaTime::zero()) {
-        time = end - MediaTime(1, std::max(end.timeScale, 1'000'000));
+        return end - MediaTime(1, std::max(end.timeScale, 1'000'000));
     }
-    return frameAtForStep(time);
+    return time;
+}
+
+// At or after the end the last frame stays on screen, so steps back from there start from it.
+std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
+    return frameAtForStep(onScreenTime(time));
 }
 
 // Forward steps decode on from the frame on screen; backward steps look for the earlier frames' times

@@ -90,6 +90,8 @@ private:
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
     std::optional<ShownFrame> frameOnScreenAt(MediaTime time);
+    // The time whose frame is on screen at `time`: the last frame's at or after the end.
+    MediaTime onScreenTime(MediaTime time) const;
     void queueFrame(ShownFrame frame);
     bool showsClocksFrame(MediaTime time) const;
     bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);

@@ -288,6 +288,21 @@ void MultiCameraSession::videoScrubbed(double fraction) {
     }
 }
 
+void MultiCameraSession::beginScrubPreview() {
+    if (!previewReturn_)
+        previewReturn_ = clock_->time();
+}
+
+void MultiCameraSession::endScrubPreview(bool keepScrubbedPlace) {
+    const std::optional<MediaTime> back = std::exchange(previewReturn_, std::nullopt);
+    if (keepScrubbedPlace || !back)
+        return;
+    // Exactly where it was: the same time shows the same frame, and no exact seek to the hovered
+    // place follows.
+    exactScrubTimer_.stop();
+    clock_->seek(*back);
+}
+
 void MultiCameraSession::playerItemDidPlayToEnd(media::PlayerItem* item) {
     const auto* ended = dynamic_cast<CameraPlayerItem*>(item);
     if (!ended || !maxDurationCamera_ || ended->camera != maxDurationCamera_->first)

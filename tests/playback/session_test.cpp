@@ -56,7 +56,7 @@ TEST(CameraCompositions, EachMinuteStartsInEveryTrackAfterThePreviousMinutesLong
 }
 
 // Power was lost before the second minute's front index was written: its frames play, read with the
-// first minute's parameter sets, and the rest of its minute is an empty stretch, not a damaged card.
+// first minute's parameter sets, and the rest of its minute is a damaged stretch, up to the slot's end.
 TEST(CameraCompositions, AFileCutOffBeforeItsIndexHoldsTheFramesWrittenBeforeTheCut) {
     const TableRowPtr row = eventRow("cut-off", {allCameras(2, false), allCameras(2, false)});
     const QString cut = footage::cameraFilePath(row->url, eventStart().addSecs(60),
@@ -65,14 +65,21 @@ TEST(CameraCompositions, AFileCutOffBeforeItsIndexHoldsTheFramesWrittenBeforeThe
     ASSERT_TRUE(cutOnce);
     const auto built = buildCameraCompositions(*row);
     ASSERT_TRUE(built);
-    EXPECT_FALSE(built->damagedFiles.contains(Camera::front));
     const auto& front = built->compositions.at(Camera::front).tracks().front();
     const media::CompositionSegment* second = front.segmentAt(MediaTime(20500, 10000));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->sourcePath, cut.toStdString());
     EXPECT_FALSE(second->parameterSetSource.empty());
     EXPECT_GT(second->targetRange.duration.seconds(), 0.5);
-    EXPECT_LT(front.timeRange().end().seconds(), 3.9); // the minute's other cameras go on to 4 s
+    EXPECT_LT(second->targetRange.end().seconds(), 3.9); // the minute's other cameras go on to 4 s
+    // From the cut to the end of the minute: damaged, and the track reaches there.
+    ASSERT_EQ(built->damagedFiles.at(Camera::front).size(), 1u);
+    const DamagedFile& damaged = built->damagedFiles.at(Camera::front).front();
+    EXPECT_EQ(damaged.range.start, second->targetRange.end());
+    EXPECT_NEAR(damaged.range.end().seconds(), 4.0, 0.03);
+    EXPECT_FALSE(damaged.missing);
+    EXPECT_EQ(front.timeRange().end(), damaged.range.end());
+    EXPECT_TRUE(front.segmentAt(damaged.range.start)->isEmpty());
 }
 
 TEST(CameraCompositions, WithoutBackFilesTheBackTrackStaysEmpty) {
