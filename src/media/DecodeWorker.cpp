@@ -146,6 +146,12 @@ void DecodeWorker::run() {
             if (callbacks_.stepResolved) {
                 callbacks_.stepResolved(request.step, answer);
             }
+            // The frames before a step back's target, decoded on the way to it, go among the recent
+            // frames once the answer is out: the steps back after it need no decoding.
+            for (auto frame = backFill_.rbegin(); frame != backFill_.rend(); ++frame) {
+                convert(*frame);
+            }
+            backFill_.clear();
             lock.lock();
             // Working the step out moved the source. The seek that the step ends in (if it moves the
             // clock at all, and if it is still to come) restarts the generation too; restarting now
@@ -461,6 +467,34 @@ std::optional<ShownFrame> DecodeWorker::frameAtForStep(MediaTime time) {
     return frame ? convert(*frame) : std::nullopt;
 }
 
+// A step back of `count` frames that stays after the keyframe before the frame on screen (or the one
+// before that, when the picture on screen is a keyframe): one pass from that keyframe to `current`,
+// keeping the last frames, so the target and the frames before it come from the same decoding. None
+// when the target lies further back.
+std::optional<ShownFrame> DecodeWorker::stepBackWithinKeyframeRun(const ShownFrame& current, int count) {
+    if (current.time <= MediaTime::zero()) {
+        return std::nullopt;
+    }
+    const std::size_t kept = std::max<std::size_t>(static_cast<std::size_t>(count), recentCapacity - 1);
+    source_->seekToKeyframe(current.time - MediaTime(1, 1'000'000));
+    std::deque<DecodedFrame> before;
+    while (std::optional<DecodedFrame> frame = source_->next()) {
+        if (frame->time >= current.time) {
+            break;
+        }
+        before.push_back(*std::move(frame));
+        if (before.size() > kept) {
+            before.pop_front();
+        }
+    }
+    if (before.size() < static_cast<std::size_t>(count)) {
+        return std::nullopt;
+    }
+    const std::size_t targetIndex = before.size() - static_cast<std::size_t>(count);
+    backFill_.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(targetIndex));
+    return convert(before[targetIndex]);
+}
+
 MediaTime DecodeWorker::onScreenTime(MediaTime time) const {
     const MediaTime end = source_->duration();
     if (time >= end && end > MediaTime::zero()) {
@@ -500,6 +534,9 @@ ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
             target = convert(*next).value_or(target);
         }
         return target;
+    }
+    if (std::optional<ShownFrame> target = stepBackWithinKeyframeRun(*current, -request.count)) {
+        return *target;
     }
     const std::vector<MediaTime> earlier = source_->frameTimesBefore(current->time, -request.count);
     if (earlier.empty()) {

@@ -61,6 +61,8 @@ public:
     void menuActionSetRate(int tag);
 
     void seekAllPlayers(double seconds);
+    // Steps asked for while one is being worked out (key repeat) add up and follow it, each from the
+    // frame the one before reached: none is lost.
     void stepAllPlayers(int count);
     // Seeks to the moment of the event; `sentryTime` comes from the controls and is none until known.
     void jumpToSentryEvent(std::optional<double> sentryTime);
@@ -148,6 +150,7 @@ private:
     QTimer exactScrubTimer_;
     media::MediaTime scrubTarget_;
     std::optional<media::MediaTime> previewReturn_; // where a hover preview found the clock
+    int queuedSteps_ = 0;                           // frames to step once the pending step is decided
     CompositionLoader loader_;                      // last: its threads are joined before the rest goes
 };
 

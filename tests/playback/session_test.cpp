@@ -364,6 +364,36 @@ TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {
         EXPECT_EQ(index, before.at(camera) + 1) << rawValue(camera);
 }
 
+// Key repeat: steps come faster than the cameras work them out. Each goes from where the one before
+// it ended, so twelve presses go back twelve frames, across a keyframe, and no step is lost.
+TEST(MultiCameraSession, StepsAskedWhileOneIsWorkedOutAddUp) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    EXPECT_TRUE(testing::loadVideo(session, true));
+    session.setPaused(true);
+    session.seekAllPlayers(1.12); // frame 40; a keyframe every 36 frames
+    const auto allShow = [&](std::int64_t index) {
+        return waitUntil([&] {
+            for (const Camera camera : classicCameras) {
+                const media::Player* player = session.player(camera);
+                if (!player->currentFrame().covers(session.clock()->time()) ||
+                    footage::decodeFrameIndex(player->currentFrame().image) != index)
+                    return false;
+            }
+            return true;
+        });
+    };
+    ASSERT_TRUE(allShow(40));
+    for (int i = 0; i < 12; ++i) {
+        session.stepAllPlayers(-1);
+        QCoreApplication::processEvents(); // the next press comes before the step is decided
+    }
+    EXPECT_TRUE(allShow(28));
+    session.stepAllPlayers(2);
+    session.stepAllPlayers(1);
+    EXPECT_TRUE(allShow(31));
+}
+
 TEST(MultiCameraSession, AVideoThatCannotBeReadLeavesThePlayingOneAsItWas) {
     MultiCameraSession session;
     session.currentRow = shortBackRow();
