@@ -10,11 +10,10 @@
 // "interface thread" is the CPU time of the thread the window runs on (CLOCK_THREAD_CPUTIME_ID), from
 // the command to the list showing its result; "wall" is the time until the command has finished. The
 // file work itself runs on the operation's thread. Runs on Qt's offscreen platform unless
-// QT_QPA_PLATFORM says otherwise; diagnostic lines are counted, not printed.
+// QT_QPA_PLATFORM says otherwise; leave QT_LOGGING_RULES unset, so no log line is measured.
 
-#include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/VideoListView.h"
@@ -86,7 +85,7 @@ struct Figures {
 };
 
 // Runs `command`, then waits for the file commands to go idle while the event loop turns.
-template <typename Command> Figures measure(AppDelegate& delegate, Command command) {
+template <typename Command> Figures measure(Application& delegate, Command command) {
     double finishStart = 0;
     double finishEnd = 0;
     QObject::connect(
@@ -110,7 +109,7 @@ template <typename Command> Figures measure(AppDelegate& delegate, Command comma
             started - cpuStart, finishEnd - finishStart};
 }
 
-void selectAll(AppDelegate& delegate) {
+void selectAll(Application& delegate) {
     delegate.tableView()->selectAll();
 }
 
@@ -138,13 +137,11 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
     platform::PreferenceManager().setObject("ShowVideos", 2); // All Videos: every row in the list
-    long long lines = 0;
-    setDiagnosticWriter([&lines](const QString&) { ++lines; });
 
-    AppDelegate delegate;
+    Application delegate;
     delegate.window()->resize(1280, 820);
     delegate.window()->show();
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     delegate.loadFolder(teslaCam);
     const size_t listed = delegate.tableArrayController().arrangedObjects().size();
 

@@ -26,7 +26,7 @@
 #include "playback/CameraView.h"
 #include "playback/PlayerControls.h"
 #include "playback/ScrubberView.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
@@ -296,7 +296,7 @@ void syncFigures(AppDelegate& delegate, MultiCameraSession& session, const std::
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures in order with the diagnostic lines
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure out as soon as it is measured
     QApplication app(argc, argv);
     newerCar = QCoreApplication::arguments().contains("--newer-car");
     cameras = newerCar && QCoreApplication::arguments().contains("--six") ? 6 : 4;
@@ -307,13 +307,13 @@ int main(int argc, char** argv) {
     const QString teslaCam = makeTeslaCam(home.path());
 
     AppServices services;
-    services.openUrl = [](const QUrl&) {};
+    services.openUrl = [](const QUrl&) { return true; };
     services.mountInfoPath = home.filePath("none");
     services.sysClassBlock = home.filePath("none");
-    AppDelegate delegate(services);
+    Application delegate(services);
     delegate.window()->resize(1600, 1000);
     delegate.window()->show();
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     delegate.loadFolder(teslaCam);
     QElapsedTimer loadTimer;
     loadTimer.start();

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/MultiCameraSession.h"
 
-#include "library/Diagnostics.h"
 #include "media/DecoderThreads.h"
 #include "platform/PreferenceManager.h"
 #include "playback/CameraCompositions.h"
 #include "playback/CameraPlayerItem.h"
 #include "playback/ControlsGeometry.h"
+#include "playback/PlaybackLog.h"
 
 #include <cmath>
 #include <thread>
@@ -108,7 +108,7 @@ std::optional<MediaTime> MultiCameraSession::positionToKeep(bool fromStart) cons
 bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     const std::optional<MediaTime> keep = positionToKeep(fromStart);
     removeTimeObserver();
-    printDiagnostic(QStringLiteral("changePlayingVideo"));
+    qCDebug(lcPlayback) << "loading" << (currentRow ? currentRow->url : QString());
     // Whatever this request brings, a load still under way for an earlier one must not show.
     loader_.cancel();
     if (!currentRow) {
@@ -181,7 +181,6 @@ void MultiCameraSession::removeTimeObserver() {
     if (!scrubberObserver_)
         return;
     if (maxDurationCamera_) {
-        printDiagnostic(QStringLiteral("remove time observer ") + cameraName(maxDurationCamera_->first));
         if (media::Player* p = player(maxDurationCamera_->first))
             p->removeTimeObserver(*scrubberObserver_);
     }
@@ -190,7 +189,6 @@ void MultiCameraSession::removeTimeObserver() {
 
 void MultiCameraSession::installTimeObserver() {
     if (!maxDurationCamera_) {
-        printDiagnostic(QStringLiteral("time observer maxDurationCamera nil"));
         return;
     }
     media::Player* longest = player(maxDurationCamera_->first);
@@ -201,7 +199,7 @@ void MultiCameraSession::installTimeObserver() {
     // An item without a usable time scale gets no observer: nothing would advance by itself.
     if (!interval.isValid() || interval.value == 0)
         return;
-    printDiagnostic(QStringLiteral("add time observer ") + cameraName(maxDurationCamera_->first));
+    qCDebug(lcPlayback) << "the scrubber follows" << cameraName(maxDurationCamera_->first);
     scrubberObserver_ = longest->addPeriodicTimeObserver(interval, [this](MediaTime t) { onTime(t); });
 }
 
@@ -244,13 +242,6 @@ void MultiCameraSession::applyPlaybackRate(float rate) {
     platform::PreferenceManager().setFloat(QString::fromLatin1(prefs::DefaultRate), rate);
 }
 
-void MultiCameraSession::menuActionSetRate(int tag) {
-    if (tag == 2000)
-        setPaused(!paused_);
-    else if (tag >= 2001 && tag <= 2010)
-        applyPlaybackRate(static_cast<float>(tag - 2000));
-}
-
 void MultiCameraSession::seekAllPlayers(double seconds) {
     const MediaTime target =
         MediaTime::fromSeconds(seconds, defaultTimescale_ > 0 ? defaultTimescale_ : fallbackTimescale);
@@ -283,7 +274,7 @@ void MultiCameraSession::videoScrubbed(double fraction) {
         return;
     const MediaTime duration = longest->currentItem()->duration();
     const double target = fraction * duration.seconds();
-    printDiagnostic(QStringLiteral("SEEK TO %1").arg(target));
+    qCDebug(lcPlayback) << "seek to" << target << "s";
     // Every camera goes to the same moment of the shared timeline; one seek of their clock does it.
     // While paused (hovering, dragging) a keyframe is shown at once and the exact frame when the
     // pointer rests; playing, the seek is exact.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/ScrubberView.h"
 
-#include "library/Diagnostics.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/ThumbnailPlan.h"
 
@@ -31,10 +30,10 @@ ScrubberView::ScrubberView(QWidget* parent) : QWidget(parent) {
     menu_ = new QMenu(this);
     selectionItem_ =
         menu_->addAction(QStringLiteral("Start Selection"), this, &ScrubberView::menuItemSelection);
-    selectionItem_->setProperty("tag", selectionMenuTag);
+    selectionItem_->setData(QVariant::fromValue(ScrubberMenuItem::selection));
     deselectionItem_ =
         menu_->addAction(QStringLiteral("Start Deselection"), this, &ScrubberView::menuItemDeselection);
-    deselectionItem_->setProperty("tag", deselectionMenuTag);
+    deselectionItem_->setData(QVariant::fromValue(ScrubberMenuItem::deselection));
     connect(menu_, &QMenu::aboutToShow, this, &ScrubberView::validateMenuItems);
 }
 
@@ -121,10 +120,8 @@ void ScrubberView::setScrubbing(bool scrubbing) {
 }
 
 void ScrubberView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() != Qt::NoButton) {
-        printDiagnostic(QStringLiteral("mousedragged"));
+    if (event->buttons() != Qt::NoButton)
         return;
-    }
     // Nothing to scrub before a video is loaded.
     if (!delegate || !delegate->videoLoaded())
         return;
@@ -145,7 +142,6 @@ void ScrubberView::mouseMoveEvent(QMouseEvent* event) {
 void ScrubberView::scrubTimerFired() {
     if (!scrubPending_)
         return;
-    printDiagnostic(QStringLiteral("drag timer fired"));
     seekToScrubX();
     scrubTimer_.start();
 }
@@ -224,7 +220,7 @@ void ScrubberView::validateMenuItems() {
     const bool oneVideo = delegate && delegate->currentRow;
     for (QAction* item : {selectionItem_, deselectionItem_}) {
         const ScrubberMenuValidation validation =
-            delegate ? validateScrubberMenuItem(item->property("tag").toInt(), marks_, oneVideo)
+            delegate ? validateScrubberMenuItem(item->data().value<ScrubberMenuItem>(), marks_, oneVideo)
                      : ScrubberMenuValidation{};
         item->setEnabled(validation.enabled);
         if (!validation.title.isEmpty())

@@ -4,13 +4,13 @@
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
 #include "calendar/UserCalendar.h"
-#include "library/Diagnostics.h"
 #include "library/VideoListController.h"
 #include "shell/DayCounts.h"
 #include "shell/ListChoices.h"
 #include "shell/PlaybackSession.h"
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
+#include "shell/ShellLog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,7 +31,7 @@ CalendarMonthlyView& ListArrangement::monthView() const {
 
 void ListArrangement::showSelectedDay() {
     const QDateTime selected = monthView().currentlySelectedDate();
-    printDiagnostic(QStringLiteral("selected date = ") + selected.toString(Qt::ISODate));
+    qCDebug(lcShell) << "showing the day of" << selected;
     // The day as the user's calendar has it, the same day the grid's cell shows: its first instant
     // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
     // The bounds go in as UTC instants, so comparing a row's local date with them converts only the row's.
@@ -48,16 +48,14 @@ void ListArrangement::showAllVideos() {
 }
 
 SortDescriptor ListArrangement::sortDescriptor() const {
-    const SortDescriptor descriptor = sortDescriptorFor(settings::eventSortBy(), settings::eventSortOrder());
-    printDiagnostic(QStringLiteral("returning descriptor ") + descriptor.description());
-    return descriptor;
+    return sortDescriptorFor(settings::eventSortBy(), settings::eventSortOrder());
 }
 
 void ListArrangement::updateSortMenu() {
     const SortMenuMarks marks = sortMenuMarks(settings::eventSortBy(), settings::eventSortOrder());
     if (controls_.sortMenu) {
         for (QAction* action : controls_.sortMenu->actions()) {
-            const QVariant tag = action->property("tag");
+            const QVariant tag = action->data();
             if (!tag.isValid())
                 continue;
             if (const auto it = marks.checked.find(tag.toInt()); it != marks.checked.end())
@@ -123,9 +121,7 @@ void ListArrangement::computeDayCounts() {
         if (instant >= from && instant < to && (!shownType || shownType->evaluate(*row)))
             counted.push_back(row);
     }
-    printDiagnostic(QStringLiteral("filtered objects = "));
-    for (const TableRowPtr& row : counted)
-        printDiagnostic(QStringLiteral("date = ") + row->date.toString(Qt::ISODate));
+    qCDebug(lcShell) << "counting" << counted.size() << "videos by day";
     monthView().setDateCountData(countVideosByDay(calendar, counted));
 }
 

@@ -24,7 +24,7 @@ struct ListControls {
     SegmentedControl* showSegmentedControl = nullptr;
     SegmentedControl* filterSegmentedControl = nullptr;
     QToolButton* sortByPopUpButton = nullptr;
-    QMenu* sortMenu = nullptr;            // the pop-up button's items, tagged 3000-3011
+    QMenu* sortMenu = nullptr;            // the pop-up button's items, their values in data()
     CalendarView* calendarView = nullptr; // required: its month view holds the shown month and day
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/PlaybackSession.h"
 
-#include "library/Diagnostics.h"
+#include "shell/ShellLog.h"
 
 namespace camdeck {
 
@@ -15,19 +15,21 @@ void PlaybackSession::changePlayingVideo(Camera, bool) {
     if (playingRow_)
         setPaused(false);
     emit playingRowChanged();
+    emit videoStateChanged();
 }
 
 void PlaybackSession::unloadVideo() {
     playingRow_.reset();
     emit playingRowChanged();
+    emit videoStateChanged();
 }
 
 void PlaybackSession::stepAllPlayers(int frames) {
-    printDiagnostic(QStringLiteral("step %1").arg(frames));
+    qCDebug(lcShell) << "step" << frames << "frames without a player";
 }
 
 void PlaybackSession::applyPlaybackRate(float rate) {
-    printDiagnostic(QStringLiteral("rate %1").arg(rate));
+    qCDebug(lcShell) << "rate" << rate << "without a player";
 }
 
 } // namespace camdeck

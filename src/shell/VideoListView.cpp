@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/VideoListView.h"
 
-#include "library/Diagnostics.h"
 #include "library/VideoListController.h"
 #include "shell/VideoTableModel.h"
 
@@ -155,7 +154,6 @@ void VideoListView::selectionChanged(const QItemSelection& selected, const QItem
         if (!rows.contains(row))
             rows << row;
     videoModel_->refreshSelectionColumns(rows);
-    printDiagnostic(QString::number(now.empty() ? -1 : now.back()));
 
     mirroring_ = true;
     list_->setSelectionIndexes(now);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/VideoTableModel.h"
 
-#include "library/Diagnostics.h"
 #include "shell/FlagValueTransformer.h"
 #include "shell/ListIcons.h"
 
@@ -210,8 +209,6 @@ void VideoTableModel::refreshSelectionColumns(const QList<int>& rows) {
     for (int row : rows) {
         if (row < 0 || row >= rowCount())
             continue;
-        printDiagnostic(QStringLiteral("selected = ") +
-                        (selected(row) ? QStringLiteral("true") : QStringLiteral("false")));
         emit dataChanged(index(row, eventIconColumn), index(row, eventIconColumn), {Qt::DecorationRole});
         emit dataChanged(index(row, typeColumn), index(row, typeColumn), {Qt::DisplayRole});
     }
