@@ -212,7 +212,7 @@ void pressComma(QWidget* window) {
     QApplication::sendEvent(window, &release);
 }
 
-void syncFigures(AppDelegate& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views,
+void syncFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views,
                  int runs) {
     std::printf("load average %.1f at the start\n", loadAverage());
     const auto playFrom = [&](double from, float rate) {

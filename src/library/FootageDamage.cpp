@@ -92,12 +92,25 @@ QString damagedFilesText(const std::vector<DamagedCameraFile>& files) {
         return {};
     std::map<Camera, QStringList> byCamera;
     for (const DamagedCameraFile& file : files)
-        byCamera[file.camera] << QStringLiteral("%1 (%2)").arg(file.minute.time().toString(QStringLiteral("HH:mm")),
-                                                             problemText(file.problem));
+        byCamera[file.camera] << QStringLiteral("%1 (%2)").arg(
+            file.minute.time().toString(QStringLiteral("HH:mm")), problemText(file.problem));
     QStringList lines{QCoreApplication::translate("FootageDamage", "Damaged or missing camera files:")};
     for (const auto& [camera, minutes] : byCamera)
         lines << QStringLiteral("%1: %2").arg(cameraFileName(camera), minutes.join(QStringLiteral(", ")));
     return lines.join(QLatin1Char('\n'));
+}
+
+const QString& DamagedFilesCache::textFor(const TableRowPtr& row) {
+    static const QString none;
+    if (!row)
+        return none;
+    Entry& entry = entries_[row.get()];
+    if (entry.row.lock() != row) {
+        entry.row = row;
+        const std::optional<MinuteList> minutes = minuteList(*row);
+        entry.text = minutes ? damagedFilesText(findDamagedFiles(minuteFolder(*row), *minutes)) : QString();
+    }
+    return entry.text;
 }
 
 } // namespace camdeck

@@ -8,10 +8,13 @@
 
 #include "library/Camera.h"
 #include "library/MinuteList.h"
+#include "library/TableRow.h"
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace camdeck {
@@ -34,5 +37,19 @@ std::optional<FileProblem> cameraFileProblem(const QString& path);
 // "Damaged or missing camera files:" and a line per camera with its minutes ("back: 10:15 (empty),
 // 10:16 (missing)"), as the row's tooltip says it; empty without problems.
 QString damagedFilesText(const std::vector<DamagedCameraFile>& files);
+
+// The rows' texts, each row's files looked at once (the list asks on every repaint). A row scanned
+// again is a new row and is looked at again.
+class DamagedFilesCache {
+public:
+    const QString& textFor(const TableRowPtr& row);
+
+private:
+    struct Entry {
+        std::weak_ptr<TableRow> row;
+        QString text;
+    };
+    std::unordered_map<const TableRow*, Entry> entries_;
+};
 
 } // namespace camdeck

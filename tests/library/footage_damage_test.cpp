@@ -73,8 +73,9 @@ TEST(FootageDamage, ReadsWhetherAFileIsAWholeMovieFromItsTopLevelBoxes) {
 // cameras recorded nothing in this video, so their files are not missing.
 TEST(FootageDamage, NamesTheCamerasAndMinutesOfTheFilesThatAreNotWhole) {
     QTemporaryDir dir;
-    const MinuteList minutes{{QDateTime(QDate(2021, 5, 1), QTime(10, 15)), QDateTime(QDate(2021, 5, 1), QTime(10, 16))},
-                             secondsFormatIndex};
+    const MinuteList minutes{
+        {QDateTime(QDate(2021, 5, 1), QTime(10, 15)), QDateTime(QDate(2021, 5, 1), QTime(10, 16))},
+        secondsFormatIndex};
     for (const Camera camera : classicCameras)
         write(cameraFilePath(dir.path(), minutes.minutes[0], minutes.formatIndex, camera), whole);
     write(cameraFilePath(dir.path(), minutes.minutes[1], minutes.formatIndex, Camera::front), whole);

@@ -84,7 +84,7 @@ TEST_F(WindowStateTest, TheFirstWindowFitsTheScreen) {
     AppServices services;
     services.mountInfoPath = QStringLiteral("/nonexistent/mountinfo");
     services.sysClassBlock = QStringLiteral("/nonexistent/sys");
-    AppDelegate app(services);
+    Application app(services);
     const QRect screen = app.window()->screen()->availableGeometry();
     ASSERT_LT(screen.width(), 1280);
     EXPECT_LE(app.window()->width(), screen.width());
