@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QUrl>
+#include <utility>
 
 static void initResources() {
     Q_INIT_RESOURCE(camdeck);
@@ -157,6 +158,7 @@ void Application::buildInterface() {
     };
     fileCommands_->selectionDidChange = [this] { playSelectedVideo(); };
     fileCommands_->openFolder = [open = services_.openUrl](const QUrl& url) { open(url); };
+    fileCommands_->folderOpener = services_.folderOpener;
 
     exportCommands_ = new ExportCommands(
         window_.get(), static_cast<WindowPlaybackSession&>(*playback_), ui_->actionExport,
@@ -297,9 +299,24 @@ void Application::openFolderFromOutside(const QString& path) {
 }
 
 void Application::loadFolder(const QString& path) {
-    // Re-encodings interrupted earlier are finished or undone before the folder is read, so the list
-    // shows the footage as it is now; the user is told once.
-    const std::vector<RecoveredBatch> recovered = recoverInterruptedBatches(path);
+    // Re-encodings interrupted earlier are finished or undone (on a worker thread) before the folder is
+    // read, so the list shows the footage as it is now; the user is told once.
+    if (recovery_.isRunning()) {
+        folderAfterRecovery_ = path;
+        return;
+    }
+    const bool recovering = recovery_.start(path, [this, path](std::vector<RecoveredBatch> recovered) {
+        showFolder(path, recovered);
+        if (const QString next = std::exchange(folderAfterRecovery_, {}); !next.isEmpty())
+            loadFolder(next);
+    });
+    if (recovering)
+        noticeBar_->showNotice(QStringLiteral("Finishing or undoing an interrupted re-encoding…"));
+    else
+        showFolder(path, {});
+}
+
+void Application::showFolder(const QString& path, const std::vector<RecoveredBatch>& recovered) {
     scan_.currentTeslaCamFolder = path;
     ui_->tableView->setUpdatesEnabled(false);
     tableArrayController_.beginUpdates();

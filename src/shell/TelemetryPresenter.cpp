@@ -154,7 +154,7 @@ void TelemetryPresenter::placeOverlay() {
                           .translated(picture.topLeft())
                           .toRect();
     }
-    overlay_->setGeometry(TelemetryOverlay::panelRect(picture));
+    overlay_->placeOver(picture);
     overlay_->raise();
 }
 

@@ -362,6 +362,9 @@ TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
     ASSERT_TRUE(QFile::copy(jobs[0].source, jobs[0].destination));
 
     launchOn(ownRoot_.filePath("TeslaCam"));
+    // The recovery runs on a worker thread; the folder is shown, and the message given, once it ends.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !application().window()->findChildren<QMessageBox*>().isEmpty(); }, 60000));
     EXPECT_EQ(testing::checksums(event), recorded);
     EXPECT_FALSE(QFileInfo::exists(folders.originalsFolder));
     const QList<QMessageBox*> messages = application().window()->findChildren<QMessageBox*>();

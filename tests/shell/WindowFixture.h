@@ -67,6 +67,7 @@ protected:
             return opens_(url);
         };
         services.readmePath = settingsDir_.filePath("README.md");
+        services.folderOpener = [](auto answer) { answer(QStringLiteral("org.kde.dolphin.desktop")); };
         services.makeTileFetcher = [this] { return fetcher_; };
         services.mountInfoPath = settingsDir_.filePath("no-mountinfo");
         services.sysClassBlock = settingsDir_.filePath("no-sys");

@@ -82,6 +82,11 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     // Over the front camera's view.
     const QRect front = application().playerViews().at(Camera::front)->geometry();
     EXPECT_TRUE(front.contains(overlay->geometry())) << "inside the front tile";
+    // Legible in the default window: its smallest text at least the window font's size, and never
+    // more than a quarter of the tile.
+    EXPECT_GE(overlay->layout().smallText, QFontInfo(application().window()->font()).pixelSize());
+    const QRectF panel = overlay->layout().panel;
+    EXPECT_LE(panel.width() * panel.height(), front.width() * front.height() / 4.0);
 
     // The values are those of the moment on screen, also while paused after a seek.
     session().setPaused(true);
