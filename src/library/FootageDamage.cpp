@@ -31,9 +31,10 @@ QString problemText(FileProblem problem) {
 } // namespace
 
 std::optional<FileProblem> cameraFileProblem(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    // A link is no camera file (it may point anywhere on the computer): missing, and never read.
+    if (!cameraFileExists(path))
         return FileProblem::missing;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileProblem::damaged;
     const qint64 size = file.size();

@@ -5,6 +5,7 @@
 #include "calendar/CalendarView.h"
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
+#include "platform/Settings.h"
 #include "platform/Volumes.h"
 #include "shell/ExportCommands.h"
 #include "shell/FileCommands.h"
@@ -22,7 +23,6 @@
 #include "shell/ProgressSheet.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
-#include "shell/Settings.h"
 #include "shell/ShellLog.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/VideoListView.h"
@@ -83,7 +83,7 @@ Application::Application(AppServices services, QObject* parent)
         services_.makeTileFetcher = [] {
             const QString cache =
                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/camdeck/tiles";
-            return std::make_shared<NetworkTileFetcher>(settings::mapTileUrlTemplate(), cache);
+            return std::make_shared<NetworkTileFetcher>(platform::Settings().mapTileUrlTemplate(), cache);
         };
     if (services_.mountInfoPath.isEmpty())
         services_.mountInfoPath = QLatin1String(platform::defaultMountInfoPath);
@@ -278,7 +278,7 @@ void Application::mapCameraViews() {
 
 void Application::restoreSettings() {
     arrangement_->applyFilterSegments();
-    if (settings::showVideos() == 1) {
+    if (platform::Settings().showVideos() == 1) {
         ui_->showSegmentedControl->setSelected(true, 0);
         arrangement_->showCalendarPane();
     } else {

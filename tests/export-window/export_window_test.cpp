@@ -35,7 +35,7 @@ class ExportWindowTest : public WindowTest {
 protected:
     // The window on `folder`, every video listed.
     Application& launchOn(const QString& folder) {
-        setSetting("ShowVideos", 2);
+        setSetting(platform::Setting::showVideos, 2);
         Application& app = launch();
         app.loadFolder(folder);
         return app;
@@ -110,7 +110,7 @@ TEST_F(ExportWindowTest, ExportAndReEncodeAreDisabledWhileNoVideoIsLoaded) {
 }
 
 TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelected) {
-    setSetting("DefaultExportLocation", outDir_.path());
+    setSetting(platform::Setting::defaultExportLocation, outDir_.path());
     Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
     app.ui().actionExport->trigger();
@@ -186,7 +186,7 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
     EXPECT_EQ(exportSheets().exportProgressBar()->value(), 100);
     EXPECT_FALSE(exportSheets().controller().progressTimerActive());
     // The folder, not the file, is remembered for the next panel.
-    EXPECT_EQ(platform::PreferenceManager().defaultExportLocation(), QFileInfo(path).absolutePath());
+    EXPECT_EQ(platform::Settings().defaultExportLocation(), QFileInfo(path).absolutePath());
 
     const testing::ProbedVideo movie = testing::probe(path);
     ASSERT_TRUE(movie.ok);

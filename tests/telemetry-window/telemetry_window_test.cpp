@@ -23,7 +23,7 @@ namespace {
 class TelemetryWindowTest : public WindowTest {
 protected:
     Application& launchOnFolder() {
-        setSetting("ShowVideos", 2); // all videos
+        setSetting(platform::Setting::showVideos, 2); // all videos
         Application& app = launch();
         const QString folder = qEnvironmentVariable("CAMDECK_SHOTS_FOLDER");
         app.loadFolder(folder.isEmpty() ? sharedFolder().teslaCam : folder);
@@ -100,7 +100,7 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 2000));
-    EXPECT_FALSE(platform::PreferenceManager().objectForKey("ShowTelemetry").toBool());
+    EXPECT_FALSE(platform::Settings().value(platform::Setting::showTelemetry).toBool());
     item->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 2000));
 
@@ -108,7 +108,7 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     const auto unit = overlay->speedUnit();
     telemetry().speedInMphItem()->trigger();
     EXPECT_NE(overlay->speedUnit(), unit);
-    EXPECT_EQ(platform::PreferenceManager().objectForKey("TelemetrySpeedUnit").toString(),
+    EXPECT_EQ(platform::Settings().value(platform::Setting::telemetrySpeedUnit).toString(),
               overlay->speedUnit() == telemetry::SpeedUnit::milesPerHour ? "mph" : "kmh");
 }
 
