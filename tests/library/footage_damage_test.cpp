@@ -67,6 +67,9 @@ TEST(FootageDamage, ReadsWhetherAFileIsAWholeMovieFromItsTopLevelBoxes) {
         EXPECT_EQ(cameraFileProblem(path), c.expected) << c.name;
     }
     EXPECT_EQ(cameraFileProblem(dir.filePath("none.mp4")), FileProblem::missing);
+    // A link is never taken for a camera file, nor read.
+    ASSERT_TRUE(QFile::link(dir.filePath("whole.mp4"), dir.filePath("link.mp4")));
+    EXPECT_EQ(cameraFileProblem(dir.filePath("link.mp4")), FileProblem::missing);
 }
 
 // Two minutes: the second has an empty back file, no left file and a right file cut off; the pillar

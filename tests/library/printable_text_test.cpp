@@ -15,8 +15,8 @@ TEST(PrintableText, ControlCharactersAreEscapedAndOtherTextKept) {
         QString printed;
     } cases[] = {
         {"Springfield", "Springfield"},
-        {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},         // retitles the terminal
-        {"\x1b]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07"},     // writes the clipboard
+        {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},     // retitles the terminal
+        {"\x1b]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07"}, // writes the clipboard
         {"a\tb\nc\rd", "a\\x09b\\x0ac\\x0dd"},
         {QString(QChar(0)) + "\x7f", "\\x00\\x7f"},
         {QString(QChar(0x9b)) + "2J" + QChar(0x80) + QChar(0x9f), "\\u009b2J\\u0080\\u009f"},
