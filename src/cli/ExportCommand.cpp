@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "JobProgress.h"
 #include "TerminalText.h"
+#include "export/ExportComposition.h"
 #include "export/ExportController.h"
 #include "export/ExportDestination.h"
 #include "media/ExportPreset.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -152,6 +154,38 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
     return options;
 }
 
+// "0:05", "1:02:03"
+QString clockText(double seconds) {
+    const long long whole = std::llround(seconds);
+    const QString minutesAndSeconds =
+        QStringLiteral("%1:%2").arg((whole / 60) % 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return whole >= 3600
+               ? QStringLiteral("%1:%2").arg(whole / 3600).arg(minutesAndSeconds.rightJustified(5, u'0'))
+               : minutesAndSeconds;
+}
+
+// A range that starts at or after the video's end selects nothing: a bad argument, refused before
+// anything is exported (one that only runs past the end is cut at it).
+QString rangeRefusal(const ExportVideoState& state) {
+    ExportVideoState measured = state;
+    ExportComposer composer(measured);
+    ExportTracks tracks = composer.makeExportComposition(measured.currentlyPlayingVideo);
+    const std::optional<std::int64_t> ticks = composer.loadExportAssets(tracks.trackMap);
+    if (!ticks || measured.defaultTimescale <= 0) {
+        return {};
+    }
+    const double seconds = double(*ticks) / measured.defaultTimescale;
+    for (const SecondsRange& range : state.selectedRanges) {
+        if (range.lower >= seconds) {
+            return QStringLiteral("the range %1-%2 lies past the video's end (%3)")
+                .arg(range.lower)
+                .arg(range.upper)
+                .arg(clockText(seconds));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 int runExportCommand(const QStringList& arguments) {
@@ -191,6 +225,10 @@ int runExportCommand(const QStringList& arguments) {
         };
     if (!options->ranges.empty()) {
         state.scrubberDuration = media::MediaTime(0, 10000); // only its time scale is used
+        if (const QString refusal = rangeRefusal(state); !refusal.isEmpty()) {
+            std::fprintf(stderr, "camdeck-cli export: %s\n", printable(refusal).constData());
+            return usageExitStatus;
+        }
     }
 
     int exitStatus = failureExitStatus;
@@ -232,9 +270,10 @@ int runExportCommand(const QStringList& arguments) {
                     printable(file).constData());
             }
             progress.setPercent(100);
-            if (QString sidecarError; options->telemetryFile &&
-                                      !telemetry::writeTelemetrySidecar(
-                                          out.absoluteFilePath(), *options->telemetryFile, sidecarError)) {
+            if (QString sidecarError;
+                options->telemetryFile &&
+                telemetry::writeTelemetrySidecar(out.absoluteFilePath(), *options->telemetryFile,
+                                                 sidecarError) != telemetry::SidecarOutcome::written) {
                 std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
                              printable(sidecarError).constData());
             }
