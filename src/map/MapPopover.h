@@ -8,7 +8,7 @@
 // would have done anyway; Esc closes it.
 
 #include "library/TableRow.h"
-#include "shell/MapView.h"
+#include "map/MapView.h"
 #include "telemetry/TelemetryText.h"
 
 #include <QFrame>
