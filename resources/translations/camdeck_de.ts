@@ -555,6 +555,84 @@
     </message>
 </context>
 <context>
+    <name>camdeck::ExportController</name>
+    <message>
+        <source>Exporting %1...</source>
+        <translation>%1 wird exportiert …</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::ExportSheets</name>
+    <message>
+        <source>Grid</source>
+        <translation>Raster</translation>
+    </message>
+    <message>
+        <source>Wide</source>
+        <translation>Breit</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Reihe</translation>
+    </message>
+    <message>
+        <source>Every frame (as recorded)</source>
+        <translation>Jedes Bild (wie aufgenommen)</translation>
+    </message>
+    <message>
+        <source>30 frames per second</source>
+        <translation>30 Bilder pro Sekunde</translation>
+    </message>
+    <message>
+        <source>Export Video</source>
+        <translation>Video exportieren</translation>
+    </message>
+    <message>
+        <source>MPEG-4 movie (*.mp4)</source>
+        <translation>MPEG-4-Film (*.mp4)</translation>
+    </message>
+    <message>
+        <source>Burn in date, time and speed</source>
+        <translation>Datum, Uhrzeit und Geschwindigkeit einbrennen</translation>
+    </message>
+    <message>
+        <source>Save telemetry as GPX beside the movie</source>
+        <translation>Telemetrie als GPX neben dem Film speichern</translation>
+    </message>
+    <message>
+        <source>Telemetry Not Saved</source>
+        <translation>Telemetrie nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The movie was exported, but its telemetry file could not be written.</source>
+        <translation>Der Film wurde exportiert, aber seine Telemetriedatei konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Export Failed</source>
+        <translation>Export fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The video could not be exported.</source>
+        <translation>Das Video konnte nicht exportiert werden.</translation>
+    </message>
+    <message>
+        <source>Exported With Damaged Files</source>
+        <translation>Mit beschädigten Dateien exportiert</translation>
+    </message>
+    <message>
+        <source>The video was exported, but some of its files are damaged.</source>
+        <translation>Das Video wurde exportiert, aber einige seiner Dateien sind beschädigt.</translation>
+    </message>
+    <message>
+        <source>Export Not Possible</source>
+        <translation>Export nicht möglich</translation>
+    </message>
+    <message>
+        <source>The movie cannot be saved there.</source>
+        <translation>Der Film kann dort nicht gespeichert werden.</translation>
+    </message>
+</context>
+<context>
     <name>camdeck::FileCommands</name>
     <message>
         <source>No file manager can show the files.</source>

@@ -8,6 +8,7 @@
 #include "telemetry/ExportTelemetry.h"
 #include "transcoding/MainThread.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -106,8 +107,9 @@ bool ExportController::startExport() {
     progressPercent_ = 0;
     exporterTimer_.start();
     if (callbacks_.showProgressSheet) {
-        callbacks_.showProgressSheet(QStringLiteral("Exporting ") + QFileInfo(*exportingTo_).fileName() +
-                                     QStringLiteral("..."));
+        callbacks_.showProgressSheet(
+            QCoreApplication::translate("camdeck::ExportController", "Exporting %1...")
+                .arg(QFileInfo(*exportingTo_).fileName()));
     }
     if (callbacks_.setProgress) {
         callbacks_.setProgress(0);

@@ -28,11 +28,9 @@ ScrubberView::ScrubberView(QWidget* parent) : QWidget(parent) {
     connect(&scrubTimer_, &QTimer::timeout, this, &ScrubberView::scrubTimerFired);
 
     menu_ = new QMenu(this);
-    selectionItem_ =
-        menu_->addAction(QStringLiteral("Start Selection"), this, &ScrubberView::menuItemSelection);
+    selectionItem_ = menu_->addAction(tr("Start Selection"), this, &ScrubberView::menuItemSelection);
     selectionItem_->setData(QVariant::fromValue(ScrubberMenuItem::selection));
-    deselectionItem_ =
-        menu_->addAction(QStringLiteral("Start Deselection"), this, &ScrubberView::menuItemDeselection);
+    deselectionItem_ = menu_->addAction(tr("Start Deselection"), this, &ScrubberView::menuItemDeselection);
     deselectionItem_->setData(QVariant::fromValue(ScrubberMenuItem::deselection));
     connect(menu_, &QMenu::aboutToShow, this, &ScrubberView::validateMenuItems);
 }

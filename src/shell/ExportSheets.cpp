@@ -48,11 +48,11 @@ ExportSheets::~ExportSheets() {
 
 void ExportSheets::buildSavePanel() {
     // Qt's own dialog: a desktop's native one cannot carry the size pop-up.
-    savePanel_ = new QFileDialog(window_, QStringLiteral("Export Video"));
+    savePanel_ = new QFileDialog(window_, tr("Export Video"));
     savePanel_->setOption(QFileDialog::DontUseNativeDialog);
     savePanel_->setAcceptMode(QFileDialog::AcceptSave);
     savePanel_->setFileMode(QFileDialog::AnyFile);
-    savePanel_->setNameFilter(QStringLiteral("MPEG-4 movie (*.mp4)"));
+    savePanel_->setNameFilter(tr("MPEG-4 movie (*.mp4)"));
     savePanel_->setDefaultSuffix(QStringLiteral("mp4"));
     savePanel_->setWindowModality(Qt::WindowModal);
 
@@ -125,7 +125,7 @@ void ExportSheets::addFrameRatePopUp(QWidget* accessory) {
 }
 
 void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
-    burnInCheckbox_ = new QCheckBox(QStringLiteral("Burn in date, time and speed"), accessory);
+    burnInCheckbox_ = new QCheckBox(tr("Burn in date, time and speed"), accessory);
     burnInCheckbox_->setObjectName(QStringLiteral("burnInCheckbox"));
     burnInCheckbox_->setChecked(platform::Settings().value(platform::Setting::exportBurnIn).toBool());
     if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
@@ -135,8 +135,7 @@ void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
 }
 
 void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
-    telemetryFileCheckbox_ =
-        new QCheckBox(QStringLiteral("Save telemetry as GPX beside the movie"), accessory);
+    telemetryFileCheckbox_ = new QCheckBox(tr("Save telemetry as GPX beside the movie"), accessory);
     telemetryFileCheckbox_->setObjectName(QStringLiteral("telemetryFileCheckbox"));
     telemetryFileCheckbox_->setChecked(
         platform::Settings().value(platform::Setting::exportTelemetryFile).toBool());
@@ -153,9 +152,8 @@ void ExportSheets::writeTelemetryFile() {
     // Footage without telemetry simply has none to save.
     if (telemetry::writeTelemetrySidecar(destination_, telemetry::TelemetryFileFormat::gpx, error) ==
         telemetry::SidecarOutcome::failed) {
-        showSheetMessage(
-            window_, QStringLiteral("Telemetry Not Saved"),
-            QStringLiteral("The movie was exported, but its telemetry file could not be written."), error);
+        showSheetMessage(window_, tr("Telemetry Not Saved"),
+                         tr("The movie was exported, but its telemetry file could not be written."), error);
     }
 }
 
@@ -181,14 +179,13 @@ void ExportSheets::wireController() {
     callbacks.exportEnded = [this](ExportOutcome outcome, const QString& error) {
         if (outcome == ExportOutcome::failed) {
             // Re-encoding did not help (or was not possible): say so rather than end silently.
-            showSheetMessage(window_, QStringLiteral("Export Failed"),
-                             QStringLiteral("The video could not be exported."), error);
+            showSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."), error);
         }
         if (outcome == ExportOutcome::completed)
             writeTelemetryFile();
         if (outcome == ExportOutcome::completed && !state_.unreadableFiles.empty()) {
-            showSheetMessage(window_, QStringLiteral("Exported With Damaged Files"),
-                             QStringLiteral("The video was exported, but some of its files are damaged."),
+            showSheetMessage(window_, tr("Exported With Damaged Files"),
+                             tr("The video was exported, but some of its files are damaged."),
                              unreadableFilesWarning(state_.unreadableFiles));
         }
         emit exportEnded(outcome, error);
@@ -239,8 +236,8 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
         // A recorded file is never an export's destination: say why and leave the footage alone.
         if (const QString refusal = exportDestinationRefusal(destination, *state_.currentRow);
             !refusal.isEmpty()) {
-            showSheetMessage(window_, QStringLiteral("Export Not Possible"),
-                             QStringLiteral("The movie cannot be saved there."), refusal);
+            showSheetMessage(window_, tr("Export Not Possible"), tr("The movie cannot be saved there."),
+                             refusal);
             return;
         }
     }

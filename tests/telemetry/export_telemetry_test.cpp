@@ -131,8 +131,10 @@ TEST(ExportTelemetryChunks, EachPictureKeepsItsMessageAcrossChunkJoins) {
     const std::string output = (dir.path() + "/chunked.mp4").toStdString();
     // Four chunks of half a second, key frames every 15 pictures, with the export's own rolls.
     const ExportChunking chunking{12, 0.5, 0, 15};
-    const ExportJob job{composition, video, preset, output, {}, chunking,
-                        [&](const OutputFrameMoment& moment) { return payloadOf(moment.index); }};
+    const ExportJob job{
+        composition, video, preset, output, {}, chunking, [&](const OutputFrameMoment& moment) {
+            return payloadOf(moment.index);
+        }};
     const std::atomic<bool> cancelled = false;
     ASSERT_EQ(runExport(job, cancelled, [](double) {}).kind, ExportOutcome::Kind::completed);
 
