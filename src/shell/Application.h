@@ -10,8 +10,8 @@
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
 #include "platform/FileManager.h"
-#include "shell/PlaybackSession.h"
 #include "shell/TileFetcher.h"
+#include "shell/WindowPlaybackSession.h"
 
 #include <QObject>
 #include <QPointer>
@@ -97,7 +97,7 @@ public:
     VideoTableModel* tableModel() const { return model_; }
     VideoListController& tableArrayController() { return tableArrayController_; }
     LibraryScan& scan() { return scan_; }
-    PlaybackSession& playbackSession() { return *playback_; }
+    WindowPlaybackSession& playbackSession() { return *playback_; }
     CalendarView* calendarView() const;
     // The calendar's month grid: the shown month, the selected day and the per-day counts.
     CalendarMonthlyView& daySelection() const;
@@ -134,7 +134,7 @@ private:
 
     VideoListController tableArrayController_;
     LibraryScan scan_;
-    std::unique_ptr<PlaybackSession> playback_;
+    std::unique_ptr<WindowPlaybackSession> playback_;
     VideoTableModel* model_ = nullptr;
     ListArrangement* arrangement_ = nullptr;
     FileCommands* fileCommands_ = nullptr;

@@ -7,10 +7,10 @@
 #include "library/VideoListController.h"
 #include "shell/DayCounts.h"
 #include "shell/ListChoices.h"
-#include "shell/PlaybackSession.h"
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
 #include "shell/ShellLog.h"
+#include "shell/WindowPlaybackSession.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,8 +19,8 @@
 
 namespace camdeck {
 
-ListArrangement::ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
-                                 QObject* parent)
+ListArrangement::ListArrangement(VideoListController& list, ListControls controls,
+                                 WindowPlaybackSession& playback, QObject* parent)
     : QObject(parent), list_(list), controls_(controls), playback_(playback) {
     Q_ASSERT(controls_.calendarView);
 }

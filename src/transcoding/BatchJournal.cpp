@@ -111,10 +111,10 @@ std::optional<BatchJournal> readBatchJournal(const QString& path) {
     journal.footageName = root.value(QStringLiteral("footage")).toString();
     journal.originalsName = root.value(QStringLiteral("originals")).toString();
     for (const QJsonValue& name : root.value(QStringLiteral("files")).toArray()) {
-        const QString file = name.toString();
+        const QString fileName = name.toString();
         // Names only: a journal never sends recovery outside its two folders.
-        if (!file.isEmpty() && !file.contains(QLatin1Char('/')) && file != QLatin1String("..")) {
-            journal.files << file;
+        if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && fileName != QLatin1String("..")) {
+            journal.files << fileName;
         }
     }
     if (journal.footageName.isEmpty() || journal.originalsName.isEmpty() ||

@@ -97,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{
             "oneCamera", {"--camera", "right"}, 0.0, 3 * minuteSeconds, "right_repeater", "right_repeater"},
         ExportCase{"span", {"--range", "1.5-4.5"}, 1.5, 3.0, "front", "left_repeater"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
