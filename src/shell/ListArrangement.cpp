@@ -5,10 +5,10 @@
 #include "calendar/CalendarView.h"
 #include "calendar/UserCalendar.h"
 #include "library/VideoListController.h"
+#include "platform/Settings.h"
 #include "shell/DayCounts.h"
 #include "shell/ListChoices.h"
 #include "shell/SegmentedControl.h"
-#include "shell/Settings.h"
 #include "shell/ShellLog.h"
 #include "shell/WindowPlaybackSession.h"
 
@@ -18,6 +18,15 @@
 #include <algorithm>
 
 namespace camdeck {
+
+namespace {
+qint64 storedSortBy() {
+    return sortTagForWord(platform::Settings().sortBy());
+}
+qint64 storedSortOrder() {
+    return sortTagForWord(platform::Settings().sortOrder());
+}
+} // namespace
 
 ListArrangement::ListArrangement(VideoListController& list, ListControls controls,
                                  WindowPlaybackSession& playback, QObject* parent)
@@ -36,23 +45,24 @@ void ListArrangement::showSelectedDay() {
     // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
     // The bounds go in as UTC instants, so comparing a row's local date with them converts only the row's.
     const DayInterval day = UserCalendar().dayInterval(selected);
-    list_.setFilterPredicate(dayPredicate(day.start.toUTC(), day.end.toUTC(), settings::filterBy()));
+    list_.setFilterPredicate(
+        dayPredicate(day.start.toUTC(), day.end.toUTC(), platform::Settings().filterBy()));
     list_.setSortDescriptors({sortDescriptor()});
     updateSortMenu();
 }
 
 void ListArrangement::showAllVideos() {
-    list_.setFilterPredicate(typePredicate(settings::filterBy()));
+    list_.setFilterPredicate(typePredicate(platform::Settings().filterBy()));
     list_.setSortDescriptors({sortDescriptor()});
     updateSortMenu();
 }
 
 SortDescriptor ListArrangement::sortDescriptor() const {
-    return sortDescriptorFor(settings::eventSortBy(), settings::eventSortOrder());
+    return sortDescriptorFor(storedSortBy(), storedSortOrder());
 }
 
 void ListArrangement::updateSortMenu() {
-    const SortMenuMarks marks = sortMenuMarks(settings::eventSortBy(), settings::eventSortOrder());
+    const SortMenuMarks marks = sortMenuMarks(storedSortBy(), storedSortOrder());
     if (controls_.sortMenu) {
         for (QAction* action : controls_.sortMenu->actions()) {
             const QVariant tag = action->data();
@@ -68,7 +78,7 @@ void ListArrangement::updateSortMenu() {
 }
 
 void ListArrangement::applyFilterSegments() {
-    const qint64 filterBy = settings::filterBy();
+    const qint64 filterBy = platform::Settings().filterBy();
     auto* control = controls_.filterSegmentedControl;
     const int bits[] = {1, 2, 4};
     for (int i = 0; i < 3; ++i) {
@@ -114,7 +124,7 @@ void ListArrangement::computeDayCounts() {
     // local-time conversion asks the C library about the zone, and there are rows by the thousand.
     const qint64 from = span.start.toMSecsSinceEpoch();
     const qint64 to = span.end.toMSecsSinceEpoch();
-    const std::optional<ListPredicate> shownType = typePredicate(settings::filterBy());
+    const std::optional<ListPredicate> shownType = typePredicate(platform::Settings().filterBy());
     std::vector<TableRowPtr> counted;
     for (const TableRowPtr& row : list_.content()) {
         const qint64 instant = row->date.isValid() ? row->date.toMSecsSinceEpoch() : to;
@@ -145,7 +155,7 @@ void ListArrangement::changeShowSelection() {
             reloadCurrentRow();
         }
         showCalendarPane();
-        settings::setValue(QStringLiteral("ShowVideos"), showCalendarDay);
+        platform::Settings().setValue(platform::Setting::showVideos, showCalendarDay);
     } else {
         if (!playback_.currentRow) {
             showListPane();
@@ -155,7 +165,7 @@ void ListArrangement::changeShowSelection() {
             showListPane();
             reloadCurrentRow();
         }
-        settings::setValue(QStringLiteral("ShowVideos"), showAllVideosMode);
+        platform::Settings().setValue(platform::Setting::showVideos, showAllVideosMode);
     }
 }
 
@@ -163,8 +173,8 @@ void ListArrangement::changeDisplayedVideos() {
     const auto* control = controls_.filterSegmentedControl;
     const qint64 filterBy = filterByFromSegments(
         control->isSelectedForSegment(0), control->isSelectedForSegment(1), control->isSelectedForSegment(2));
-    settings::setValue(QStringLiteral("FilterBy"), filterBy);
-    if (settings::showVideos() == showCalendarDay) {
+    platform::Settings().setValue(platform::Setting::filterBy, filterBy);
+    if (platform::Settings().showVideos() == showCalendarDay) {
         computeDayCounts();
         monthView().reloadMonth();
         showSelectedDay();
@@ -177,10 +187,10 @@ void ListArrangement::changeDisplayedVideos() {
 
 void ListArrangement::sortPopUpMenuItemSelected(int tag) {
     if (tag == sortTag::date || tag == sortTag::location || tag == sortTag::type)
-        settings::setValue(QStringLiteral("EventSortBy"), tag);
+        platform::Settings().setValue(platform::Setting::sortBy, sortWordForTag(tag));
     else if (tag == sortTag::ascending || tag == sortTag::descending)
-        settings::setValue(QStringLiteral("EventSortOrder"), tag);
-    if (settings::showVideos() == showCalendarDay)
+        platform::Settings().setValue(platform::Setting::sortOrder, sortWordForTag(tag));
+    if (platform::Settings().showVideos() == showCalendarDay)
         showSelectedDay();
     else
         showAllVideos();

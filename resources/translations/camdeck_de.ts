@@ -1,0 +1,537 @@
+<?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>ExportOptionsView</name>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgressSheet</name>
+    <message>
+        <source>Exporting</source>
+        <translation>Export läuft</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>Wird exportiert …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>FolderSelectionSheet</name>
+    <message>
+        <source>Choose Footage Folder</source>
+        <translation>Aufnahmeordner wählen</translation>
+    </message>
+    <message>
+        <source>Welcome to Camdeck</source>
+        <translation>Willkommen bei Camdeck</translation>
+    </message>
+    <message>
+        <source>Choose the TeslaCam folder of your car's USB drive, or any folder that holds its footage.</source>
+        <translation>Wählen Sie den TeslaCam-Ordner auf dem USB-Laufwerk Ihres Autos oder einen anderen Ordner mit seinen Aufnahmen.</translation>
+    </message>
+    <message>
+        <source>Open the chooser at the TeslaCam folder of a connected USB drive</source>
+        <translation>Die Auswahl beim TeslaCam-Ordner eines angeschlossenen USB-Laufwerks öffnen</translation>
+    </message>
+    <message>
+        <source>Recent folders</source>
+        <translation>Zuletzt geöffnete Ordner</translation>
+    </message>
+    <message>
+        <source>Click a folder to open it</source>
+        <translation>Klicken Sie auf einen Ordner, um ihn zu öffnen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Choose Folder…</source>
+        <translation>Ordner wählen …</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Camdeck</source>
+        <translation>Camdeck</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>All Videos</source>
+        <translation>Alle Videos</translation>
+    </message>
+    <message>
+        <source>Sentry</source>
+        <translation>Wächter</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Recent</source>
+        <translation>Neueste</translation>
+    </message>
+    <message>
+        <source>Sort by Date</source>
+        <translation>Nach Datum sortieren</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <source>Where the event happened</source>
+        <translation>Wo das Ereignis geschah</translation>
+    </message>
+    <message>
+        <source>front</source>
+        <translation>vorne</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>hinten</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>links</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>rechts</translation>
+    </message>
+    <message>
+        <source>Always show player controls</source>
+        <translation>Wiedergabesteuerung immer zeigen</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>1.0</source>
+        <translation>1,0</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>&amp;Video</source>
+        <translation>&amp;Video</translation>
+    </message>
+    <message>
+        <source>V&amp;iew</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Playback</source>
+        <translation>&amp;Wiedergabe</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About Camdeck</source>
+        <translation>Ü&amp;ber Camdeck</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>Ö&amp;ffnen …</translation>
+    </message>
+    <message>
+        <source>Clear Menu</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>Flag / Unflag</source>
+        <translation>Markieren / Markierung entfernen</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation>Im Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Delete…</source>
+        <translation>Löschen …</translation>
+    </message>
+    <message>
+        <source>Re-encode to HEVC…</source>
+        <translation>In HEVC neu kodieren …</translation>
+    </message>
+    <message>
+        <source>Export Video…</source>
+        <translation>Video exportieren …</translation>
+    </message>
+    <message>
+        <source>Ctrl+E</source>
+        <translation>Ctrl+E</translation>
+    </message>
+    <message>
+        <source>Show Event Map</source>
+        <translation>Ereigniskarte zeigen</translation>
+    </message>
+    <message>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
+    </message>
+    <message>
+        <source>&amp;Full Screen</source>
+        <translation>&amp;Vollbild</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Previous Frame</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>Next Frame</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Rate 1×</source>
+        <translation>Tempo 1×</translation>
+    </message>
+    <message>
+        <source>Rate 2×</source>
+        <translation>Tempo 2×</translation>
+    </message>
+    <message>
+        <source>Rate 3×</source>
+        <translation>Tempo 3×</translation>
+    </message>
+    <message>
+        <source>Rate 4×</source>
+        <translation>Tempo 4×</translation>
+    </message>
+    <message>
+        <source>Rate 5×</source>
+        <translation>Tempo 5×</translation>
+    </message>
+    <message>
+        <source>Rate 6×</source>
+        <translation>Tempo 6×</translation>
+    </message>
+    <message>
+        <source>Rate 7×</source>
+        <translation>Tempo 7×</translation>
+    </message>
+    <message>
+        <source>Rate 8×</source>
+        <translation>Tempo 8×</translation>
+    </message>
+    <message>
+        <source>Rate 9×</source>
+        <translation>Tempo 9×</translation>
+    </message>
+    <message>
+        <source>Rate 10×</source>
+        <translation>Tempo 10×</translation>
+    </message>
+    <message>
+        <source>Jump to Sentry Event</source>
+        <translation>Zum Wächter-Ereignis springen</translation>
+    </message>
+    <message>
+        <source>Ctrl+J</source>
+        <translation>Ctrl+J</translation>
+    </message>
+    <message>
+        <source>Show Player Controls</source>
+        <translation>Wiedergabesteuerung zeigen</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>Aufsteigend</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>Absteigend</translation>
+    </message>
+    <message>
+        <source>Camdeck &amp;Help</source>
+        <translation>Camdeck-&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Report an Issue…</source>
+        <translation>Problem melden …</translation>
+    </message>
+</context>
+<context>
+    <name>MapPopover</name>
+    <message>
+        <source>Open in browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>MonthYearCalendarPopover</name>
+    <message>
+        <source>MMMM yyyy</source>
+        <translation>MMMM yyyy</translation>
+    </message>
+</context>
+<context>
+    <name>TranscodeProgressSheet</name>
+    <message>
+        <source>Re-encoding</source>
+        <translation>Neu kodieren</translation>
+    </message>
+    <message>
+        <source>Transcoding...</source>
+        <translation>Wird neu kodiert …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TranscodeWindow</name>
+    <message>
+        <source>Re-encode to HEVC</source>
+        <translation>In HEVC neu kodieren</translation>
+    </message>
+    <message>
+        <source>The video's camera files are re-encoded to HEVC in place. The recorded files are kept in a folder beside it whose name ends in "-original".</source>
+        <translation>Die Kameradateien des Videos werden an ihrem Ort in HEVC neu kodiert. Die aufgenommenen Dateien bleiben in einem Ordner daneben erhalten, dessen Name auf „-original“ endet.</translation>
+    </message>
+    <message>
+        <source>Use the default quality (5.0 Mbit/s)</source>
+        <translation>Die Standardqualität verwenden (5,0 Mbit/s)</translation>
+    </message>
+    <message>
+        <source>Quality:</source>
+        <translation>Qualität:</translation>
+    </message>
+    <message>
+        <source>5.0 Mbit/s</source>
+        <translation>5,0 Mbit/s</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Begin</source>
+        <translation>Beginnen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::AboutDialog</name>
+    <message>
+        <source>About Camdeck</source>
+        <translation>Über Camdeck</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Browse, play and export Tesla dashcam footage.</source>
+        <translation>Tesla-Dashcam-Aufnahmen durchsehen, abspielen und exportieren.</translation>
+    </message>
+    <message>
+        <source>Camdeck is free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), and comes with no warranty.</source>
+        <translation>Camdeck ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later), und kommt ohne jede Gewährleistung.</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message>
+        <source>Used for</source>
+        <translation>Verwendet für</translation>
+    </message>
+    <message>
+        <source>Map data %1 (&lt;a href="%2"&gt;openstreetmap.org/copyright&lt;/a&gt;), under the Open Database License.</source>
+        <translation>Kartendaten %1 (&lt;a href="%2"&gt;openstreetmap.org/copyright&lt;/a&gt;), unter der Open Database License.</translation>
+    </message>
+    <message>
+        <source>Camdeck is built on these libraries:</source>
+        <translation>Camdeck baut auf diesen Bibliotheken auf:</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::CalendarView</name>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::FileCommands</name>
+    <message>
+        <source>No file manager can show the files.</source>
+        <translation>Kein Dateimanager kann die Dateien zeigen.</translation>
+    </message>
+    <message>
+        <source>Install a file manager, such as Files or Dolphin, to show videos in their folder.</source>
+        <translation>Installieren Sie einen Dateimanager wie Dateien oder Dolphin, um Videos in ihrem Ordner zu zeigen.</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::FolderSelection</name>
+    <message>
+        <source>Select the folder where you store your videos...</source>
+        <translation>Wählen Sie den Ordner, in dem Ihre Videos liegen …</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::HelpMenu</name>
+    <message>
+        <source>Cannot Open the Page</source>
+        <translation>Die Seite kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Camdeck could not open %1, nor the README at %2.</source>
+        <translation>Camdeck konnte weder %1 noch die README-Datei unter %2 öffnen.</translation>
+    </message>
+    <message>
+        <source>No program on this computer opens web pages or text files.</source>
+        <translation>Kein Programm auf diesem Computer öffnet Webseiten oder Textdateien.</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::KeyboardShortcutsDialog</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Befehl</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::NoticeBar</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::OperationProgressSheet</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Wird angehalten …</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::PlaybackMenu</name>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Autohide Player Controls</source>
+        <translation>Wiedergabesteuerung automatisch ausblenden</translation>
+    </message>
+    <message>
+        <source>Show Player Controls</source>
+        <translation>Wiedergabesteuerung zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::TelemetryPresenter</name>
+    <message>
+        <source>Show Telemetry</source>
+        <translation>Telemetrie zeigen</translation>
+    </message>
+    <message>
+        <source>Speed in Miles per Hour</source>
+        <translation>Geschwindigkeit in Meilen pro Stunde</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::TranscodeSheets</name>
+    <message>
+        <source>Transcoding...</source>
+        <translation>Wird neu kodiert …</translation>
+    </message>
+    <message>
+        <source>Re-encoding Failed</source>
+        <translation>Neukodierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The video could not be re-encoded.</source>
+        <translation>Das Video konnte nicht neu kodiert werden.</translation>
+    </message>
+    <message>
+        <source>%1 Mbit/s</source>
+        <translation>%1 Mbit/s</translation>
+    </message>
+</context>
+</TS>
