@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>EmptyFolderReason</name>
+    <message>
+        <source>This folder could not be read</source>
+        <translation>Dieser Ordner konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2.</source>
+        <translation>%1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read.</source>
+        <translation>%1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>No footage in this folder</source>
+        <translation>Keine Aufnahmen in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 ist leer.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 could not be read: %3.</source>
+        <translation>%1 in %2 konnte nicht gelesen werden: %3.</translation>
+    </message>
+    <message>
+        <source>%1 holds no Recent, Saved or Sentry clips. Choose the TeslaCam folder of the car's USB drive, or a folder inside it.</source>
+        <translation>%1 enthält keine neuesten, gespeicherten oder Wächter-Clips. Wählen Sie den TeslaCam-Ordner auf dem USB-Laufwerk des Autos oder einen Ordner darin.</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptedClips</name>
+    <message>
+        <source>1 encrypted clip was found and is not listed</source>
+        <translation>1 verschlüsselter Clip wurde gefunden und wird nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>%1 encrypted clips were found and are not listed</source>
+        <translation>%1 verschlüsselte Clips wurden gefunden und werden nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>: the car encrypted them, and only the car's maker has the keys. To record playable clips, turn off Controls &gt; Safety &gt; Encrypt Dashcam Recordings in the car.</source>
+        <translation>: Das Auto hat sie verschlüsselt, und nur sein Hersteller hat die Schlüssel. Damit abspielbare Clips aufgenommen werden, schalten Sie im Auto „Controls &gt; Safety &gt; Encrypt Dashcam Recordings“ (Dashcam-Aufnahmen verschlüsseln) aus.</translation>
+    </message>
+</context>
+<context>
     <name>ExportOptionsView</name>
     <message>
         <source>Size:</source>
@@ -502,6 +548,25 @@
     <message>
         <source>Show Player Controls</source>
         <translation>Wiedergabesteuerung zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::ScrubberView</name>
+    <message>
+        <source>End Selection</source>
+        <translation>Auswahl beenden</translation>
+    </message>
+    <message>
+        <source>Start Selection</source>
+        <translation>Auswahl beginnen</translation>
+    </message>
+    <message>
+        <source>End Deselection</source>
+        <translation>Abwahl beenden</translation>
+    </message>
+    <message>
+        <source>Start Deselection</source>
+        <translation>Abwahl beginnen</translation>
     </message>
 </context>
 <context>

@@ -140,8 +140,9 @@ FootageDeletion::RowResult FootageDeletion::deleteFootage(const TableRow& row) {
     // A listing made before earlier rows went may name their files; what is not there counts as gone.
     QString error;
     for (const QString& file : runFiles(*folder->minutes, formatters_.stampMSecs(info.fileName()))) {
+        // A link is not footage (the scan lists none) and nothing is removed through one.
         const QFileInfo fileInfo(file);
-        if (!fileInfo.exists() && !fileInfo.isSymLink())
+        if (!fileInfo.exists() || fileInfo.isSymLink())
             continue;
         QString failure;
         if (!removeItem_(file, &failure) && error.isEmpty())

@@ -100,6 +100,26 @@ TEST(DeleteRows, RemovesAnEventFolderWithEverythingInItAndItsSidecar) {
     EXPECT_TRUE(list.content().empty());
 }
 
+TEST(DeleteRows, NothingIsRemovedThroughALink) {
+    FootageTree tree;
+    tree.minute("outside", "2021-05-01_12-00");
+    const auto outside = QDir(tree.path("outside")).entryList(QDir::Files);
+    const QString recent = tree.dir("TeslaCam/RecentClips");
+    tree.file("TeslaCam/RecentClips/2021-05-01_12-00-front.mp4");
+    ASSERT_TRUE(
+        QFile::link(tree.path("outside/2021-05-01_12-00-back.mp4"), recent + "/2021-05-01_12-00-back.mp4"));
+    const QString event = tree.dir("TeslaCam/SavedClips/2021-05-01_13-00-00");
+    ASSERT_TRUE(QFile::link(tree.path("outside"), event + "/linked"));
+    VideoListController list;
+    const auto rows = std::vector<TableRowPtr>{recentRow(recent, "2021-05-01_12-00"), eventRow(event)};
+    list.setContent(rows);
+
+    EXPECT_TRUE(deleteRows(list, rows, {}).finished);
+    EXPECT_FALSE(QFileInfo::exists(event));
+    EXPECT_FALSE(QFileInfo::exists(recent + "/2021-05-01_12-00-front.mp4"));
+    EXPECT_EQ(QDir(tree.path("outside")).entryList(QDir::Files), outside);
+}
+
 TEST(DeleteRows, AFailureStopsWithListAndDriveInStep) {
     FootageTree tree;
     const QString first = tree.dir("SavedClips/2021-05-01_13-00-00");

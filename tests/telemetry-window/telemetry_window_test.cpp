@@ -7,13 +7,18 @@
 #include "playback/ScrubberView.h"
 #include "playback/SpeedGraphView.h"
 #include "playback/TelemetryOverlay.h"
+#include "shell/ExportCommands.h"
+#include "shell/ExportSheets.h"
 #include "shell/MapPopover.h"
 #include "shell/MapTrackView.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/WindowPlaybackSession.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace camdeck;
 using namespace camdeck::testing;
@@ -172,4 +177,21 @@ TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
     QTest::qWait(100);
     saveShot(popover, "map-track");
     popover->hide();
+}
+
+TEST_F(TelemetryWindowTest, TheExportPanelsCheckboxSavesTheTelemetryBesideTheMovie) {
+    launchOnFolder();
+    play(driveStamp);
+    ExportSheets& sheets = application().exportCommands().exportSheets();
+    ASSERT_TRUE(sheets.telemetryFileCheckbox());
+    sheets.telemetryFileCheckbox()->setChecked(true);
+    EXPECT_TRUE(platform::Settings().value(platform::Setting::exportTelemetryFile).toBool()) << "remembered";
+    QTemporaryDir dir;
+    QSignalSpy ended(&sheets, &ExportSheets::exportEnded);
+    sheets.savePanelDidEnd(dir.filePath("drive.mp4"));
+    ASSERT_TRUE(ended.wait(300000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    QFile gpx(dir.filePath("drive.gpx"));
+    ASSERT_TRUE(gpx.open(QIODevice::ReadOnly)) << "beside the movie";
+    EXPECT_TRUE(gpx.readAll().contains("<trkpt lat=\"37.7"));
 }
