@@ -73,7 +73,7 @@ void ExportSheets::buildSavePanel() {
 
     connect(savePanel_, &QFileDialog::finished, this, [this](int result) {
         const QStringList chosen = savePanel_->selectedFiles();
-        savePanelDidEnd(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.front() : QString());
+        saveFileChosen(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.front() : QString());
     });
 }
 
@@ -184,7 +184,7 @@ void ExportSheets::exportCurrentVideo() {
     savePanel_->open();
 }
 
-void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
+void ExportSheets::saveFileChosen(const QString& chosenPath) {
     if (chosenPath.isEmpty())
         return;
     const QString destination = exportPathForChoice(chosenPath);

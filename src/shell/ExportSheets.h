@@ -53,7 +53,7 @@ public:
     void exportTranscoded(const std::vector<QString>& reencoded = {});
 
     // The save panel's outcome: a chosen file (empty when the panel was cancelled).
-    void savePanelDidEnd(const QString& chosenPath);
+    void saveFileChosen(const QString& chosenPath);
 
     // The file the panel's choice stands for: "mp4" is the only file type, added when missing.
     static QString exportPathForChoice(const QString& chosenPath);

@@ -59,6 +59,8 @@ public:
 signals:
     // An operation's changes are in the list.
     void operationFinished();
+    // After a deletion: the row that took the first deleted row's place, else the one before it.
+    void rowToSelectAfterDeletion(int row);
 
 private:
     void deleteRowsConfirmed(const std::vector<TableRowPtr>& rows);

@@ -8,6 +8,7 @@
 // narrowest change that will do (rows changed in place, rows removed, rows added, rows moved), so
 // the view's selection, current row and scroll position follow the rows instead of being reset.
 
+#include "library/FootageDamage.h"
 #include "library/VideoListController.h"
 
 #include <QAbstractTableModel>
@@ -47,6 +48,7 @@ signals:
     void rowsRearranged();
 
 private:
+    mutable DamagedFilesCache damagedFiles_;
     bool selected(int row) const { return isSelected_ && isSelected_(row); }
     void syncWithArrangedRows();
     void removeRowsMissingFrom(const std::vector<TableRowPtr>& next);

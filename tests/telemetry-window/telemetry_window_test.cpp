@@ -3,14 +3,14 @@
 // With CAMDECK_SHOTS_DIR set, the window and the map are saved there as pictures (and
 // CAMDECK_SHOTS_FOLDER names a footage folder to use instead of the small generated one).
 #include "WindowFixture.h"
+#include "map/MapPopover.h"
+#include "map/MapTrackView.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/ScrubberView.h"
 #include "playback/SpeedGraphView.h"
 #include "playback/TelemetryOverlay.h"
 #include "shell/ExportCommands.h"
 #include "shell/ExportSheets.h"
-#include "shell/MapPopover.h"
-#include "shell/MapTrackView.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/WindowPlaybackSession.h"
 
@@ -188,7 +188,7 @@ TEST_F(TelemetryWindowTest, TheExportPanelsCheckboxSavesTheTelemetryBesideTheMov
     EXPECT_TRUE(platform::Settings().value(platform::Setting::exportTelemetryFile).toBool()) << "remembered";
     QTemporaryDir dir;
     QSignalSpy ended(&sheets, &ExportSheets::exportEnded);
-    sheets.savePanelDidEnd(dir.filePath("drive.mp4"));
+    sheets.saveFileChosen(dir.filePath("drive.mp4"));
     ASSERT_TRUE(ended.wait(300000));
     ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
     QFile gpx(dir.filePath("drive.gpx"));
