@@ -213,7 +213,7 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
     result.videoComposition.instructions = {instruction};
     removeEmptyTracks(*result.composition);
     std::vector<int> reference; // the camera whose pictures set the frames, then the others
-    for (Camera camera : trackOrder) {
+    for (Camera camera : realCameras) {
         if (const auto track = movie.trackMap.find(camera); track != movie.trackMap.end()) {
             reference.push_back(track->second->trackID());
         }
