@@ -16,7 +16,7 @@ namespace camdeck {
 
 class CalendarMonthlyView;
 class CalendarView;
-class PlaybackSession;
+class WindowPlaybackSession;
 class SegmentedControl;
 class VideoListController;
 
@@ -31,7 +31,7 @@ struct ListControls {
 class ListArrangement : public QObject {
     Q_OBJECT
 public:
-    ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
+    ListArrangement(VideoListController& list, ListControls controls, WindowPlaybackSession& playback,
                     QObject* parent = nullptr);
 
     // Attaches or detaches the list's selection handling, and reads the list's first selected row.
@@ -59,7 +59,7 @@ private:
 
     VideoListController& list_;
     ListControls controls_;
-    PlaybackSession& playback_;
+    WindowPlaybackSession& playback_;
 };
 
 } // namespace camdeck

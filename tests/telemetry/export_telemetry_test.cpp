@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{
             "oneCamera", {"--camera", "right"}, 0.0, 3 * minuteSeconds, "right_repeater", "right_repeater"},
         ExportCase{"span", {"--range", "1.5-4.5"}, 1.5, 3.0, "front", "left_repeater"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // An export cut into chunks encoded at once, each with frames before and after its own that it drops:
 // every picture of the joined movie still carries its own message, in order.
