@@ -23,6 +23,7 @@
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
 #include "shell/TelemetryPresenter.h"
+#include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowKeys.h"
@@ -125,7 +126,8 @@ void AppDelegate::buildInterface() {
     noticeBar_ = new NoticeBar(window_.get());
     ui_->listAreaLayout->insertWidget(ui_->listAreaLayout->indexOf(ui_->tableView), noticeBar_);
     model_ = new VideoTableModel(tableArrayController_, this);
-    required(ui_->tableView, "tableView")->setVideoModel(model_, &tableArrayController_);
+    shown_ = new VideoListProxy(*model_, this);
+    required(ui_->tableView, "tableView")->setVideoModel(shown_);
     contextMenu_ = new QMenu(window_.get());
     contextMenu_->addActions({ui_->actionFlag, ui_->actionReveal, ui_->actionShowMap});
     contextMenu_->addSeparator();
@@ -138,12 +140,11 @@ void AppDelegate::buildInterface() {
     arrangement_ =
         new ListArrangement(tableArrayController_,
                             {ui_->showSegmentedControl, ui_->filterSegmentedControl, ui_->sortByPopUpButton,
-                             ui_->menuSort, required(ui_->calendarView, "calendarView")},
+                             ui_->menuSort, required(ui_->calendarView, "calendarView"), ui_->tableView},
                             *playback_, this);
-    arrangement_->setListDelegateAttached = [this](bool attached) { listDelegateAttached_ = attached; };
-    scan_.clearListViewDelegate = [this] { listDelegateAttached_ = false; };
 
     fileCommands_ = new FileCommands(tableArrayController_, window_.get(), this);
+    fileCommands_->selectedRows = [this] { return ui_->tableView->selectedRows(); };
     fileCommands_->refreshCounts = [this] {
         arrangement_->computeDayCounts();
         daySelection().reloadMonth();
@@ -166,7 +167,7 @@ void AppDelegate::buildInterface() {
 
     listNotice_ = new ListNotice(ui_->tableView);
     connect(listNotice_, &ListNotice::chooseFolderClicked, this, &AppDelegate::selectTeslaCamFolder);
-    connect(&tableArrayController_, &VideoListController::arrangedObjectsChanged, this,
+    connect(&tableArrayController_, &VideoListController::contentChanged, this,
             &AppDelegate::updateListNotice);
     updateListNotice();
     // The launch sheet does not block the window; its keys should work while it has the focus too.
@@ -213,7 +214,7 @@ void AppDelegate::connectActions() {
     connect(ui.filterSegmentedControl, &SegmentedControl::activated, this,
             &AppDelegate::changeDisplayedVideos);
     connect(ui.playbackRate, &QSlider::valueChanged, this, &AppDelegate::setRate);
-    connect(ui.tableView, &VideoListView::selectionDidChange, this,
+    connect(ui.tableView, &VideoListView::selectedRowsChanged, this,
             &AppDelegate::tableViewSelectionDidChange);
 
     for (QMenu* menu : window_->findChildren<QMenu*>())
@@ -346,9 +347,7 @@ void AppDelegate::loadFolder(const QString& path) {
     } else {
         arrangement_->showAllVideos();
     }
-    tableArrayController_.setSortDescriptors({arrangement_->sortDescriptor()});
-    listDelegateAttached_ = true;
-    tableArrayController_.setSelectionIndexes({});
+    ui_->tableView->clearSelection();
     ui_->tableView->setUpdatesEnabled(true);
     ui_->tableView->viewport()->update();
     window_->activateWindow();
@@ -402,9 +401,7 @@ void AppDelegate::weeksInMonthChanged() {
 }
 
 void AppDelegate::tableViewSelectionDidChange() {
-    if (!listDelegateAttached_)
-        return;
-    const auto selected = tableArrayController_.selectedObjects();
+    const auto selected = ui_->tableView->selectedRows();
     if (selected.size() == 1) {
         playback_->currentRow = selected.front();
         playback_->changePlayingVideo(Camera::all, true);
@@ -427,7 +424,7 @@ void AppDelegate::showInFinderWithSender() {
 }
 
 void AppDelegate::showMapPopover() {
-    mapPopover_->showMapPopover(int(tableArrayController_.selectedObjects().size()), playback_->currentRow,
+    mapPopover_->showMapPopover(int(ui_->tableView->selectedRowNumbers().size()), playback_->currentRow,
                                 ui_->mapButton);
 }
 
@@ -493,7 +490,7 @@ void AppDelegate::togglePlayerControlsVisibility() {
 }
 
 MenuState AppDelegate::menuState() const {
-    return {int(tableArrayController_.selectedObjects().size()), playback_->paused(),
+    return {int(ui_->tableView->selectedRowNumbers().size()), playback_->paused(),
             playback_->hasSentryEventTime(), ui_->playerControlsAlwaysVisibleButton->isChecked()};
 }
 

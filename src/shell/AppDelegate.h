@@ -45,6 +45,7 @@ class ListNotice;
 class ListArrangement;
 class MapPopover;
 class NoticeBar;
+class VideoListProxy;
 class VideoListView;
 class MainWindow;
 class SegmentedControl;
@@ -107,6 +108,8 @@ public:
     QFileDialog* folderChooser() const;
     VideoListView* tableView() const;
     VideoTableModel* tableModel() const { return model_; }
+    // What the list shows of the table model, in its order.
+    VideoListProxy* shownVideos() const { return shown_; }
     VideoListController& tableArrayController() { return tableArrayController_; }
     LibraryScan& scan() { return scan_; }
     PlaybackSession& playbackSession() { return *playback_; }
@@ -146,6 +149,7 @@ private:
     LibraryScan scan_;
     std::unique_ptr<PlaybackSession> playback_;
     VideoTableModel* model_ = nullptr;
+    VideoListProxy* shown_ = nullptr;
     ListArrangement* arrangement_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
     NoticeBar* noticeBar_ = nullptr;
@@ -158,7 +162,6 @@ private:
     TelemetryPresenter* telemetry_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
-    bool listDelegateAttached_ = true;
 };
 
 } // namespace camdeck

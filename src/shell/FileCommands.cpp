@@ -59,7 +59,7 @@ void FileCommands::runOperation(std::vector<TableRowPtr> rows,
 void FileCommands::flagSelected() {
     if (isBusy())
         return;
-    const std::vector<TableRowPtr> rows = list_.selectedObjects();
+    const std::vector<TableRowPtr> rows = selectedRows();
     // Each step writes its own slot on the operation's thread; the slots are read after it finished.
     auto toggles = std::make_shared<std::vector<FlagToggle>>(rows.size());
     runOperation(
@@ -81,7 +81,7 @@ void FileCommands::flagSelected() {
             if (refreshCounts)
                 refreshCounts();
             // The flag column shows the rows' new state.
-            emit list_.arrangedObjectsChanged();
+            emit list_.contentChanged();
             if (!errors.isEmpty())
                 showError(errors.size() == 1
                               ? QStringLiteral("The flag could not be written.")
@@ -95,7 +95,7 @@ void FileCommands::flagSelected() {
 void FileCommands::deleteSelected() {
     if (isBusy())
         return;
-    const std::vector<TableRowPtr> rows = list_.selectedObjects();
+    const std::vector<TableRowPtr> rows = selectedRows();
     const auto texts = deletionTexts(int(rows.size())).value_or(DeletionTexts{});
     auto* box = makeSheet(window_, QMessageBox::Warning, texts.messageText, texts.informativeText);
     QPushButton* deleteButton = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
@@ -154,7 +154,7 @@ void FileCommands::showError(const QString& text, const QString& informative) {
 }
 
 void FileCommands::showInFinder() {
-    const auto rows = list_.selectedObjects();
+    const auto rows = selectedRows();
     if (rows.empty())
         return;
     QStringList targets;

@@ -29,6 +29,8 @@ public:
     FileCommands(VideoListController& list, QWidget* window, QObject* parent = nullptr);
     ~FileCommands() override;
 
+    // The videos the commands work on: the list's selection, in the list's order. Required.
+    std::function<std::vector<TableRowPtr>()> selectedRows;
     // After each flag toggle and each deletion that removed rows: recompute the calendar's counts
     // and redraw it (once per command).
     std::function<void()> refreshCounts;

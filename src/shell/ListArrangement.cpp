@@ -4,25 +4,33 @@
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
 #include "calendar/UserCalendar.h"
-#include "library/Diagnostics.h"
 #include "library/VideoListController.h"
 #include "shell/DayCounts.h"
 #include "shell/ListChoices.h"
 #include "shell/PlaybackSession.h"
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
+#include "shell/VideoListProxy.h"
+#include "shell/VideoListView.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
-#include <algorithm>
 
 namespace camdeck {
 
 ListArrangement::ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
                                  QObject* parent)
     : QObject(parent), list_(list), controls_(controls), playback_(playback) {
-    Q_ASSERT(controls_.calendarView);
+    Q_ASSERT(controls_.calendarView && controls_.listView && controls_.listView->videoModel());
+    // A segment that is on shows its clips: the tool tips say so, as the check marks do.
+    if (controls_.filterSegmentedControl)
+        controls_.filterSegmentedControl->setToolTips(
+            {tr("Show Sentry clips"), tr("Show Saved clips"), tr("Show Recent clips")});
+}
+
+VideoListProxy& ListArrangement::shown() const {
+    return *controls_.listView->videoModel();
 }
 
 CalendarMonthlyView& ListArrangement::monthView() const {
@@ -31,26 +39,22 @@ CalendarMonthlyView& ListArrangement::monthView() const {
 
 void ListArrangement::showSelectedDay() {
     const QDateTime selected = monthView().currentlySelectedDate();
-    printDiagnostic(QStringLiteral("selected date = ") + selected.toString(Qt::ISODate));
     // The day as the user's calendar has it, the same day the grid's cell shows: its first instant
     // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
-    // The bounds go in as UTC instants, so comparing a row's local date with them converts only the row's.
     const DayInterval day = UserCalendar().dayInterval(selected);
-    list_.setFilterPredicate(dayPredicate(day.start.toUTC(), day.end.toUTC(), settings::filterBy()));
-    list_.setSortDescriptors({sortDescriptor()});
+    shown().setFilter(dayFilter({day.start.toUTC(), day.end.toUTC()}, settings::filterBy()));
+    shown().setListSort(listSort());
     updateSortMenu();
 }
 
 void ListArrangement::showAllVideos() {
-    list_.setFilterPredicate(typePredicate(settings::filterBy()));
-    list_.setSortDescriptors({sortDescriptor()});
+    shown().setFilter(typeFilter(settings::filterBy()));
+    shown().setListSort(listSort());
     updateSortMenu();
 }
 
-SortDescriptor ListArrangement::sortDescriptor() const {
-    const SortDescriptor descriptor = sortDescriptorFor(settings::eventSortBy(), settings::eventSortOrder());
-    printDiagnostic(QStringLiteral("returning descriptor ") + descriptor.description());
-    return descriptor;
+ListSort ListArrangement::listSort() const {
+    return listSortFor(settings::eventSortBy(), settings::eventSortOrder());
 }
 
 void ListArrangement::updateSortMenu() {
@@ -94,13 +98,13 @@ void ListArrangement::showListPane() {
     showAllVideos();
 }
 
-void ListArrangement::selectLatestDay() {
-    const auto& arranged = list_.arrangedObjects();
-    QDateTime latest = QDateTime::currentDateTime();
-    const auto newest = std::ranges::max_element(
-        arranged, {}, [](const TableRowPtr& row) { return row->date.toMSecsSinceEpoch(); });
-    if (newest != arranged.end())
-        latest = (*newest)->date;
+void ListArrangement::selectLatestDay(const ListFilter& among) {
+    QDateTime latest;
+    for (const TableRowPtr& row : list_.content())
+        if (row->date.isValid() && among.accepts(*row) && (!latest.isValid() || row->date > latest))
+            latest = row->date;
+    if (!latest.isValid())
+        latest = QDateTime::currentDateTime();
     monthView().setStartDate(latest);
     monthView().setCurrentlySelectedDate(latest);
 }
@@ -111,29 +115,18 @@ void ListArrangement::computeDayCounts() {
         return;
     const UserCalendar calendar;
     const DayInterval span = dayCountInterval(calendar, startDate);
-    // Every row counts, not only the shown day's: the type filter applies, the day filter does not. This
-    // is the day predicate over the span, with each row's date converted to an instant once: every
-    // local-time conversion asks the C library about the zone, and there are rows by the thousand.
-    const qint64 from = span.start.toMSecsSinceEpoch();
-    const qint64 to = span.end.toMSecsSinceEpoch();
-    const std::optional<ListPredicate> shownType = typePredicate(settings::filterBy());
+    // Every row counts, not only the shown day's: the type filter applies, the day filter does not.
+    const ListFilter counting = dayFilter({span.start, span.end}, settings::filterBy());
     std::vector<TableRowPtr> counted;
-    for (const TableRowPtr& row : list_.content()) {
-        const qint64 instant = row->date.isValid() ? row->date.toMSecsSinceEpoch() : to;
-        if (instant >= from && instant < to && (!shownType || shownType->evaluate(*row)))
+    for (const TableRowPtr& row : list_.content())
+        if (counting.accepts(*row))
             counted.push_back(row);
-    }
-    printDiagnostic(QStringLiteral("filtered objects = "));
-    for (const TableRowPtr& row : counted)
-        printDiagnostic(QStringLiteral("date = ") + row->date.toString(Qt::ISODate));
     monthView().setDateCountData(countVideosByDay(calendar, counted));
 }
 
 void ListArrangement::reloadCurrentRow() {
-    const auto selected = list_.selectedObjects();
+    const auto selected = controls_.listView->selectedRows();
     playback_.currentRow = selected.empty() ? nullptr : selected.front();
-    if (setListDelegateAttached)
-        setListDelegateAttached(true);
     if (playback_.currentRow)
         playback_.changePlayingVideo(Camera::all, false);
 }
@@ -141,24 +134,17 @@ void ListArrangement::reloadCurrentRow() {
 void ListArrangement::changeShowSelection() {
     if (controls_.showSegmentedControl->isSelectedForSegment(0)) {
         if (!playback_.currentRow) {
-            selectLatestDay();
+            selectLatestDay(typeFilter(settings::filterBy()));
         } else {
-            if (setListDelegateAttached)
-                setListDelegateAttached(false);
             monthView().goToDate(playback_.currentRow->date);
             reloadCurrentRow();
         }
         showCalendarPane();
         settings::setValue(QStringLiteral("ShowVideos"), showCalendarDay);
     } else {
-        if (!playback_.currentRow) {
-            showListPane();
-        } else {
-            if (setListDelegateAttached)
-                setListDelegateAttached(false);
-            showListPane();
+        showListPane();
+        if (playback_.currentRow)
             reloadCurrentRow();
-        }
         settings::setValue(QStringLiteral("ShowVideos"), showAllVideosMode);
     }
 }
@@ -175,7 +161,7 @@ void ListArrangement::changeDisplayedVideos() {
     } else {
         showAllVideos();
     }
-    if (list_.selectedObjects().empty())
+    if (controls_.listView->selectedRows().empty())
         playback_.unloadVideo();
 }
 

@@ -3,47 +3,97 @@
 
 namespace camdeck {
 
-std::optional<QString> typePredicateFormat(qint64 filterBy) {
-    switch (filterBy) {
-    case 0:
-        return QStringLiteral("type = \"\"");
-    case 1:
-        return QStringLiteral("(type = \"Sentry Clips\")");
-    case 2:
-        return QStringLiteral("(type = \"Saved Clips\")");
-    case 3:
-        return QStringLiteral("(type != \"Recent Clips\")");
-    case 4:
-        return QStringLiteral("(type = \"Recent Clips\")");
-    case 5:
-        return QStringLiteral("(type != \"Saved Clips\")");
-    case 6:
-        return QStringLiteral("(type != \"Sentry Clips\")");
+ClipKinds clipKindsForFilterBy(qint64 filterBy) {
+    if (filterBy < 0 || filterBy > 7)
+        return allClipKinds;
+    ClipKinds kinds;
+    if (filterBy & 1)
+        kinds |= ClipKind::sentry;
+    if (filterBy & 2)
+        kinds |= ClipKind::saved;
+    if (filterBy & 4)
+        kinds |= ClipKind::recent;
+    const bool oneKind = filterBy == 1 || filterBy == 2 || filterBy == 4;
+    if (!oneKind)
+        kinds |= ClipKind::other;
+    return kinds;
+}
+
+ListFilter typeFilter(qint64 filterBy) {
+    return {clipKindsForFilterBy(filterBy), std::nullopt};
+}
+
+ListFilter dayFilter(const DayRange& day, qint64 filterBy) {
+    return {clipKindsForFilterBy(filterBy), day};
+}
+
+ListSort listSortFor(qint64 eventSortBy, qint64 eventSortOrder) {
+    SortKey key = SortKey::date;
+    if (eventSortBy == sortTag::location)
+        key = SortKey::location;
+    else if (eventSortBy == sortTag::type)
+        key = SortKey::type;
+    return {key, eventSortOrder == sortTag::ascending ? Qt::AscendingOrder : Qt::DescendingOrder};
+}
+
+namespace {
+
+std::optional<int> storedTag(const QVariant& stored) {
+    bool ok = false;
+    const int tag = stored.toString().trimmed().toInt(&ok);
+    return ok ? std::optional(tag) : std::nullopt;
+}
+
+} // namespace
+
+bool isSortTag(const QVariant& stored) {
+    return storedTag(stored).has_value();
+}
+
+std::optional<SortKey> sortKeyFromStored(const QVariant& stored) {
+    for (const SortKey key : {SortKey::date, SortKey::location, SortKey::type})
+        if (stored.toString() == sortKeyWord(key))
+            return key;
+    switch (storedTag(stored).value_or(0)) {
+    case sortTag::date:
+        return SortKey::date;
+    case sortTag::location:
+        return SortKey::location;
+    case sortTag::type:
+        return SortKey::type;
     default:
         return std::nullopt;
     }
 }
 
-std::optional<ListPredicate> typePredicate(qint64 filterBy) {
-    if (auto format = typePredicateFormat(filterBy))
-        return ListPredicate(*format);
-    return std::nullopt;
+std::optional<Qt::SortOrder> sortOrderFromStored(const QVariant& stored) {
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+        if (stored.toString() == sortOrderWord(order))
+            return order;
+    switch (storedTag(stored).value_or(0)) {
+    case sortTag::ascending:
+        return Qt::AscendingOrder;
+    case sortTag::descending:
+        return Qt::DescendingOrder;
+    default:
+        return std::nullopt;
+    }
 }
 
-ListPredicate dayPredicate(const QDateTime& start, const QDateTime& end, qint64 filterBy) {
-    QString format = QStringLiteral("(date >= %@) && (date < %@)");
-    if (auto type = typePredicateFormat(filterBy))
-        format += QStringLiteral(" && ") + *type;
-    return ListPredicate(format, {start, end});
+QString sortKeyWord(SortKey key) {
+    switch (key) {
+    case SortKey::location:
+        return QStringLiteral("location");
+    case SortKey::type:
+        return QStringLiteral("type");
+    case SortKey::date:
+        break;
+    }
+    return QStringLiteral("date");
 }
 
-SortDescriptor sortDescriptorFor(qint64 eventSortBy, qint64 eventSortOrder) {
-    QString key = QStringLiteral("date");
-    if (eventSortBy == sortTag::location)
-        key = QStringLiteral("subtitle");
-    else if (eventSortBy == sortTag::type)
-        key = QStringLiteral("type");
-    return {key, eventSortOrder == sortTag::ascending};
+QString sortOrderWord(Qt::SortOrder order) {
+    return order == Qt::AscendingOrder ? QStringLiteral("ascending") : QStringLiteral("descending");
 }
 
 SortMenuMarks sortMenuMarks(qint64 eventSortBy, qint64 eventSortOrder) {

@@ -33,10 +33,10 @@ protected:
     void waitForActiveWindow() { ASSERT_TRUE(QTest::qWaitForWindowActive(delegate().window())); }
 
     TableRowPtr selectedRow() {
-        const auto rows = list().selectedObjects();
+        const auto rows = selectedRows();
         return rows.size() == 1 ? rows.front() : nullptr;
     }
-    TableRowPtr arranged(int row) { return list().arrangedObjects().at(row); }
+    TableRowPtr arranged(int row) { return shownRows().at(row); }
 };
 
 TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
@@ -63,7 +63,7 @@ TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
     // A sort moves the selected row; Down goes on from where it now stands.
     const TableRowPtr beforeSort = selectedRow();
     app.ui().actionSortType->trigger();
-    const int sortedAt = list().indexOfArranged(beforeSort);
+    const int sortedAt = shown().rowOf(beforeSort);
     ASSERT_GE(sortedAt, 0);
     EXPECT_EQ(selectedRow(), beforeSort);
     EXPECT_EQ(table().currentIndex().row(), sortedAt);
@@ -76,9 +76,9 @@ TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
     // A filter that keeps the selected row keeps it selected and current.
     const bool recent = afterSort->type == "Recent Clips";
     app.ui().filterSegmentedControl->clickSegment(recent ? 0 : 2); // hide Sentry, or Recent
-    ASSERT_GE(list().indexOfArranged(afterSort), 0);
+    ASSERT_GE(shown().rowOf(afterSort), 0);
     EXPECT_EQ(selectedRow(), afterSort);
-    EXPECT_EQ(table().currentIndex().row(), list().indexOfArranged(afterSort));
+    EXPECT_EQ(table().currentIndex().row(), shown().rowOf(afterSort));
     EXPECT_EQ(resets.count(), 0);
 }
 
@@ -98,13 +98,13 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     EXPECT_EQ(sheet->text(), "Video will be permanently deleted");
     sheet->defaultButton()->click();
     waitForFileCommand();
-    ASSERT_EQ(list().indexOfArranged(deleted), -1);
+    ASSERT_EQ(shown().rowOf(deleted), -1);
     EXPECT_EQ(selectedRow(), nullptr);
     EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
 
     press(Qt::Key_Down);
     EXPECT_EQ(selectedRow(), after);
-    clickRow(list().indexOfArranged(after));
+    clickRow(shown().rowOf(after));
     app.ui().actionDelete->trigger();
     app.fileCommands().confirmationSheet()->defaultButton()->click();
     waitForFileCommand();
