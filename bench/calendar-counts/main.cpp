@@ -11,7 +11,7 @@
 #include "calendar/CalendarView.h"
 #include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/ListArrangement.h"
 #include "shell/MainWindow.h"
 
@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
     long long lines = 0;
     setDiagnosticWriter([&lines](const QString&) { ++lines; });
 
-    AppDelegate delegate;
+    Application delegate;
     delegate.window()->resize(1280, 820);
     delegate.window()->show();
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     delegate.tableArrayController().setContent(makeRows(count));
     CalendarView* calendar = delegate.calendarView();
     delegate.daySelection().goToDate(QDateTime(QDate(2023, 6, 15), QTime(12, 0)));

@@ -14,7 +14,7 @@
 
 #include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/VideoListView.h"
@@ -86,7 +86,7 @@ struct Figures {
 };
 
 // Runs `command`, then waits for the file commands to go idle while the event loop turns.
-template <typename Command> Figures measure(AppDelegate& delegate, Command command) {
+template <typename Command> Figures measure(Application& delegate, Command command) {
     double finishStart = 0;
     double finishEnd = 0;
     QObject::connect(
@@ -110,7 +110,7 @@ template <typename Command> Figures measure(AppDelegate& delegate, Command comma
             started - cpuStart, finishEnd - finishStart};
 }
 
-void selectAll(AppDelegate& delegate) {
+void selectAll(Application& delegate) {
     delegate.tableView()->selectAll();
 }
 
@@ -141,10 +141,10 @@ int main(int argc, char** argv) {
     long long lines = 0;
     setDiagnosticWriter([&lines](const QString&) { ++lines; });
 
-    AppDelegate delegate;
+    Application delegate;
     delegate.window()->resize(1280, 820);
     delegate.window()->show();
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     delegate.loadFolder(teslaCam);
     const size_t listed = size_t(delegate.tableView()->model()->rowCount());
 

@@ -20,7 +20,7 @@
 #include "playback/CameraView.h"
 #include "playback/PlayerControls.h"
 #include "playback/ScrubberView.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
@@ -117,13 +117,13 @@ int main(int argc, char** argv) {
     const QString teslaCam = makeTeslaCam(home.path());
 
     AppServices services;
-    services.openUrl = [](const QUrl&) {};
+    services.openUrl = [](const QUrl&) { return true; };
     services.mountInfoPath = home.filePath("none");
     services.sysClassBlock = home.filePath("none");
-    AppDelegate delegate(services);
+    Application delegate(services);
     delegate.window()->resize(1600, 1000);
     delegate.window()->show();
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     delegate.loadFolder(teslaCam);
     QElapsedTimer loadTimer;
     loadTimer.start();

@@ -16,7 +16,8 @@ enum class ClipKind { recent = 0x1, saved = 0x2, sentry = 0x4, other = 0x8 };
 Q_DECLARE_FLAGS(ClipKinds, ClipKind)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClipKinds)
 
-inline constexpr ClipKinds allClipKinds = ClipKind::recent | ClipKind::saved | ClipKind::sentry | ClipKind::other;
+inline constexpr ClipKinds allClipKinds =
+    ClipKind::recent | ClipKind::saved | ClipKind::sentry | ClipKind::other;
 
 ClipKind clipKindOf(const QString& type);
 

@@ -3,6 +3,7 @@
 
 #include "media/CleanApertureBox.h"
 #include "media/FrameScaler.h"
+#include "media/UserDataSei.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -12,11 +13,13 @@ extern "C" {
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 namespace camdeck::media {
 
 struct AssetWriter::QueuedFrame {
     FramePtr frame;
+    std::vector<std::uint8_t> userData;
 };
 
 struct AssetWriter::Encoder {
@@ -255,7 +258,8 @@ void AssetWriter::feedLoop(Executor executor, std::function<void()> block) {
     }
 }
 
-bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
+bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime,
+                         std::vector<std::uint8_t> userData) {
     if (!frame || !presentationTime.isValid() || !waitUntilReadyForMoreMediaData()) {
         return false;
     }
@@ -304,7 +308,7 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime) {
         }
         e.lastPts = pts;
         queued->pts = pts;
-        queue_.push_back(QueuedFrame{std::move(queued)});
+        queue_.push_back(QueuedFrame{std::move(queued), std::move(userData)});
     }
     changed_.notify_all();
     return true;
@@ -398,18 +402,33 @@ void AssetWriter::fail(const std::string& message) {
 
 namespace {
 
+// The user data of the frames in the encoder, by their timestamps (unique: they rise strictly). The
+// encoder hands its pictures out in coding order, so each packet finds its own by its timestamp.
+using PendingUserData = std::map<std::int64_t, std::vector<std::uint8_t>>;
+
 // Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
-// written range.
+// written range, with its frame's user data.
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
-                 const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets) {
+                 const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets,
+                 VideoCodec videoCodec, PendingUserData& userData) {
     int result = avcodec_send_frame(&codec, frame);
     if (result < 0) {
         return result;
     }
     while ((result = avcodec_receive_packet(&codec, &packet)) >= 0) {
+        std::vector<std::uint8_t> data;
+        if (const auto found = userData.find(packet.pts); found != userData.end()) {
+            data = std::move(found->second);
+            userData.erase(found);
+        }
         if (packet.pts < firstPts || packet.pts >= endPts) {
             av_packet_unref(&packet);
             continue;
+        }
+        if (!data.empty() &&
+            !insertNalUnitBeforeFirstSlice(packet, videoCodec, seiNalUnit(videoCodec, data))) {
+            av_packet_unref(&packet);
+            return AVERROR(ENOMEM);
         }
         // A movie that does not start on a key frame cannot be decoded from its start.
         if (packets == 0 && !(packet.flags & AV_PKT_FLAG_KEY)) {
@@ -435,8 +454,10 @@ void AssetWriter::encodeLoop() {
     // The written range, set by the first append: read with each frame taken from the queue.
     std::int64_t firstPts = std::numeric_limits<std::int64_t>::min();
     std::int64_t endPts = std::numeric_limits<std::int64_t>::max();
+    PendingUserData userData;
     const auto encode = [&](const AVFrame* frame) {
-        return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets);
+        return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets,
+                            settings_.codec, userData);
     };
     for (;;) {
         FramePtr frame;
@@ -452,6 +473,8 @@ void AssetWriter::encodeLoop() {
                 break; // finish requested and everything queued is encoded
             }
             frame = std::move(queue_.front().frame);
+            if (!queue_.front().userData.empty())
+                userData[frame->pts] = std::move(queue_.front().userData);
             queue_.pop_front();
             firstPts = e.firstWrittenPts;
             endPts = e.endWrittenPts;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern "C" {
 struct AVFrame;
@@ -79,8 +80,10 @@ public:
     void requestMediaDataWhenReady(Executor executor, std::function<void()> block);
 
     // Queues one frame shown from `presentationTime`; any size or pixel format is converted to the
-    // output's. False when the writer is not writing or the input is finished.
-    bool append(const AVFrame* frame, MediaTime presentationTime);
+    // output's. A non-empty `userData` goes into that picture, wherever the encoder puts it in its
+    // output order, as a user data SEI message (UserDataSei.h) with exactly these payload bytes.
+    // False when the writer is not writing or the input is finished.
+    bool append(const AVFrame* frame, MediaTime presentationTime, std::vector<std::uint8_t> userData = {});
     void markAsFinished();
     // Marks the input finished (if not yet), drains the encoder, writes the index and closes the file;
     // then calls `completion` on the writer's thread. status() and error() tell the outcome.

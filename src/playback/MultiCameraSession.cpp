@@ -239,13 +239,6 @@ void MultiCameraSession::applyPlaybackRate(float rate) {
     platform::PreferenceManager().setFloat(QString::fromLatin1(prefs::DefaultRate), rate);
 }
 
-void MultiCameraSession::menuActionSetRate(int tag) {
-    if (tag == 2000)
-        setPaused(!paused_);
-    else if (tag >= 2001 && tag <= 2010)
-        applyPlaybackRate(static_cast<float>(tag - 2000));
-}
-
 void MultiCameraSession::seekAllPlayers(double seconds) {
     const MediaTime target =
         MediaTime::fromSeconds(seconds, defaultTimescale_ > 0 ? defaultTimescale_ : fallbackTimescale);

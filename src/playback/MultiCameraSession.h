@@ -57,8 +57,6 @@ public:
     void applyPlaybackRate(float rate);
     // The slider's value without applying it (at launch, from the settings).
     void setPlaybackRateValue(float rate) { playbackRate_ = rate; }
-    // Tag 2000 toggles the pause state; 2001 to 2010 set the rate 1 to 10. Others do nothing.
-    void menuActionSetRate(int tag);
 
     void seekAllPlayers(double seconds);
     void stepAllPlayers(int count);

@@ -31,10 +31,10 @@ ScrubberView::ScrubberView(QWidget* parent) : QWidget(parent) {
     menu_ = new QMenu(this);
     selectionItem_ =
         menu_->addAction(QStringLiteral("Start Selection"), this, &ScrubberView::menuItemSelection);
-    selectionItem_->setProperty("tag", selectionMenuTag);
+    selectionItem_->setData(QVariant::fromValue(ScrubberMenuItem::selection));
     deselectionItem_ =
         menu_->addAction(QStringLiteral("Start Deselection"), this, &ScrubberView::menuItemDeselection);
-    deselectionItem_->setProperty("tag", deselectionMenuTag);
+    deselectionItem_->setData(QVariant::fromValue(ScrubberMenuItem::deselection));
     connect(menu_, &QMenu::aboutToShow, this, &ScrubberView::validateMenuItems);
 }
 
@@ -215,7 +215,7 @@ void ScrubberView::validateMenuItems() {
     const bool oneVideo = delegate && delegate->currentRow;
     for (QAction* item : {selectionItem_, deselectionItem_}) {
         const ScrubberMenuValidation validation =
-            delegate ? validateScrubberMenuItem(item->property("tag").toInt(), marks_, oneVideo)
+            delegate ? validateScrubberMenuItem(item->data().value<ScrubberMenuItem>(), marks_, oneVideo)
                      : ScrubberMenuValidation{};
         item->setEnabled(validation.enabled);
         if (!validation.title.isEmpty())

@@ -82,14 +82,15 @@ void SelectionMarks::reset() {
     *this = SelectionMarks();
 }
 
-ScrubberMenuValidation validateScrubberMenuItem(int tag, const SelectionMarks& marks, bool oneVideoSelected) {
-    if (tag == selectionMenuTag) {
+ScrubberMenuValidation validateScrubberMenuItem(ScrubberMenuItem item, const SelectionMarks& marks,
+                                                bool oneVideoSelected) {
+    if (item == ScrubberMenuItem::selection) {
         if (marks.isSelectingCut())
             return {false, {}};
         return {oneVideoSelected,
                 marks.isSelecting() ? QStringLiteral("End Selection") : QStringLiteral("Start Selection")};
     }
-    if (tag == deselectionMenuTag) {
+    if (item == ScrubberMenuItem::deselection) {
         if (marks.isSelecting())
             return {false, {}};
         return {oneVideoSelected, marks.isSelectingCut() ? QStringLiteral("End Deselection")

@@ -41,8 +41,7 @@ private:
     std::vector<ScrubberRange> selectedRanges_;
 };
 
-inline constexpr int selectionMenuTag = 1004;
-inline constexpr int deselectionMenuTag = 1005;
+enum class ScrubberMenuItem { selection, deselection };
 
 struct ScrubberMenuValidation {
     bool enabled = false;
@@ -51,6 +50,7 @@ struct ScrubberMenuValidation {
 
 // Titles and enabling of the scrubber's context menu items. `oneVideoSelected`: exactly one video is
 // selected in the list.
-ScrubberMenuValidation validateScrubberMenuItem(int tag, const SelectionMarks& marks, bool oneVideoSelected);
+ScrubberMenuValidation validateScrubberMenuItem(ScrubberMenuItem item, const SelectionMarks& marks,
+                                                bool oneVideoSelected);
 
 } // namespace camdeck

@@ -69,7 +69,7 @@ std::vector<LibraryNotice> aboutLibraries(const QStringList& loadedFiles) {
     notices.push_back({QStringLiteral("libplist"),
                        loadedFile(loadedFiles, QStringLiteral("libplist")).value_or(QStringLiteral("2.x")),
                        QStringLiteral("GNU LGPL version 2.1 or later"),
-                       QStringLiteral("Finder tags of flags")});
+                       QStringLiteral("reading and writing the flags stored with the files on the drive")});
     if (const auto file = loadedFile(loadedFiles, QStringLiteral("libprotobuf")))
         notices.push_back({QStringLiteral("Protocol Buffers"), *file, QStringLiteral("BSD 3-Clause License"),
                            QStringLiteral("the car's telemetry")});

@@ -5,8 +5,6 @@
 namespace camdeck::buildSettings {
 
 inline constexpr auto helpUrl = CAMDECK_HELP_URL;
-inline constexpr auto reviewUrl = CAMDECK_REVIEW_URL;
 inline constexpr auto supportUrl = CAMDECK_SUPPORT_URL;
-inline constexpr auto releasesUrl = CAMDECK_RELEASES_URL;
 
 } // namespace camdeck::buildSettings

@@ -153,7 +153,7 @@ void FileCommands::showError(const QString& text, const QString& informative) {
     box->open();
 }
 
-void FileCommands::showInFinder() {
+void FileCommands::revealInFileManager() {
     const auto rows = selectedRows();
     if (rows.empty())
         return;

@@ -47,7 +47,7 @@ public:
     void flagSelected();
     // Asks first, on a sheet; "Delete" deletes the rows selected now.
     void deleteSelected();
-    void showInFinder();
+    void revealInFileManager();
 
     bool isBusy() const { return operation_ != nullptr; }
 

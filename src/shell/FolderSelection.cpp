@@ -26,8 +26,8 @@ FolderSelection::FolderSelection(QWidget* window, QMenu* openRecentMenu, QAction
     connect(sheetUi_->openTeslacamFolderButton, &QPushButton::clicked, this,
             &FolderSelection::openTeslacamFolderClicked);
     connect(sheetUi_->autodetectTeslaCamCheckbox, &QCheckBox::clicked, this,
-            &FolderSelection::toggleAutodetectTeslaCam);
-    connect(sheetUi_->quitButton, &QPushButton::clicked, this, &FolderSelection::terminateTeslaCam);
+            &FolderSelection::storeAutodetectChoice);
+    connect(sheetUi_->quitButton, &QPushButton::clicked, this, &FolderSelection::quitFromSheet);
 
     recentFolders_ = new RecentFolders(openRecentMenu, clearRecentAction, this);
     connect(recentFolders_, &RecentFolders::folderChosen, this, &FolderSelection::folderChosen);
@@ -102,12 +102,16 @@ void FolderSelection::chooseFootageFolder() {
     chooser->open();
 }
 
-void FolderSelection::toggleAutodetectTeslaCam() {
+void FolderSelection::noteRecentFolder(const QString& path) {
+    recentFolders_->noteNewRecentFolder(path);
+}
+
+void FolderSelection::storeAutodetectChoice() {
     settings::setValue(QStringLiteral("AutodetectTeslaCam"),
                        sheetUi_->autodetectTeslaCamCheckbox->isChecked());
 }
 
-void FolderSelection::terminateTeslaCam() {
+void FolderSelection::quitFromSheet() {
     if (selectionWindow_->isVisible())
         selectionWindow_->done(QDialog::Rejected);
     qApp->quit();

@@ -50,9 +50,11 @@ public:
     std::optional<QString> chooserStartFolder() const;
     // Opens the chooser without blocking; a confirmed choice is remembered and announced.
     void chooseFootageFolder();
-    void toggleAutodetectTeslaCam();
+    void storeAutodetectChoice();
+    // A folder opened another way (the command line, a drop) joins Open Recent.
+    void noteRecentFolder(const QString& path);
     // Ends the sheet, then the application.
-    void terminateTeslaCam();
+    void quitFromSheet();
 
 signals:
     void openTeslacamFolderClicked();

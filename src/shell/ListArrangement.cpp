@@ -61,7 +61,7 @@ void ListArrangement::updateSortMenu() {
     const SortMenuMarks marks = sortMenuMarks(settings::eventSortBy(), settings::eventSortOrder());
     if (controls_.sortMenu) {
         for (QAction* action : controls_.sortMenu->actions()) {
-            const QVariant tag = action->property("tag");
+            const QVariant tag = action->data();
             if (!tag.isValid())
                 continue;
             if (const auto it = marks.checked.find(tag.toInt()); it != marks.checked.end())

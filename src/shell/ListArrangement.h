@@ -26,7 +26,7 @@ struct ListControls {
     SegmentedControl* showSegmentedControl = nullptr;
     SegmentedControl* filterSegmentedControl = nullptr;
     QToolButton* sortByPopUpButton = nullptr;
-    QMenu* sortMenu = nullptr;            // the pop-up button's items, tagged 3000-3011
+    QMenu* sortMenu = nullptr;            // the pop-up button's items, their values in data()
     CalendarView* calendarView = nullptr; // required: its month view holds the shown month and day
     VideoListView* listView = nullptr;    // required: over the proxy, holding the selection
 };

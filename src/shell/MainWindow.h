@@ -1,23 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window. It hands the playback keys that reach it to its delegate and everything else to
-// the standard handling.
+// The main window. The playback keys that reach it and the folders dropped onto it go out as
+// signals; everything else gets the standard handling.
+
+#include "shell/WindowKeys.h"
 
 #include <QMainWindow>
-#include <functional>
+
+class QMimeData;
 
 namespace camdeck {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    using QMainWindow::QMainWindow;
+    explicit MainWindow(QWidget* parent = nullptr);
 
-    // Returns true when the key code was handled.
-    std::function<bool(int keyCode)> keyDelegate;
+    // The one local folder a drag carries, or nothing.
+    static QString droppedFolder(const QMimeData* mime);
+
+signals:
+    void playbackKeyPressed(WindowKeyAction action);
+    void folderDropped(const QString& path);
+    // Escape while the window fills the screen.
+    void leaveFullScreenRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 } // namespace camdeck

@@ -15,11 +15,13 @@ void PlaybackSession::changePlayingVideo(Camera, bool) {
     if (playingRow_)
         setPaused(false);
     emit playingRowChanged();
+    emit videoStateChanged();
 }
 
 void PlaybackSession::unloadVideo() {
     playingRow_.reset();
     emit playingRowChanged();
+    emit videoStateChanged();
 }
 
 void PlaybackSession::stepAllPlayers(int frames) {

@@ -37,6 +37,8 @@ public:
 signals:
     void pausedChanged(bool paused);
     void playingRowChanged();
+    // The loaded video or what is known about it changed (whether a sentry event time is there).
+    void videoStateChanged();
 
 private:
     bool paused_ = true;

@@ -26,6 +26,8 @@ WindowPlaybackSession::WindowPlaybackSession(QObject* parent) : PlaybackSession(
         setPaused(paused);
         forwarding_ = false;
     });
+    connect(&session_, &MultiCameraSession::videoLoadedChanged, this, &PlaybackSession::videoStateChanged);
+    connect(&session_, &MultiCameraSession::videoBuilt, this, &PlaybackSession::videoStateChanged);
 }
 
 WindowPlaybackSession::~WindowPlaybackSession() = default;

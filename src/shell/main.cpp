@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck: the window. `camdeck FOLDER` opens that footage folder right after launch, or in the
 // window of the Camdeck that is already running.
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
 
@@ -39,19 +39,20 @@ int main(int argc, char** argv) {
     // Without the socket this Camdeck still runs; later starts then open windows of their own.
     instance.listen();
 
-    camdeck::AppDelegate delegate;
-    delegate.window()->show();
-    delegate.applicationDidFinishLaunching();
+    camdeck::Application application;
+    application.window()->show();
+    application.start();
     if (!folder.isEmpty())
-        QTimer::singleShot(0, &delegate, [&delegate, folder] { delegate.applicationOpenFile(folder); });
-    QObject::connect(&instance, &camdeck::SingleInstance::openRequested, &delegate,
-                     [&delegate](const QString& requested) {
-                         QWidget* window = delegate.window();
+        QTimer::singleShot(0, &application,
+                           [&application, folder] { application.openFolderFromOutside(folder); });
+    QObject::connect(&instance, &camdeck::SingleInstance::openRequested, &application,
+                     [&application](const QString& requested) {
+                         QWidget* window = application.window();
                          window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
                          window->raise();
                          window->activateWindow();
                          if (QDir::isAbsolutePath(requested))
-                             delegate.applicationOpenFile(requested);
+                             application.openFolderFromOutside(requested);
                      });
     return app.exec();
 }

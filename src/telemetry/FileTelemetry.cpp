@@ -1,34 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/FileTelemetry.h"
 
-#include "media/FFmpegHandles.h"
-#include "telemetry/NalUnits.h"
-#include "telemetry/SeiPayload.h"
+#include "telemetry/CameraFilePackets.h"
 
 #include <algorithm>
 
 namespace camdeck::telemetry {
-namespace {
 
 using media::MediaTime;
-
-// Only the container's index is read: stream info would decode pictures, which is not needed here.
-media::InputFormatContextPtr openDemuxer(const std::string& path) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
-        return nullptr;
-    return media::InputFormatContextPtr(raw);
-}
-
-std::optional<TelemetryValues> packetTelemetry(const AVPacket& packet, int lengthSize) {
-    const std::span<const std::uint8_t> data(packet.data, std::size_t(std::max(packet.size, 0)));
-    for (const auto unit : lengthPrefixedNalUnits(data, lengthSize))
-        if (auto values = telemetryFromNalUnit(unit))
-            return values;
-    return std::nullopt;
-}
-
-} // namespace
 
 const TelemetryFrame* FileTelemetry::frameAt(MediaTime time) const {
     const auto after =
@@ -39,39 +18,16 @@ const TelemetryFrame* FileTelemetry::frameAt(MediaTime time) const {
 
 FileTelemetry readFileTelemetry(const std::string& path) {
     FileTelemetry result;
-    const media::InputFormatContextPtr format = openDemuxer(path);
-    if (!format)
-        return result;
-    const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (streamIndex < 0)
-        return result;
-    const AVStream* stream = format->streams[streamIndex];
-    const AVCodecParameters* parameters = stream->codecpar;
-    const auto lengthSize =
-        parameters->codec_id == AV_CODEC_ID_H264
-            ? avccLengthSize({parameters->extradata, std::size_t(std::max(parameters->extradata_size, 0))})
-            : std::nullopt;
-    if (!lengthSize)
-        return result;
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        if (int(i) != streamIndex)
-            format->streams[i]->discard = AVDISCARD_ALL;
-
-    if (stream->nb_frames > 0)
-        result.frames.reserve(std::size_t(stream->nb_frames));
-    media::PacketPtr packet = media::makePacket();
-    while (av_read_frame(format.get(), packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex) {
-            const std::int64_t ticks = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            const MediaTime time = media::timeFromTicks(ticks, stream->time_base);
-            if (time.isValid()) {
-                TelemetryFrame frame{time, packetTelemetry(*packet, *lengthSize)};
-                result.hasTelemetry = result.hasTelemetry || frame.values.has_value();
-                result.frames.push_back(std::move(frame));
-            }
-        }
-        av_packet_unref(packet.get());
-    }
+    forEachPictureMessage(
+        path,
+        [&](std::int64_t count) {
+            result.frames.reserve(std::size_t(std::min<std::int64_t>(count, 1 << 20)));
+        },
+        [&](MediaTime time, std::optional<TelemetryMessage> message) {
+            result.hasTelemetry = result.hasTelemetry || message.has_value();
+            result.frames.push_back(
+                {time, message ? std::optional<TelemetryValues>(message->values) : std::nullopt});
+        });
     // Packets come in decoding order; pictures are shown in time order.
     std::stable_sort(result.frames.begin(), result.frames.end(),
                      [](const TelemetryFrame& a, const TelemetryFrame& b) { return a.time < b.time; });

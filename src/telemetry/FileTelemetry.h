@@ -29,7 +29,7 @@ struct FileTelemetry {
 
 using FileTelemetryPtr = std::shared_ptr<const FileTelemetry>;
 
-// Reads the file's first video track. A missing, cut-off or non-H.264 file gives a track without
+// Reads the file's first video track (H.264 or HEVC). A missing, cut-off or other file gives a track without
 // telemetry (never throws).
 FileTelemetry readFileTelemetry(const std::string& path);
 

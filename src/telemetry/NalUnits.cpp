@@ -11,6 +11,15 @@ std::optional<int> avccLengthSize(std::span<const std::uint8_t> extradata) {
     return size == 3 ? std::nullopt : std::optional<int>(size);
 }
 
+std::optional<int> hvccLengthSize(std::span<const std::uint8_t> extradata) {
+    // Annex B parameter sets start with a start code; an hvcC record with its version (1; some
+    // writers put 0), and keeps lengthSizeMinusOne in the low bits of byte 21.
+    if (extradata.size() < 23 || extradata[0] > 1)
+        return std::nullopt;
+    const int size = (extradata[21] & 0x03) + 1;
+    return size == 3 ? std::nullopt : std::optional<int>(size);
+}
+
 std::vector<std::span<const std::uint8_t>> lengthPrefixedNalUnits(std::span<const std::uint8_t> packet,
                                                                   int lengthSize) {
     std::vector<std::span<const std::uint8_t>> units;

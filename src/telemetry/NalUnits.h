@@ -13,6 +13,8 @@ namespace camdeck::telemetry {
 // The length-prefix size of an avcC decoder configuration record; none for anything else (an Annex B
 // stream, HEVC, no extradata).
 std::optional<int> avccLengthSize(std::span<const std::uint8_t> extradata);
+// The same for an HEVC hvcC record (23 bytes and more); none for Annex B extradata or a short record.
+std::optional<int> hvccLengthSize(std::span<const std::uint8_t> extradata);
 
 // The NAL units of one packet, in order. A length that runs past the packet ends the list there.
 std::vector<std::span<const std::uint8_t>> lengthPrefixedNalUnits(std::span<const std::uint8_t> packet,

@@ -52,12 +52,21 @@ std::vector<std::uint8_t> removeEmulationPrevention(Bytes nalUnit) {
     return rbsp;
 }
 
-std::vector<SeiMessage> seiMessages(Bytes rbsp) {
+bool isSeiNalUnit(Bytes nalUnit, VideoCodec codec) {
+    if (nalUnit.empty() || (nalUnit[0] & 0x80) != 0)
+        return false;
+    if (codec == VideoCodec::h264)
+        return (nalUnit[0] & 0x1F) == seiNalUnitType;
+    const int type = (nalUnit[0] >> 1) & 0x3F;
+    return nalUnit.size() >= 2 && (type == hevcPrefixSeiNalUnitType || type == hevcSuffixSeiNalUnitType);
+}
+
+std::vector<SeiMessage> seiMessages(Bytes rbsp, VideoCodec codec) {
     std::vector<SeiMessage> messages;
-    if (rbsp.empty() || (rbsp[0] & 0x80) != 0 || (rbsp[0] & 0x1F) != seiNalUnitType)
+    if (!isSeiNalUnit(rbsp, codec))
         return messages;
     const std::size_t end = rbspDataEnd(rbsp);
-    std::size_t position = 1;
+    std::size_t position = codec == VideoCodec::hevc ? 2 : 1; // the NAL unit header
     while (position < end) {
         const auto type = readSeiNumber(rbsp, end, position);
         const auto size = type ? readSeiNumber(rbsp, end, position) : std::nullopt;
@@ -111,14 +120,20 @@ std::optional<TelemetryValues> decodeTelemetryMessage(Bytes messageBytes) {
     return values;
 }
 
-std::optional<TelemetryValues> telemetryFromNalUnit(Bytes nalUnit) {
-    if (nalUnit.empty() || (nalUnit[0] & 0x1F) != seiNalUnitType)
+std::optional<TelemetryMessage> telemetryMessageFromNalUnit(Bytes nalUnit, VideoCodec codec) {
+    if (!isSeiNalUnit(nalUnit, codec))
         return std::nullopt;
     const std::vector<std::uint8_t> rbsp = removeEmulationPrevention(nalUnit);
-    for (const SeiMessage& message : seiMessages(rbsp))
+    for (const SeiMessage& message : seiMessages(rbsp, codec))
         if (const auto bytes = telemetryMessageBytes(message))
             if (auto values = decodeTelemetryMessage(*bytes))
-                return values;
+                return TelemetryMessage{{message.payload.begin(), message.payload.end()}, *values};
+    return std::nullopt;
+}
+
+std::optional<TelemetryValues> telemetryFromNalUnit(Bytes nalUnit, VideoCodec codec) {
+    if (auto message = telemetryMessageFromNalUnit(nalUnit, codec))
+        return message->values;
     return std::nullopt;
 }
 

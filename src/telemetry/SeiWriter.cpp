@@ -1,19 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telemetry/SeiWriter.h"
 
+#include "media/UserDataSei.h"
 #include "telemetry/SeiMetadata.pb.h"
 
 namespace camdeck::telemetry {
-namespace {
-
-void appendSeiNumber(std::vector<std::uint8_t>& out, std::size_t value) {
-    for (; value >= 0xFF; value -= 0xFF)
-        out.push_back(0xFF);
-    out.push_back(std::uint8_t(value));
-}
-
-} // namespace
-
 std::vector<std::uint8_t> encodeTelemetryMessage(const TelemetryValues& values) {
     proto::SeiMetadata message;
     message.set_version(values.version);
@@ -44,28 +35,9 @@ std::vector<std::uint8_t> telemetryPayload(std::span<const std::uint8_t> message
     return payload;
 }
 
-std::vector<std::uint8_t> seiNalUnit(std::span<const std::uint8_t> payload, int payloadType) {
-    std::vector<std::uint8_t> rbsp{0x06};
-    appendSeiNumber(rbsp, std::size_t(std::max(0, payloadType)));
-    appendSeiNumber(rbsp, payload.size());
-    rbsp.insert(rbsp.end(), payload.begin(), payload.end());
-    rbsp.push_back(0x80);
-    return addEmulationPrevention(rbsp);
-}
-
-std::vector<std::uint8_t> addEmulationPrevention(std::span<const std::uint8_t> rbsp) {
-    std::vector<std::uint8_t> out;
-    out.reserve(rbsp.size() + rbsp.size() / 64 + 4);
-    int zeros = 0;
-    for (const std::uint8_t byte : rbsp) {
-        if (zeros >= 2 && byte <= 0x03) {
-            out.push_back(0x03);
-            zeros = 0;
-        }
-        out.push_back(byte);
-        zeros = byte == 0 ? zeros + 1 : 0;
-    }
-    return out;
+std::vector<std::uint8_t> seiNalUnit(std::span<const std::uint8_t> payload, int payloadType,
+                                     media::VideoCodec codec) {
+    return media::seiNalUnit(codec, payload, payloadType);
 }
 
 } // namespace camdeck::telemetry

@@ -4,6 +4,7 @@
 // 0x69, as a user data SEI message in its own NAL unit, with emulation prevention. make-footage
 // and the tests use it to make footage with known values.
 
+#include "media/ExportPreset.h"
 #include "telemetry/TelemetryValues.h"
 
 #include <cstdint>
@@ -18,11 +19,10 @@ std::vector<std::uint8_t> encodeTelemetryMessage(const TelemetryValues& values);
 // The SEI payload: `magicRunLength` bytes of 0x42, a 0x69, then the message.
 std::vector<std::uint8_t> telemetryPayload(std::span<const std::uint8_t> message, int magicRunLength = 3);
 
-// A whole SEI NAL unit (header byte 0x06) holding one message of `payloadType`, the RBSP stop bit
-// and the emulation-prevention bytes the payload needs. No start code or length prefix.
-std::vector<std::uint8_t> seiNalUnit(std::span<const std::uint8_t> payload, int payloadType = 5);
-
-// Emulation prevention: a 0x03 after two zero bytes wherever the next byte is 0..3.
-std::vector<std::uint8_t> addEmulationPrevention(std::span<const std::uint8_t> rbsp);
+// A whole SEI NAL unit (H.264 header byte 0x06, or an HEVC prefix SEI unit) holding one message of
+// `payloadType`, the RBSP stop bit and the emulation-prevention bytes the payload needs. No start
+// code or length prefix.
+std::vector<std::uint8_t> seiNalUnit(std::span<const std::uint8_t> payload, int payloadType = 5,
+                                     media::VideoCodec codec = media::VideoCodec::h264);
 
 } // namespace camdeck::telemetry

@@ -178,6 +178,10 @@ bool Transcoder::setUpReaderAndWriter(const QString&) {
         return false;
     }
     assetReader_ = std::make_unique<media::AssetReader>(asset_, track->trackID);
+    // Read from the source's packets, not from decoded frames: the decoder hands on only messages
+    // with a proper 16-byte identifier, which the car's short ones need not have.
+    telemetry_ = telemetry::readFileTelemetryPayloads(asset_.path());
+    trackStart_ = track->timeRange.start;
     const media::VideoOutputSettings settings = transcodeOutputSettings(*track, transcoderQuality_);
     printDiagnostic(QStringLiteral("video settings = ") + describeSettings(settings));
     assetWriter_ = std::make_unique<media::AssetWriter>(temporaryUrl_.toStdString(), settings);
@@ -240,7 +244,7 @@ void Transcoder::copySamples() {
                 printDiagnostic(QStringLiteral("sample buffer is nil"));
                 done = true;
             }
-        } else if (!assetWriter_->append(frame->picture.get(), frame->time)) {
+        } else if (!assetWriter_->append(frame->picture.get(), frame->time, telemetryAt(frame->time))) {
             done = true;
         }
         ++frameCounter_;
@@ -254,6 +258,13 @@ void Transcoder::copySamples() {
             self->completeAfterCopy();
         }
     });
+}
+
+std::vector<std::uint8_t> Transcoder::telemetryAt(media::MediaTime readerTime) const {
+    if (!telemetry_.hasTelemetry)
+        return {};
+    const std::span<const std::uint8_t> payload = telemetry_.payloadAt(readerTime + trackStart_);
+    return {payload.begin(), payload.end()};
 }
 
 void Transcoder::restartReader(std::int64_t frameNumber) {

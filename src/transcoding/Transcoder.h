@@ -4,12 +4,15 @@
 // picture size, clean aperture, pixel aspect ratio and colour range of the source. Frames go from a
 // media reader into a media writer. The file is written under a hidden temporary name and renamed to
 // `outputUrl` only once the writer reports it finished, so a file under the final name is always whole.
+// Every picture carries the car's telemetry message of its source picture, byte for byte, as the
+// car writes it (a user data SEI message); a source without telemetry gives a file without any.
 //
 // A job ends exactly once (finish), whoever ends it first: its own completion, or the owner's cancel.
 // Ending frees the job's semaphore slot and reports to the owner on the main thread.
 
 #include "media/Asset.h"
 #include "media/AssetWriter.h"
+#include "telemetry/TelemetryPayloads.h"
 
 #include <QString>
 #include <atomic>
@@ -68,6 +71,8 @@ private:
     bool startReadingAndWriting(QString& error);
     void copySamples();
     void restartReader(std::int64_t frameNumber);
+    // The source picture's telemetry message for a frame the reader handed out; empty without.
+    std::vector<std::uint8_t> telemetryAt(media::MediaTime readerTime) const;
     void completeAfterCopy();
     void writerFinished();
     void stopAndCleanUp();
@@ -93,6 +98,8 @@ private:
     std::int64_t frameCounter_ = 0;
     int trackID_ = 0;
     float nominalFrameRate_ = 0;
+    telemetry::FileTelemetryPayloads telemetry_; // the source's, by its own presentation times
+    media::MediaTime trackStart_ = media::MediaTime::zero();
     QString error_;
     std::atomic<bool> ended_ = false;
     std::atomic<bool> stopped_ = false;

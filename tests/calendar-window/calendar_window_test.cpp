@@ -108,15 +108,15 @@ protected:
         return copyDir_.filePath("TeslaCam");
     }
 
-    AppDelegate& launchOn(const QString& folder) {
+    Application& launchOn(const QString& folder) {
         EXPECT_TRUE(calendarFolder().ok) << calendarFolder().error.toStdString();
-        AppDelegate& app = launch();
+        Application& app = launch();
         app.loadFolder(folder);
         return app;
     }
 
-    CalendarView& calendar() { return *delegate().calendarView(); }
-    CalendarMonthlyView& monthView() { return delegate().daySelection(); }
+    CalendarView& calendar() { return *application().calendarView(); }
+    CalendarMonthlyView& monthView() { return application().daySelection(); }
     QDate selectedDay() { return monthView().currentlySelectedDate().date(); }
     QString title() { return calendar().currentTimePeriodLabel()->text(); }
 
@@ -149,7 +149,7 @@ protected:
         return dates;
     }
     MultiCameraSession& session() {
-        return static_cast<WindowPlaybackSession&>(delegate().playbackSession()).session();
+        return static_cast<WindowPlaybackSession&>(application().playbackSession()).session();
     }
 
     // Every test reads the calendar in US English (Sunday first) in Berlin, unless it says otherwise.
@@ -160,7 +160,7 @@ protected:
 
 TEST_F(CalendarWindowTest, LoadingInDayModeShowsTheNewestVideosDay) {
     setSetting("FilterBy", 4); // only Recent Clips shown
-    AppDelegate& app = launchOn(calendarFolder().teslaCam);
+    Application& app = launchOn(calendarFolder().teslaCam);
     // On loading, the newest video of any type picks the day.
     EXPECT_EQ(selectedDay(), QDate(2024, 6, 2));
     EXPECT_EQ(title(), "June 2024");
@@ -213,7 +213,7 @@ TEST_F(CalendarWindowTest, DayCellsShowTheCountsOfTheirDays) {
 }
 
 TEST_F(CalendarWindowTest, ClickingDaysSelectsThemAndFiltersTheList) {
-    AppDelegate& app = launchOn(calendarFolder().teslaCam);
+    Application& app = launchOn(calendarFolder().teslaCam);
     calendar().previousTimePeriodButton()->click();
     clickDay(QDate(2024, 5, 12));
     selectRows({0});
@@ -305,7 +305,7 @@ TEST_F(CalendarWindowTest, ArrowsCtrlArrowsTodayAndThePickerMoveTheSelection) {
 }
 
 TEST_F(CalendarWindowTest, TheFilterSelectorRecountsTheDays) {
-    AppDelegate& app = launchOn(calendarFolder().teslaCam);
+    Application& app = launchOn(calendarFolder().teslaCam);
     calendar().previousTimePeriodButton()->click();
     clickDay(QDate(2024, 5, 12));
     SegmentedControl* filter = app.ui().filterSegmentedControl;
@@ -323,7 +323,7 @@ TEST_F(CalendarWindowTest, TheFilterSelectorRecountsTheDays) {
 }
 
 TEST_F(CalendarWindowTest, FlaggingAndDeletingRecountTheDay) {
-    AppDelegate& app = launchOn(freshFolder());
+    Application& app = launchOn(freshFolder());
     calendar().previousTimePeriodButton()->click();
     clickDay(QDate(2024, 5, 10));
     ASSERT_EQ(listed(), (std::vector{at(5, 10, 20), at(5, 10, 12), at(5, 10, 8)}));
@@ -345,7 +345,7 @@ TEST_F(CalendarWindowTest, FlaggingAndDeletingRecountTheDay) {
 
 TEST_F(CalendarWindowTest, TheShowSelectorKeepsAPlayingVideoAtItsPosition) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launchOn(calendarFolder().teslaCam);
+    Application& app = launchOn(calendarFolder().teslaCam);
     const auto& rows = shownRows();
     const auto it = std::ranges::find(rows, at(5, 12, 7), [](const TableRowPtr& row) { return row->date; });
     ASSERT_NE(it, rows.end());

@@ -34,9 +34,9 @@ using testing::WindowTest;
 class ExportWindowTest : public WindowTest {
 protected:
     // The window on `folder`, every video listed.
-    AppDelegate& launchOn(const QString& folder) {
+    Application& launchOn(const QString& folder) {
         setSetting("ShowVideos", 2);
-        AppDelegate& app = launch();
+        Application& app = launch();
         app.loadFolder(folder);
         return app;
     }
@@ -52,13 +52,13 @@ protected:
         }
         FAIL() << "no " << type.toStdString();
     }
-    ExportCommands& commands() { return delegate().exportCommands(); }
+    ExportCommands& commands() { return application().exportCommands(); }
     ExportSheets& exportSheets() { return commands().exportSheets(); }
     TranscodeSheets& transcodeSheets() { return commands().transcodeSheets(); }
 
     // Opens the save panel from the menu item and saves at `path` with the size `preset`.
     void exportFromMenu(const QString& path, const QString& preset) {
-        delegate().ui().actionExport->trigger();
+        application().ui().actionExport->trigger();
         QFileDialog* panel = exportSheets().savePanel();
         ASSERT_TRUE(panel->isVisible());
         QComboBox* sizes = exportSheets().exportSizePopUp();
@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(ExportWindowTest, ExportAndReEncodeAreDisabledWhileNoVideoIsLoaded) {
-    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    Application& app = launchOn(sharedFolder().teslaCam);
     QAction* exportItem = app.ui().actionExport;
     QAction* transcodeItem = app.ui().actionTranscode;
     EXPECT_FALSE(exportItem->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(ExportWindowTest, ExportAndReEncodeAreDisabledWhileNoVideoIsLoaded) {
 
 TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelected) {
     setSetting("DefaultExportLocation", outDir_.path());
-    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
     app.ui().actionExport->trigger();
 
@@ -178,7 +178,7 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(exportSheets().exportStatusLabel()->text(), "Exporting trip.mp4...");
-    EXPECT_TRUE(delegate().playbackSession().paused());
+    EXPECT_TRUE(application().playbackSession().paused());
 
     ASSERT_TRUE(ended.wait(300000));
     EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
@@ -196,7 +196,7 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
 }
 
 TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
-    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Recent Clips");
     auto& playback = static_cast<WindowPlaybackSession&>(app.playbackSession());
     ScrubberView* scrubber = playback.playbackWindow()->views().scrubberView;
@@ -219,7 +219,7 @@ TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
 }
 
 TEST_F(ExportWindowTest, ACameraZoomedInThePlayerIsExportedAlone) {
-    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
     auto& playback = static_cast<WindowPlaybackSession&>(app.playbackSession());
     PlayerArea& area = playback.playbackWindow()->area();
@@ -263,8 +263,8 @@ TEST_F(ExportWindowTest, ClosingTheWindowDuringAnExportStopsItCleanly) {
     exportFromMenu(path, "2560x1920");
     ASSERT_TRUE(QTest::qWaitFor([this] { return exportSheets().exportProgressBar()->value() > 0; }, 30000));
 
-    delegate_.reset(); // the window, its sheets and the export's session go together
-    QTest::qWait(50);  // a completion still on its way finds nothing to reach
+    app_.reset();     // the window, its sheets and the export's session go together
+    QTest::qWait(50); // a completion still on its way finds nothing to reach
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -313,7 +313,7 @@ TEST_F(ExportWindowTest, AnExportThatFailsAgainOnReEncodedFilesIsReportedAsFaile
     EXPECT_EQ(sessionsMade_, 2); // not re-encoded a second time
     EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
     EXPECT_FALSE(transcodeSheets().transcodeProgressSheet()->isVisible());
-    QMessageBox* message = delegate().window()->findChild<QMessageBox*>();
+    QMessageBox* message = application().window()->findChild<QMessageBox*>();
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->windowModality(), Qt::WindowModal);
@@ -332,7 +332,7 @@ TEST_F(ExportWindowTest, TheSavePanelRefusesARecordedCameraFile) {
     exportSheets().savePanelDidEnd(event + "/" + stamp_ + "-front.mp4");
 
     EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
-    QMessageBox* message = delegate().window()->findChild<QMessageBox*>();
+    QMessageBox* message = application().window()->findChild<QMessageBox*>();
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->windowModality(), Qt::WindowModal);
@@ -364,7 +364,7 @@ TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
     launchOn(ownRoot_.filePath("TeslaCam"));
     EXPECT_EQ(testing::checksums(event), recorded);
     EXPECT_FALSE(QFileInfo::exists(folders.originalsFolder));
-    const QList<QMessageBox*> messages = delegate().window()->findChildren<QMessageBox*>();
+    const QList<QMessageBox*> messages = application().window()->findChildren<QMessageBox*>();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front()->isVisible());
     EXPECT_EQ(messages.front()->windowModality(), Qt::WindowModal);
@@ -375,7 +375,7 @@ TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
 }
 
 TEST_F(ExportWindowTest, TheTranscodeWindowsSliderToggleAndCancel) {
-    AppDelegate& app = launchOn(sharedFolder().teslaCam);
+    Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
     app.ui().actionTranscode->trigger();
 
@@ -413,7 +413,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingKeepsTheRecordedFilesInTheOriginalFo
     const auto recorded = testing::checksums(event);
     ASSERT_EQ(recorded.size(), 6u); // four cameras, event.json, thumb.png
 
-    AppDelegate& app = launchOn(ownRoot_.filePath("TeslaCam"));
+    Application& app = launchOn(ownRoot_.filePath("TeslaCam"));
     playFirst("Saved Clips");
     QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
     app.ui().actionTranscode->trigger();
@@ -459,7 +459,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingThatCannotFinishPutsEverythingBackAn
     stub.close();
     const auto recorded = testing::checksums(event);
 
-    AppDelegate& app = launchOn(ownRoot_.filePath("TeslaCam"));
+    Application& app = launchOn(ownRoot_.filePath("TeslaCam"));
     playFirst("Saved Clips");
     QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
     app.ui().actionTranscode->trigger();
@@ -470,7 +470,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingThatCannotFinishPutsEverythingBackAn
     EXPECT_TRUE(result.restored);
     EXPECT_EQ(testing::checksums(event), recorded);
     EXPECT_FALSE(QFileInfo::exists(event + "-original"));
-    QMessageBox* message = delegate().window()->findChild<QMessageBox*>();
+    QMessageBox* message = application().window()->findChild<QMessageBox*>();
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->windowModality(), Qt::WindowModal);
@@ -484,7 +484,7 @@ TEST_F(ExportWindowTest, AnInPlaceReEncodingThatCannotFinishPutsEverythingBackAn
 TEST_F(ExportWindowTest, EscapeOnTheReEncodingSheetCancelsAndGivesTheRecordingsTheirFolderBack) {
     const QString event = makeOwnEvent();
     const auto recorded = testing::checksums(event);
-    AppDelegate& app = launchOn(ownRoot_.filePath("TeslaCam"));
+    Application& app = launchOn(ownRoot_.filePath("TeslaCam"));
     playFirst("Saved Clips");
     QSignalSpy ended(&transcodeSheets(), &TranscodeSheets::batchEnded);
     app.ui().actionTranscode->trigger();

@@ -12,6 +12,8 @@
 using namespace camdeck;
 using camdeck::testing::FootageTree;
 
+const QString olderTag = QString::fromLatin1(olderFlagTag);
+
 TEST(IsFlagged, ReadsLabelSevenOnTheTarget) {
     const FootageTree tree;
     const QString folder = tree.dir("SavedClips/2021-05-01_12-34-56");
@@ -26,7 +28,7 @@ TEST(IsFlagged, ReadsLabelSevenOnTheTarget) {
 TEST(IsFlagged, TurnsTheOlderTagIntoTheLabelKeepingOtherTagsInOrder) {
     const FootageTree tree;
     const QString front = tree.file("RecentClips/2021-05-01_12-00-00-front.mp4");
-    ASSERT_TRUE(platform::writeTags(front, {"Work\n2", "RavelleFlagged\n0", "Home", "RavelleFlagged"}));
+    ASSERT_TRUE(platform::writeTags(front, {"Work\n2", olderTag + "\n0", "Home", olderTag}));
 
     EXPECT_TRUE(isFlagged(front));
     const auto after = platform::readFileMetadata(front);
@@ -40,7 +42,7 @@ TEST(IsFlagged, TurnsTheOlderTagIntoTheLabelKeepingOtherTagsInOrder) {
 TEST(IsFlagged, AFailedConversionIsReportedAndStillFlagged) {
     const FootageTree tree;
     const QString front = tree.file("RecentClips/2021-05-01_12-00-00-front.mp4");
-    ASSERT_TRUE(platform::writeTags(front, {"RavelleFlagged", "Home"}));
+    ASSERT_TRUE(platform::writeTags(front, {olderTag, "Home"}));
     const auto before = platform::readFileMetadata(front);
 
     const camdeck::testing::DiagnosticCapture diagnostics;
@@ -72,7 +74,7 @@ TEST(IsFlagged, TheScanReadsFlagsOfEventsAndRecentVideos) {
     tree.minute("TeslaCam/RecentClips", "2021-05-01_13-00-00");
     ASSERT_TRUE(platform::writeLabelNumber(flaggedEvent, 7));
     ASSERT_TRUE(platform::writeTags(tree.path("TeslaCam/RecentClips/2021-05-01_13-00-00-front.mp4"),
-                                    {"Blue\n4", "RavelleFlagged"}));
+                                    {"Blue\n4", olderTag}));
 
     VideoListController list;
     LibraryScan library(list);

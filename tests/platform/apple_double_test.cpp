@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MacSidecarBytes.h"
+#include "library/FlagState.h"
 #include "platform/AppleDouble.h"
 #include "platform/UserTags.h"
 
@@ -9,6 +10,9 @@
 
 namespace camdeck::platform {
 namespace {
+
+// A tag without a colour, as the older flag marking is.
+const QString olderTag = QString::fromLatin1(olderFlagTag);
 
 using testing::macEmptySidecar;
 using testing::macMinimalSidecar;
@@ -226,7 +230,7 @@ TEST(AppleDouble, SurvivesRandomAndMangledInput) {
 }
 
 TEST(UserTags, RoundTripsAndRejectsWhatIsNoTagList) {
-    const QStringList entries{"Red\n6", "RavelleFlagged", "Rot\u00e9\n2", ""};
+    const QStringList entries{"Red\n6", olderTag, "Rot\u00e9\n2", ""};
     EXPECT_EQ(decodeUserTags(encodeUserTags(entries)), entries);
     EXPECT_EQ(decodeUserTags(encodeUserTags({})), QStringList());
     EXPECT_EQ(encodeUserTags({"Red\n6"}).toHex(),
@@ -237,7 +241,7 @@ TEST(UserTags, RoundTripsAndRejectsWhatIsNoTagList) {
 
 TEST(UserTags, MangledListsNeverCrash) {
     std::mt19937 random(7);
-    const QByteArray valid = encodeUserTags({"Red\n6", "RavelleFlagged", "Work\n4"});
+    const QByteArray valid = encodeUserTags({"Red\n6", olderTag, "Work\n4"});
     for (int round = 0; round < 5000; ++round) {
         QByteArray b = valid;
         for (int flips = 1 + round % 4; flips > 0; --flips)

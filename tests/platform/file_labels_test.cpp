@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MacSidecarBytes.h"
+#include "library/FlagState.h"
 #include "platform/FileLabels.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 
 namespace camdeck::platform {
 namespace {
+
+// A tag without a colour, as the older flag marking is.
+const QString olderTag = QString::fromLatin1(olderFlagTag);
 
 using testing::macEmptySidecar;
 using testing::macMinimalSidecar;
@@ -54,8 +58,8 @@ TEST_F(FileLabels, SidecarPathIsBesideTheItem) {
 }
 
 TEST_F(FileLabels, TagNameIsThePartBeforeTheNewline) {
-    EXPECT_EQ(tagNames({"Red\n6", "RavelleFlagged", "Two\nLines\n1", "\n3", ""}),
-              (QStringList{"Red", "RavelleFlagged", "Two", "", ""}));
+    EXPECT_EQ(tagNames({"Red\n6", olderTag, "Two\nLines\n1", "\n3", ""}),
+              (QStringList{"Red", olderTag, "Two", "", ""}));
 }
 
 TEST_F(FileLabels, ItemWithoutSidecarHasNoMetadataAndAMissingItemFails) {
@@ -100,8 +104,8 @@ TEST_F(FileLabels, FlagOnFileAndFolderIsTheSidecarMacOSWrites) {
 
 TEST_F(FileLabels, OlderTagRemovedKeepsOtherTagsInOrderAndTheLabel) {
     const QString file = makeFile("a-front.mp4");
-    ASSERT_TRUE(writeTags(file, {"Red\n6", "RavelleFlagged", "Work\n4"}));
-    EXPECT_EQ(readFileMetadata(file)->tags, (QStringList{"Red\n6", "RavelleFlagged", "Work\n4"}));
+    ASSERT_TRUE(writeTags(file, {"Red\n6", olderTag, "Work\n4"}));
+    EXPECT_EQ(readFileMetadata(file)->tags, (QStringList{"Red\n6", olderTag, "Work\n4"}));
 
     ASSERT_TRUE(writeTags(file, {"Red\n6", "Work\n4"}));
     ASSERT_TRUE(writeLabelNumber(file, 7));

@@ -183,7 +183,7 @@ TEST(ScrubberView, MenuItemsMarkAtThePlayhead) {
     rig.scrubber->validateMenuItems();
     const auto items = rig.scrubber->contextMenu()->actions();
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->property("tag").toInt(), 1004);
+    EXPECT_EQ(items[0]->data().value<ScrubberMenuItem>(), ScrubberMenuItem::selection);
     EXPECT_EQ(items[0]->text(), "Start Selection");
     EXPECT_TRUE(items[0]->isEnabled());
     rig.scrubber->setCurrentPosition(100);

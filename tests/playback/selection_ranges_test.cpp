@@ -67,19 +67,20 @@ TEST(SelectionMarks, DeselectionWithNothingSelectedIsIgnored) {
 
 TEST(ScrubberMenu, TitlesAndEnablingFollowTheHalfMarkedKind) {
     SelectionMarks marks;
-    EXPECT_EQ(validateScrubberMenuItem(selectionMenuTag, marks, true).title, "Start Selection");
-    EXPECT_TRUE(validateScrubberMenuItem(selectionMenuTag, marks, true).enabled);
-    EXPECT_FALSE(validateScrubberMenuItem(selectionMenuTag, marks, false).enabled);
-    EXPECT_EQ(validateScrubberMenuItem(deselectionMenuTag, marks, true).title, "Start Deselection");
+    EXPECT_EQ(validateScrubberMenuItem(ScrubberMenuItem::selection, marks, true).title, "Start Selection");
+    EXPECT_TRUE(validateScrubberMenuItem(ScrubberMenuItem::selection, marks, true).enabled);
+    EXPECT_FALSE(validateScrubberMenuItem(ScrubberMenuItem::selection, marks, false).enabled);
+    EXPECT_EQ(validateScrubberMenuItem(ScrubberMenuItem::deselection, marks, true).title,
+              "Start Deselection");
 
     marks.markSelectionPoint(false, 1);
-    EXPECT_EQ(validateScrubberMenuItem(selectionMenuTag, marks, true).title, "End Selection");
-    EXPECT_FALSE(validateScrubberMenuItem(deselectionMenuTag, marks, true).enabled);
+    EXPECT_EQ(validateScrubberMenuItem(ScrubberMenuItem::selection, marks, true).title, "End Selection");
+    EXPECT_FALSE(validateScrubberMenuItem(ScrubberMenuItem::deselection, marks, true).enabled);
     marks.markSelectionPoint(false, 5);
     marks.markSelectionPoint(true, 2);
-    EXPECT_EQ(validateScrubberMenuItem(deselectionMenuTag, marks, true).title, "End Deselection");
-    EXPECT_FALSE(validateScrubberMenuItem(selectionMenuTag, marks, true).enabled);
-    EXPECT_FALSE(validateScrubberMenuItem(1006, marks, true).enabled);
+    EXPECT_EQ(validateScrubberMenuItem(ScrubberMenuItem::deselection, marks, true).title, "End Deselection");
+    EXPECT_FALSE(validateScrubberMenuItem(ScrubberMenuItem::selection, marks, true).enabled);
+    EXPECT_FALSE(validateScrubberMenuItem(ScrubberMenuItem(2), marks, true).enabled);
 }
 
 } // namespace

@@ -254,15 +254,6 @@ TEST(MultiCameraSession, RatesFromTheSliderAndTheMenu) {
     EXPECT_TRUE(waitUntil([&] { return session.clock()->rate() == 2.5; }));
     EXPECT_EQ(rates.last().at(1).toString(), "2.5");
     EXPECT_FLOAT_EQ(platform::PreferenceManager().defaultRate(), 2.5f);
-
-    session.menuActionSetRate(2007);
-    EXPECT_FLOAT_EQ(session.playbackRate(), 7.0f);
-    EXPECT_EQ(rates.last().at(1).toString(), "7.0");
-    const bool before = session.paused();
-    session.menuActionSetRate(2000);
-    EXPECT_NE(session.paused(), before);
-    session.menuActionSetRate(2000);
-    EXPECT_EQ(session.paused(), before);
 }
 
 TEST(MultiCameraSession, APauseRightAfterAResumeStaysPaused) {
@@ -403,6 +394,5 @@ TEST(MultiCameraSession, AVideoWithoutMinutesChangesNothingAndAnEmptyFolderGives
     session.videoScrubbed(0.5); // nothing to divide
     session.seekAllPlayers(1);
 }
-
 } // namespace
 } // namespace camdeck

@@ -6,7 +6,7 @@
 
 #include "make-footage/FootageMaker.h"
 #include "platform/PreferenceManager.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/ListIcons.h"
 #include "shell/MainWindow.h"
 #include "shell/VideoListProxy.h"
@@ -56,22 +56,26 @@ protected:
         fetcher_ = std::make_shared<OfflineTileFetcher>();
     }
     void TearDown() override {
-        delegate_.reset();
+        app_.reset();
         platform::PreferenceManager::setStorePath({});
     }
 
     // Settings that must hold before launch, then the window and its launch sequence.
-    AppDelegate& launch() {
+    Application& launch() {
         AppServices services;
-        services.openUrl = [this](const QUrl& url) { opened_ << url; };
+        services.openUrl = [this](const QUrl& url) {
+            opened_ << url;
+            return opens_(url);
+        };
+        services.readmePath = settingsDir_.filePath("README.md");
         services.makeTileFetcher = [this] { return fetcher_; };
         services.mountInfoPath = settingsDir_.filePath("no-mountinfo");
         services.sysClassBlock = settingsDir_.filePath("no-sys");
-        delegate_ = std::make_unique<AppDelegate>(services);
-        delegate_->window()->resize(1280, 820);
-        delegate_->window()->show();
-        delegate_->applicationDidFinishLaunching();
-        return *delegate_;
+        app_ = std::make_unique<Application>(services);
+        app_->window()->resize(1280, 820);
+        app_->window()->show();
+        app_->start();
+        return *app_;
     }
 
     void setSetting(const char* key, const QVariant& value) {
@@ -85,11 +89,11 @@ protected:
         return result;
     }
 
-    AppDelegate& delegate() { return *delegate_; }
-    VideoListController& list() { return delegate_->tableArrayController(); }
-    VideoListView& table() { return *delegate_->tableView(); }
+    Application& application() { return *app_; }
+    VideoListController& list() { return app_->tableArrayController(); }
+    VideoListView& table() { return *app_->tableView(); }
     // What the list shows, and the selected videos, in the list's order.
-    VideoListProxy& shown() { return *delegate_->shownVideos(); }
+    VideoListProxy& shown() { return *app_->shownVideos(); }
     std::vector<TableRowPtr> shownRows() { return shown().shownRows(); }
     std::vector<TableRowPtr> selectedRows() { return table().selectedRows(); }
 
@@ -114,14 +118,16 @@ protected:
     void waitForLoad() {
         QElapsedTimer timer;
         timer.start();
-        while (delegate_->playbackSession().isLoading() && timer.elapsed() < 15000)
+        while (app_->playbackSession().isLoading() && timer.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
     QTemporaryDir settingsDir_;
     std::shared_ptr<OfflineTileFetcher> fetcher_;
-    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<Application> app_;
     QList<QUrl> opened_;
+    // Which addresses open; a computer without a browser opens none.
+    std::function<bool(const QUrl&)> opens_ = [](const QUrl&) { return true; };
 };
 
 } // namespace camdeck::testing

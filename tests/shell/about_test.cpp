@@ -42,7 +42,7 @@ TEST(AboutLibraries, ListsTheEncodersAndProtobufOnlyWhenTheProgramLoadedThem) {
 using AboutTest = testing::WindowTest;
 
 TEST_F(AboutTest, TheMenuItemOpensTheAboutWindow) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.ui().actionAbout->trigger();
     AboutDialog* about = app.aboutDialog();
     ASSERT_NE(about, nullptr);

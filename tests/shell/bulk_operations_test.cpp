@@ -21,15 +21,15 @@ namespace {
 
 class BulkOperationsTest : public WindowTest {
 protected:
-    AppDelegate& launchOnFreshFolder() {
+    Application& launchOnFreshFolder() {
         folder_ = footage::buildTeslaCamTree(smallTreeSpec(footageDir_.path()));
         EXPECT_TRUE(folder_.ok) << folder_.error.toStdString();
         setSetting("ShowVideos", 2);
-        AppDelegate& app = launch();
+        Application& app = launch();
         app.loadFolder(folder_.teslaCam);
         return app;
     }
-    bool waitUntilIdle(AppDelegate& app) {
+    bool waitUntilIdle(Application& app) {
         return QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000);
     }
     static bool footageExists(const TableRow& row) { return QFileInfo::exists(flagTarget(row)); }
@@ -65,7 +65,7 @@ private:
 };
 
 TEST_F(BulkOperationsTest, ASlowDeletionShowsAProgressSheetWhoseCancelLeavesListAndDriveAgreeing) {
-    AppDelegate& app = launchOnFreshFolder();
+    Application& app = launchOnFreshFolder();
     const std::vector<TableRowPtr> rows = shownRows();
     ASSERT_EQ(rows.size(), 6u);
     Gate gate;
@@ -102,7 +102,7 @@ TEST_F(BulkOperationsTest, ASlowDeletionShowsAProgressSheetWhoseCancelLeavesList
 }
 
 TEST_F(BulkOperationsTest, AQuickOperationShowsNoSheetAndChangesTheListOnce) {
-    AppDelegate& app = launchOnFreshFolder();
+    Application& app = launchOnFreshFolder();
     int rearranged = 0;
     QObject::connect(&list(), &VideoListController::contentChanged, [&] { ++rearranged; });
     selectRows({0, 1, 2});
@@ -118,7 +118,7 @@ TEST_F(BulkOperationsTest, AQuickOperationShowsNoSheetAndChangesTheListOnce) {
 }
 
 TEST_F(BulkOperationsTest, AFlagTheDriveDidNotTakeIsNotShownAndTheUserIsTold) {
-    AppDelegate& app = launchOnFreshFolder();
+    Application& app = launchOnFreshFolder();
     const TableRowPtr row = shownRows()[1];
     ASSERT_FALSE(row->flagged);
     QByteArray foreign(300, 'x');

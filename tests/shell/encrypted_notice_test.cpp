@@ -26,7 +26,7 @@ TEST_F(EncryptedNoticeTest, ABarAboveTheListCountsTheEncryptedClipsAndCanBeClose
     ASSERT_TRUE(tree.ok) << tree.error.toStdString();
     ASSERT_EQ(footage::writeEncryptedClips(tree.teslaCam).size(), 4);
 
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(tree.teslaCam);
     NoticeBar& bar = app.noticeBar();
     EXPECT_TRUE(bar.isVisible());

@@ -20,7 +20,7 @@ namespace {
 using LaunchSheetTest = testing::WindowTest;
 
 TEST_F(LaunchSheetTest, MenusAndTheirKeysWorkWhileTheSheetIsUp) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     QDialog* sheet = app.selectionWindow();
     ASSERT_TRUE(sheet->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -41,7 +41,7 @@ TEST_F(LaunchSheetTest, MenusAndTheirKeysWorkWhileTheSheetIsUp) {
 TEST_F(LaunchSheetTest, TheSheetListsTheRecentFoldersAndOpensOneOnAClick) {
     setSetting("ShowVideos", 2);
     setSetting("RecentFolders", QStringList{sharedFolder().teslaCam, settingsDir_.filePath("gone")});
-    AppDelegate& app = launch();
+    Application& app = launch();
     QListWidget* recent = app.folderSelection().recentFoldersList();
     ASSERT_TRUE(recent->isVisible());
     ASSERT_EQ(recent->count(), 2);
@@ -60,7 +60,7 @@ TEST_F(LaunchSheetTest, TheSheetListsTheRecentFoldersAndOpensOneOnAClick) {
 }
 
 TEST_F(LaunchSheetTest, AWindowWithoutAFolderOffersToChooseOne) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.selectionWindow()->reject(); // the user closes the sheet
     ListNotice* notice = app.listNotice();
     ASSERT_TRUE(notice->isVisible());
@@ -73,7 +73,7 @@ TEST_F(LaunchSheetTest, AWindowWithoutAFolderOffersToChooseOne) {
 
 TEST_F(LaunchSheetTest, AnEmptyOrUnreadableFolderSaysSoInTheListArea) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     ListNotice* notice = app.listNotice();
 
     QTemporaryDir empty;

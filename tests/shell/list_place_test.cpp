@@ -27,10 +27,10 @@ protected:
     void press(Qt::Key key) { QTest::keyClick(&table(), key); }
     // Flags and deletions are done off the interface thread; the list changes when they end.
     void waitForFileCommand() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate().fileCommands().isBusy(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !application().fileCommands().isBusy(); }, 10000));
     }
     // Menu keys reach only the active window.
-    void waitForActiveWindow() { ASSERT_TRUE(QTest::qWaitForWindowActive(delegate().window())); }
+    void waitForActiveWindow() { ASSERT_TRUE(QTest::qWaitForWindowActive(application().window())); }
 
     TableRowPtr selectedRow() {
         const auto rows = selectedRows();
@@ -43,7 +43,7 @@ TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
     QTemporaryDir dir;
     const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(folder.teslaCam);
     ASSERT_EQ(table().model()->rowCount(), 6);
     QSignalSpy resets(table().model(), &QAbstractItemModel::modelReset);
@@ -86,7 +86,7 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     QTemporaryDir dir;
     const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(folder.teslaCam);
     const TableRowPtr before = arranged(1), deleted = arranged(2), after = arranged(3);
     waitForActiveWindow();
@@ -113,20 +113,18 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
 }
 
 TEST_F(ListPlaceTest, LeftAndRightReachTheWindowWhileTheListHasFocus) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
-    std::vector<int> reached;
-    const auto handle = app.window()->keyDelegate;
-    app.window()->keyDelegate = [&](int code) {
-        reached.push_back(code);
-        return handle(code);
-    };
+    std::vector<WindowKeyAction> reached;
+    QObject::connect(app.window(), &MainWindow::playbackKeyPressed,
+                     [&](WindowKeyAction action) { reached.push_back(action); });
     clickRow(1, VideoTableModel::titleColumn);
     table().setFocus();
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Right);
     press(Qt::Key_Left);
-    EXPECT_EQ(reached, (std::vector<int>{124, 124, 124, 123}));
+    using enum WindowKeyAction;
+    EXPECT_EQ(reached, (std::vector<WindowKeyAction>{stepForward, stepForward, stepForward, stepBackward}));
     EXPECT_TRUE(app.playbackSession().paused()); // a step pauses
     EXPECT_EQ(selectedRow(), arranged(1));       // and the list did not move
 }

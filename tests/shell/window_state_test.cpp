@@ -53,7 +53,7 @@ TEST(WindowPlacement, KeepsAGrabbableWindowAndBringsBackALostOne) {
 using WindowStateTest = testing::WindowTest;
 
 TEST_F(WindowStateTest, TheWindowComesBackWithItsSizePlaceSplitAndColumns) {
-    AppDelegate& first = launch();
+    Application& first = launch();
     MainWindow* window = first.window();
     const QRect screen = window->screen()->availableGeometry();
     const QSize size = window->minimumSizeHint().expandedTo(QSize(640, 480)) + QSize(10, 10);
@@ -76,7 +76,7 @@ TEST_F(WindowStateTest, TheWindowComesBackWithItsSizePlaceSplitAndColumns) {
     first.tableView()->horizontalHeader()->resizeSection(VideoTableModel::titleColumn, 230);
     window->close(); // quitting writes what the window looks like now
 
-    AppDelegate& second = launch(); // the fixture starts every window at 1280 x 820
+    Application& second = launch(); // the fixture starts every window at 1280 x 820
     EXPECT_TRUE(QTest::qWaitFor([&] { return second.window()->geometry() == frame; }))
         << text(second.window()->geometry());
     EXPECT_EQ(second.ui().splitter->sizes().front(), listWidth);
@@ -87,7 +87,7 @@ TEST_F(WindowStateTest, AWindowSavedOnAScreenThatIsGoneOpensOnTheOneThereIs) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize size(640, 480); // smaller than the window can be: it opens at its smallest
     setSetting("WindowFrame", QRect(screen.topRight() + QPoint(2000, 100), size));
-    AppDelegate& app = launch();
+    Application& app = launch();
     const QSize expected = size.expandedTo(app.window()->minimumSizeHint());
     ASSERT_TRUE(screen.width() >= expected.width() && screen.height() >= expected.height());
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(app.window()->geometry()); }))

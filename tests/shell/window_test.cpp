@@ -6,19 +6,25 @@
 #include "platform/FileLabels.h"
 #include "shell/FileCommands.h"
 #include "shell/FolderSelection.h"
+#include "shell/HelpMenu.h"
+#include "shell/KeyboardShortcuts.h"
 #include "shell/ListArrangement.h"
 #include "shell/MainWindow.h"
 #include "shell/MapPopover.h"
+#include "shell/PlaybackMenu.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
 #include "ui_MainWindow.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -35,27 +41,35 @@ std::vector<QString> column(const std::vector<TableRowPtr>& rows, const char* ke
     return out;
 }
 
-QAction* actionWithTag(QMenu* menu, int tag) {
-    for (QAction* action : menu->actions())
-        if (action->property("tag").toInt() == tag)
-            return action;
-    return nullptr;
+QStringList menuTitles(const QMenuBar* bar) {
+    QStringList titles;
+    for (const QAction* item : bar->actions())
+        titles << item->text().remove(QLatin1Char('&'));
+    return titles;
 }
 
 TEST_F(WindowTest, LaunchShowsTheFolderSelectionSheetAndSetsUpTheMenus) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     ASSERT_TRUE(app.selectionWindow()->isVisible());
     EXPECT_EQ(app.selectionWindow()->windowModality(), Qt::NonModal); // the menus stay usable
     EXPECT_TRUE(app.folderSelection().autodetectTeslaCamCheckbox()->isChecked());
     EXPECT_TRUE(list().content().empty()); // nothing is scanned before a folder is chosen
 
-    QMenu* applicationMenu = app.ui().menuCamdeck;
-    ASSERT_GT(applicationMenu->actions().size(), 2);
-    QAction* update = applicationMenu->actions()[2];
-    EXPECT_EQ(update->text(), "Check for Updates");
-    EXPECT_EQ(update->property("tag").toInt(), 1002);
-    EXPECT_FALSE(update->isEnabled()); // nothing selected
-    EXPECT_FALSE(app.ui().actionRateApp->isVisible());
+    // The menus as GNOME and KDE have them: no menu named after the application, Quit last in File,
+    // About last in Help, and updates left to the package manager.
+    const Ui::MainWindow& ui = app.ui();
+    EXPECT_EQ(menuTitles(ui.menubar), (QStringList{"File", "Video", "View", "Playback", "Help"}));
+    EXPECT_EQ(ui.menuFile->actions().last(), ui.actionQuit);
+    EXPECT_EQ(ui.actionQuit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(ui.menuHelp->actions().last(), ui.actionAbout);
+    EXPECT_EQ(ui.actionDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(ui.actionFullScreen->shortcut(), QKeySequence(Qt::Key_F11));
+    for (const QAction* item : app.window()->findChildren<QAction*>()) {
+        EXPECT_FALSE(item->text().contains("Update")) << item->text().toStdString();
+        EXPECT_FALSE(item->text().contains("App Store")) << item->text().toStdString();
+        EXPECT_FALSE(item->property("tag").isValid()) << item->text().toStdString();
+    }
+    EXPECT_FALSE(ui.actionFlag->isEnabled()); // nothing selected
     EXPECT_EQ(app.playerViews().size(), 4u);
     EXPECT_EQ(app.ui().rateLabel->text(), "1.0");
 
@@ -66,7 +80,7 @@ TEST_F(WindowTest, LaunchShowsTheFolderSelectionSheetAndSetsUpTheMenus) {
 
 TEST_F(WindowTest, LoadingAFolderListsItsVideosWithTheirIconsFlagsAndTypes) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
 
     EXPECT_FALSE(app.selectionWindow()->isVisible());
@@ -105,7 +119,7 @@ TEST_F(WindowTest, TextFromTheDriveIsShownAsWritten) {
     tree.file("TeslaCam/SavedClips/2021-05-01_12-00-00/event.json",
               R"({"city": "<b>Bold</b> & <img src=x>", "est_lat": "1", "est_lon": "2", "reason": "x"})");
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(tree.path("TeslaCam"));
     ASSERT_EQ(table().model()->rowCount(), 1);
     EXPECT_EQ(cell(0, VideoTableModel::cityColumn).toString(), "<b>Bold</b> & <img src=x>");
@@ -117,7 +131,7 @@ TEST_F(WindowTest, TextFromTheDriveIsShownAsWritten) {
 }
 
 TEST_F(WindowTest, DayModeStartsOnTheNewestDay) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     EXPECT_EQ(app.daySelection().currentlySelectedDate().date(), QDate(2024, 5, 12));
     EXPECT_EQ(column(shownRows(), "type"),
@@ -137,7 +151,7 @@ TEST_F(WindowTest, DayModeStartsOnTheNewestDay) {
 TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
     setSetting("ShowVideos", 2);
     setSetting("FilterBy", 5); // restored at launch: Sentry and Recent
-    AppDelegate& app = launch();
+    Application& app = launch();
     SegmentedControl* filter = app.ui().filterSegmentedControl;
     EXPECT_TRUE(filter->isSelectedForSegment(0));
     EXPECT_FALSE(filter->isSelectedForSegment(1));
@@ -159,7 +173,7 @@ TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
 
 TEST_F(WindowTest, TheFilterToggleShowsItsStateAndSaysWhatItDoes) {
     setSetting("FilterBy", 5); // Sentry and Recent on
-    AppDelegate& app = launch();
+    Application& app = launch();
     const auto buttons = app.ui().filterSegmentedControl->findChildren<QToolButton*>();
     ASSERT_EQ(buttons.size(), 3);
     const QStringList tips{"Show Sentry clips", "Show Saved clips", "Show Recent clips"};
@@ -180,7 +194,7 @@ TEST_F(WindowTest, TheFilterToggleShowsItsStateAndSaysWhatItDoes) {
 
 TEST_F(WindowTest, AtTheDefaultSizeEveryColumnReadsWithoutAHorizontalScrollBar) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.window()));
     ASSERT_EQ(app.window()->size(), QSize(1280, 820));
@@ -203,7 +217,7 @@ TEST_F(WindowTest, AtTheDefaultSizeEveryColumnReadsWithoutAHorizontalScrollBar) 
 
 TEST_F(WindowTest, SortByTypeOrdersEqualTypesByDateInTheChosenDirection) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     app.ui().actionSortType->trigger();
     for (QAction* direction : {app.ui().actionSortAscending, app.ui().actionSortDescending}) {
@@ -224,7 +238,7 @@ TEST_F(WindowTest, SortByTypeOrdersEqualTypesByDateInTheChosenDirection) {
 
 TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     const Ui::MainWindow& ui = app.ui();
     struct Case {
@@ -275,14 +289,12 @@ TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
 
 TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     const Ui::MainWindow& ui = app.ui();
-    QAction* update = actionWithTag(ui.menuCamdeck, 1002);
 
     EXPECT_FALSE(ui.actionFlag->isEnabled());
     EXPECT_FALSE(ui.actionDelete->isEnabled());
-    EXPECT_FALSE(update->isEnabled());
     EXPECT_FALSE(ui.actionExport->isEnabled());
     EXPECT_EQ(ui.actionPlayPause->text(), "Pause");
     EXPECT_FALSE(ui.actionJumpToSentryEvent->isEnabled());
@@ -290,7 +302,7 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
 
     selectRows({0});
     EXPECT_TRUE(ui.actionFlag->isEnabled());
-    EXPECT_TRUE(update->isEnabled());
+    EXPECT_TRUE(ui.actionReveal->isEnabled());
     EXPECT_TRUE(ui.actionExport->isEnabled());
     EXPECT_EQ(ui.actionPlayPause->text(), "Pause"); // playing
     QTest::keyClick(app.window(), Qt::Key_Period);  // pauses and steps
@@ -300,9 +312,21 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     EXPECT_FALSE(app.playbackSession().paused());
     ui.actionPlayPause->trigger();
     EXPECT_TRUE(app.playbackSession().paused());
+    EXPECT_TRUE(ui.actionRate1->isChecked()); // the stored rate is marked
     ui.actionRate4->trigger();
     EXPECT_EQ(ui.playbackRate->value(), 4);
     EXPECT_EQ(ui.rateLabel->text(), "4.0");
+    for (QAction* rate : app.playbackMenu().rateGroup()->actions())
+        EXPECT_EQ(rate->isChecked(), rate == ui.actionRate4) << rate->text().toStdString();
+    // The menu shows the playback keys and steps a frame like them.
+    EXPECT_EQ(ui.actionPlayPause->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(ui.actionPreviousFrame->shortcut(), QKeySequence(Qt::Key_Left));
+    EXPECT_EQ(ui.actionNextFrame->shortcut(), QKeySequence(Qt::Key_Right));
+    ui.playbackRate->setValue(2);
+    EXPECT_TRUE(ui.actionRate2->isChecked());
+    app.playbackSession().setPaused(false);
+    ui.actionNextFrame->trigger();
+    EXPECT_TRUE(app.playbackSession().paused());
 
     selectRows({0, 1}); // two selected: "Pause" even while paused
     app.playbackSession().setPaused(true);
@@ -310,15 +334,14 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     EXPECT_TRUE(ui.actionDelete->isEnabled());
     EXPECT_FALSE(ui.actionExport->isEnabled());
 
-    ui.actionTogglePlayerControls->trigger();
-    app.validateMenus();
+    ui.actionTogglePlayerControls->trigger(); // the title follows at once, not at the next opening
     EXPECT_EQ(ui.actionTogglePlayerControls->text(), "Autohide Player Controls");
     EXPECT_TRUE(platform::PreferenceManager().playerControlsAlwaysVisible());
 }
 
 TEST_F(WindowTest, RightClickSelectsTheRowUnderThePointerUnlessItIsSelected) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     const auto pointAt = [&](int row) { return table().visualRect(table().model()->index(row, 1)).center(); };
 
     // While the launch sheet is up there is no context menu.
@@ -344,7 +367,7 @@ TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
     const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(folder.teslaCam);
 
     selectRows({1, 4}); // an unflagged recent video and a flagged saved event
@@ -370,7 +393,7 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
     ASSERT_TRUE(folder.ok);
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(folder.teslaCam);
     const QString eventFolder = shownRows()[0]->url;
 
@@ -403,7 +426,7 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
 TEST_F(WindowTest, RevealFallsBackToOpeningTheFoldersWithoutAFileManager) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     selectRows({0, 1});
     app.ui().actionReveal->trigger();
@@ -414,18 +437,102 @@ TEST_F(WindowTest, RevealFallsBackToOpeningTheFoldersWithoutAFileManager) {
 }
 
 TEST_F(WindowTest, HelpCommandsOpenTheBuildsAddresses) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.ui().actionShowHelp->trigger();
-    app.rateKilnor();
     app.ui().actionReportIssue->trigger();
-    app.checkForUpdates();
-    EXPECT_EQ(opened_, (QList<QUrl>{QUrl(CAMDECK_HELP_URL), QUrl(CAMDECK_REVIEW_URL),
-                                    QUrl(CAMDECK_SUPPORT_URL), QUrl(CAMDECK_RELEASES_URL)}));
-    EXPECT_EQ(platform::PreferenceManager().objectForKey("Feedback").toInt(), 2);
+    EXPECT_EQ(opened_, (QList<QUrl>{QUrl(CAMDECK_HELP_URL), QUrl(CAMDECK_SUPPORT_URL)}));
+    EXPECT_EQ(app.helpMenu().failureMessage(), nullptr);
+}
+
+TEST_F(WindowTest, HelpFallsBackToTheInstalledReadmeAndSaysWhenNothingOpens) {
+    Application& app = launch();
+    opens_ = [](const QUrl&) { return false; }; // no browser, no text viewer
+    app.ui().actionShowHelp->trigger();
+    EXPECT_EQ(opened_, (QList<QUrl>{QUrl(CAMDECK_HELP_URL)})); // and no README installed
+    auto* message = qobject_cast<QMessageBox*>(app.helpMenu().failureMessage());
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().contains(CAMDECK_HELP_URL));
+    message->close();
+
+    // A README is there and opens where the page does not: nothing to say.
+    QFile readme(settingsDir_.filePath("README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    opened_.clear();
+    opens_ = [](const QUrl& url) { return url.isLocalFile(); };
+    app.ui().actionReportIssue->trigger();
+    EXPECT_EQ(opened_, (QList<QUrl>{QUrl(CAMDECK_SUPPORT_URL), QUrl::fromLocalFile(readme.fileName())}));
+    EXPECT_TRUE(app.helpMenu().failureMessage() == nullptr || !app.helpMenu().failureMessage()->isVisible());
+}
+
+TEST_F(WindowTest, KeyboardShortcutsListsTheMenusKeys) {
+    Application& app = launch();
+    app.ui().actionKeyboardShortcuts->trigger();
+    QDialog* dialog = app.helpMenu().keyboardShortcuts();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    std::map<QString, QString> keys;
+    for (const ShortcutRow& row : keyboardShortcutRows(app.ui().menubar))
+        keys[row.command] = row.keys;
+    EXPECT_EQ(keys["Pause"], "Space");
+    EXPECT_EQ(keys["Previous Frame"], "Left, ,");
+    EXPECT_EQ(keys["Next Frame"], "Right, .");
+    EXPECT_EQ(keys["Quit"], "Ctrl+Q");
+    EXPECT_EQ(keys["Full Screen"], "F11, Esc");
+    EXPECT_EQ(keys["Delete…"], "Del");
+    EXPECT_EQ(keys.count("Clear Menu"), 0u); // items without a key are left out
+}
+
+TEST_F(WindowTest, FullScreenShowsThePlayerAloneUntilEscape) {
+    Application& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    const Ui::MainWindow& ui = app.ui();
+    ui.actionFullScreen->trigger();
+    EXPECT_TRUE(app.window()->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(ui.actionFullScreen->isChecked());
+    EXPECT_FALSE(ui.listArea->isVisible());
+    EXPECT_FALSE(ui.menubar->isVisible());
+    EXPECT_TRUE(ui.playerArea->isVisible());
+
+    QTest::keyClick(app.window(), Qt::Key_Escape);
+    EXPECT_FALSE(app.window()->windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(ui.actionFullScreen->isChecked());
+    EXPECT_TRUE(ui.listArea->isVisible());
+    EXPECT_TRUE(ui.menubar->isVisible());
+    QTest::keyClick(app.window(), Qt::Key_Escape); // outside full screen Escape changes nothing
+    EXPECT_FALSE(app.window()->windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(WindowTest, ADroppedFolderOpensAndJoinsOpenRecent) {
+    Application& app = launch();
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        const QPoint at = app.window()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.window(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.window(), &dropped);
+        return enter.isAccepted();
+    };
+    // A file, or several folders, are not taken.
+    QFile file(settingsDir_.filePath("a-file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(file.fileName())}));
+    EXPECT_FALSE(
+        drop({QUrl::fromLocalFile(sharedFolder().teslaCam), QUrl::fromLocalFile(settingsDir_.path())}));
+    EXPECT_TRUE(list().content().empty());
+
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(sharedFolder().teslaCam)}));
+    EXPECT_EQ(list().content().size(), 6u);
+    EXPECT_FALSE(app.selectionWindow()->isVisible());
+    ASSERT_FALSE(app.ui().menuOpenRecent->actions().isEmpty());
+    EXPECT_EQ(app.ui().menuOpenRecent->actions().first()->text(), sharedFolder().teslaCam);
 }
 
 TEST_F(WindowTest, ChoosingAFolderLoadsItAndRemembersIt) {
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.ui().actionOpen->trigger();
     QFileDialog* chooser = app.folderChooser();
     ASSERT_NE(chooser, nullptr);
@@ -450,7 +557,7 @@ TEST_F(WindowTest, ChoosingAFolderLoadsItAndRemembersIt) {
 
 TEST_F(WindowTest, MapPopoverShowsTheEventsPinWithItsCalloutOpen) {
     setSetting("ShowVideos", 2);
-    AppDelegate& app = launch();
+    Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     MapPopover* popover = app.mapPopover();
 

@@ -22,9 +22,9 @@ namespace {
 
 class TelemetryWindowTest : public WindowTest {
 protected:
-    AppDelegate& launchOnFolder() {
+    Application& launchOnFolder() {
         setSetting("ShowVideos", 2); // all videos
-        AppDelegate& app = launch();
+        Application& app = launch();
         const QString folder = qEnvironmentVariable("CAMDECK_SHOTS_FOLDER");
         app.loadFolder(folder.isEmpty() ? sharedFolder().teslaCam : folder);
         return app;
@@ -36,9 +36,9 @@ protected:
                 return int(i);
         return -1;
     }
-    TelemetryPresenter& telemetry() { return *delegate().telemetry(); }
+    TelemetryPresenter& telemetry() { return *application().telemetry(); }
     MultiCameraSession& session() {
-        return static_cast<WindowPlaybackSession&>(delegate().playbackSession()).session();
+        return static_cast<WindowPlaybackSession&>(application().playbackSession()).session();
     }
     // Selects the video and waits for its track.
     void play(const QString& stamp) {
@@ -80,7 +80,7 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 5000));
     ASSERT_TRUE(overlay->values());
     // Over the front camera's view.
-    const QRect front = delegate().playerViews().at(Camera::front)->geometry();
+    const QRect front = application().playerViews().at(Camera::front)->geometry();
     EXPECT_TRUE(front.contains(overlay->geometry())) << "inside the front tile";
 
     // The values are those of the moment on screen, also while paused after a seek.
@@ -89,7 +89,7 @@ TEST_F(TelemetryWindowTest, OverlayFollowsThePlayingVideo) {
     const auto expected = telemetry().telemetry()->valuesAt(session().clock()->time().seconds());
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->values() == expected; }, 2000));
     seekForShot();
-    saveShot(delegate().window(), "overlay");
+    saveShot(application().window(), "overlay");
 
     // Hidden with the menu item, and remembered.
     item->trigger();
@@ -116,7 +116,7 @@ TEST_F(TelemetryWindowTest, AVideoWithoutTelemetryShowsNothingAndGreysTheItem) {
     EXPECT_FALSE(telemetry().showTelemetryItem()->isEnabled());
     EXPECT_FALSE(telemetry().overlay()->isVisible());
     EXPECT_FALSE(telemetry().speedGraph()->isVisible());
-    EXPECT_FALSE(delegate().mapPopover()->trackView()->hasTrack());
+    EXPECT_FALSE(application().mapPopover()->trackView()->hasTrack());
 }
 
 TEST_F(TelemetryWindowTest, SpeedGraphRunsAlongTheScrubber) {
@@ -138,11 +138,11 @@ TEST_F(TelemetryWindowTest, SpeedGraphRunsAlongTheScrubber) {
         }
     seekForShot();
     saveShot(strip, "speed-graph");
-    saveShot(delegate().window(), "window-with-graph");
+    saveShot(application().window(), "window-with-graph");
 }
 
 TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
-    AppDelegate& app = launchOnFolder();
+    Application& app = launchOnFolder();
     play(driveStamp);
     MapPopover* popover = app.mapPopover();
     MapTrackView* track = popover->trackView();

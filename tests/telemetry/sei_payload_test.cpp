@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/UserDataSei.h"
 #include "telemetry/NalUnits.h"
 #include "telemetry/SeiPayload.h"
 #include "telemetry/SeiWriter.h"
@@ -7,6 +8,7 @@
 
 using namespace camdeck::telemetry;
 using ByteVector = std::vector<std::uint8_t>;
+using camdeck::media::addEmulationPrevention;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "telemetry/VideoTelemetry.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace camdeck;
@@ -25,6 +26,27 @@ QString driveFile(int minute, const char* camera) {
     return telemetryFootage().driveFolder() +
            QDateTime(QDate(2024, 5, 11), QTime(12, 3 + minute, 27)).toString("/yyyy-MM-dd_HH-mm-ss-") +
            camera + ".mp4";
+}
+
+// A copy of `source` with the 32-bit numbers at `patches` (byte offsets after the named box type, which
+// is looked up from the end, where the index lies) replaced.
+struct Patch {
+    const char* box;
+    int offset;
+    quint32 value;
+};
+QString patchedCopy(const QTemporaryDir& dir, const QString& source, const std::vector<Patch>& patches) {
+    QFile in(source);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    for (const Patch& patch : patches) {
+        const qsizetype at = bytes.lastIndexOf(patch.box) + patch.offset;
+        qToBigEndian(patch.value, bytes.data() + at);
+    }
+    const QString path = dir.filePath("patched.mp4");
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size());
+    return path;
 }
 
 } // namespace
@@ -55,6 +77,22 @@ TEST(FileTelemetry, FilesWithoutTelemetryKeepTheirFrameTimes) {
     ASSERT_TRUE(QFile::copy(driveFile(0, "front"), stub));
     ASSERT_TRUE(footage::truncateFile(stub, 300));
     EXPECT_FALSE(readFileTelemetry(stub.toStdString()).hasTelemetry);
+}
+
+// The counts in a file's index are claims: a frame count of 1.6e9 in a small file neither reserves
+// memory for it nor stops the reading.
+TEST(FileTelemetry, AFrameCountTheFileCannotHoldIsNotBelieved) {
+    const QString source = driveFile(0, "front");
+    const FileTelemetry original = readFileTelemetry(source.toStdString());
+    for (const quint32 count : {1'600'000'000u, 0xFFFFFFFFu}) {
+        QTemporaryDir dir;
+        // stts: version and flags, entry count, then the first entry's sample count.
+        const FileTelemetry read =
+            readFileTelemetry(patchedCopy(dir, source, {{"stts", 12, count}}).toStdString());
+        ASSERT_EQ(read.frames.size(), original.frames.size()) << count;
+        EXPECT_TRUE(read.hasTelemetry);
+        EXPECT_EQ(*read.frames.back().values, *original.frames.back().values);
+    }
 }
 
 TEST(VideoTelemetry, MinutesSitInTheirSlotsWithAGapWhereNoFileCarriesAny) {

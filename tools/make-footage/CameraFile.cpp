@@ -5,6 +5,7 @@
 #include "make-footage/DriveTelemetry.h"
 #include "make-footage/FrameCode.h"
 #include "media/FFmpegHandles.h"
+#include "media/UserDataSei.h"
 
 #include <QFile>
 #include <QFont>
@@ -201,7 +202,8 @@ QString encode(Encoder& encoder, const AVFrame* frame, const FrameDurations& dur
         packet->duration = durations.durationAt(packet->pts);
         if (encoder.recipe->frameSei) {
             const int frame = frameShownAt(*encoder.recipe, packet->pts);
-            if (!prependNalUnit(packet, encoder.recipe->frameSei(frame, packet->pts / 10000.0)))
+            if (!media::insertNalUnitBeforeFirstSlice(*packet, media::VideoCodec::h264,
+                                                      encoder.recipe->frameSei(frame, packet->pts / 10000.0)))
                 return QStringLiteral("could not add telemetry");
         }
         av_packet_rescale_ts(packet, kTimeBase, encoder.stream->time_base);

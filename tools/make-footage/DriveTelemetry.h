@@ -12,10 +12,6 @@
 #include <utility>
 #include <vector>
 
-extern "C" {
-struct AVPacket;
-}
-
 namespace camdeck::footage {
 
 struct DriveTelemetrySpec {
@@ -29,8 +25,5 @@ void addDriveTelemetry(CameraFileSpec& recipe, double driveSeconds);
 
 // Whether this minute's file of `camera` is listed as carrying none.
 bool withoutTelemetry(const DriveTelemetrySpec& drive, int minute, const QString& camera);
-
-// Puts the NAL unit, with an Annex B start code, in front of the packet's data.
-bool prependNalUnit(AVPacket* packet, std::span<const std::uint8_t> nalUnit);
 
 } // namespace camdeck::footage

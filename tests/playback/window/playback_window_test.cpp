@@ -9,7 +9,7 @@
 #include "playback/PlayerBackgroundView.h"
 #include "playback/PlayerControls.h"
 #include "playback/ScrubberView.h"
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
@@ -56,13 +56,13 @@ protected:
         ASSERT_TRUE(footageFolder().ok) << footageFolder().error.toStdString();
         platform::PreferenceManager::setStorePath(settings_.filePath("camdeck.conf"));
         AppServices services;
-        services.openUrl = [](const QUrl&) {};
+        services.openUrl = [](const QUrl&) { return true; };
         services.mountInfoPath = settings_.filePath("no-mountinfo");
         services.sysClassBlock = settings_.filePath("no-sys");
-        app_ = std::make_unique<AppDelegate>(services);
+        app_ = std::make_unique<Application>(services);
         app_->window()->resize(1280, 820);
         app_->window()->show();
-        app_->applicationDidFinishLaunching();
+        app_->start();
         app_->loadFolder(footageFolder().teslaCam);
         ASSERT_EQ(app_->tableModel()->rowCount(), 1);
         app_->tableView()->selectRow(0);
@@ -80,18 +80,13 @@ protected:
     const PlayerAreaViews& views() {
         return static_cast<WindowPlaybackSession&>(app_->playbackSession()).playbackWindow()->views();
     }
-    QAction* menuItem(int tag) {
-        for (QAction* item : app_->window()->findChildren<QAction*>())
-            if (item->property("tag").toInt() == tag)
-                return item;
-        return nullptr;
-    }
+    QAction* menuItem(const char* name) { return app_->window()->findChild<QAction*>(name); }
     std::int64_t shownIndex(Camera camera) {
         return footage::decodeFrameIndex(views().playerViews.at(camera)->player()->currentFrame().image);
     }
 
     QTemporaryDir settings_;
-    std::unique_ptr<AppDelegate> app_;
+    std::unique_ptr<Application> app_;
 };
 
 TEST_F(PlaybackWindowTest, SelectingTheVideoPlaysItsFourCamerasInThePlayerArea) {
@@ -143,14 +138,17 @@ TEST_F(PlaybackWindowTest, KeysPauseAndStepTheCamerasTogether) {
 TEST_F(PlaybackWindowTest, TheRateMenuAndSliderSetTheRateAndItsLabel) {
     auto* slider = app_->window()->findChild<QSlider*>("playbackRate");
     auto* label = app_->window()->findChild<QLabel*>("rateLabel");
-    menuItem(2007)->trigger();
+    menuItem("actionRate7")->trigger();
+    EXPECT_TRUE(menuItem("actionRate7")->isChecked());
     EXPECT_EQ(label->text(), "7.0");
     EXPECT_EQ(slider->value(), 7);
     EXPECT_TRUE(waitUntil([&] { return session().clock()->rate() == 7.0; }));
     slider->setValue(3);
     EXPECT_EQ(label->text(), "3.0");
+    EXPECT_TRUE(menuItem("actionRate3")->isChecked()); // the menu marks the rate the slider set
+    EXPECT_FALSE(menuItem("actionRate7")->isChecked());
     EXPECT_FLOAT_EQ(platform::PreferenceManager().defaultRate(), 3.0f);
-    menuItem(2000)->trigger();
+    menuItem("actionPlayPause")->trigger();
     EXPECT_TRUE(session().paused());
     EXPECT_TRUE(app_->playbackSession().paused());
 }

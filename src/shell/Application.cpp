@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/AppDelegate.h"
+#include "shell/Application.h"
 
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
@@ -7,17 +7,19 @@
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
 #include "platform/Volumes.h"
-#include "shell/AboutDialog.h"
-#include "shell/BuildSettings.h"
 #include "shell/ExportCommands.h"
 #include "shell/FileCommands.h"
 #include "shell/FlagValueTransformer.h"
 #include "shell/FolderSelection.h"
+#include "shell/FullScreenMode.h"
+#include "shell/HelpMenu.h"
 #include "shell/ListArrangement.h"
+#include "shell/ListChoices.h"
 #include "shell/ListNotice.h"
 #include "shell/MainWindow.h"
 #include "shell/MapPopover.h"
 #include "shell/NoticeBar.h"
+#include "shell/PlaybackMenu.h"
 #include "shell/ProgressSheet.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
@@ -26,7 +28,6 @@
 #include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
-#include "shell/WindowKeys.h"
 #include "shell/WindowPlaybackSession.h"
 #include "shell/WindowStateKeeper.h"
 #include "transcoding/BatchJournal.h"
@@ -70,12 +71,14 @@ template <typename T> T* required(T* object, const char* name) {
 
 } // namespace
 
-AppDelegate::AppDelegate(AppServices services, QObject* parent)
+Application::Application(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), scan_(tableArrayController_),
       playback_(std::make_unique<WindowPlaybackSession>()) {
     initResources();
     if (!services_.openUrl)
-        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        services_.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    if (services_.readmePath.isEmpty())
+        services_.readmePath = QStringLiteral("/usr/share/doc/camdeck/README.md");
     if (!services_.makeTileFetcher)
         services_.makeTileFetcher = [] {
             const QString cache =
@@ -97,7 +100,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
 // The window goes last (it is the first member), after the list controller its table's model reads:
 // so the window is hidden and the table let go of that model while both are still there. Otherwise
 // closing the window during its destruction lays the table out against a destroyed list.
-AppDelegate::~AppDelegate() {
+Application::~Application() {
     if (window_) {
         window_->hide();
     }
@@ -106,7 +109,7 @@ AppDelegate::~AppDelegate() {
     }
 }
 
-void AppDelegate::buildInterface() {
+void Application::buildInterface() {
     window_ = std::make_unique<MainWindow>();
     ui_ = std::make_unique<Ui::MainWindow>();
     ui_->setupUi(window_.get());
@@ -115,13 +118,12 @@ void AppDelegate::buildInterface() {
     static_cast<WindowPlaybackSession&>(*playback_)
         .attach({ui_->playerEnclosingView, ui_->scrubberView, ui_->playerControls, ui_->playbackRate,
                  ui_->rateLabel, ui_->playerControlsAlwaysVisibleButton});
-    window_->keyDelegate = [this](int keyCode) { return windowKeyDown(keyCode); };
 
     folderSelection_ = new FolderSelection(window_.get(), ui_->menuOpenRecent, ui_->actionClearRecent,
                                            services_.mountInfoPath, services_.sysClassBlock, this);
     connect(folderSelection_, &FolderSelection::openTeslacamFolderClicked, this,
-            &AppDelegate::openTeslacamFolder);
-    connect(folderSelection_, &FolderSelection::folderChosen, this, &AppDelegate::loadFolder);
+            &Application::selectTeslaCamFolder);
+    connect(folderSelection_, &FolderSelection::folderChosen, this, &Application::loadFolder);
 
     noticeBar_ = new NoticeBar(window_.get());
     ui_->listAreaLayout->insertWidget(ui_->listAreaLayout->indexOf(ui_->tableView), noticeBar_);
@@ -137,6 +139,11 @@ void AppDelegate::buildInterface() {
     ui_->tableView->setContextMenu(contextMenu_);
 
     ui_->sortByPopUpButton->setMenu(ui_->menuSort);
+    ui_->actionSortDate->setData(sortTag::date);
+    ui_->actionSortLocation->setData(sortTag::location);
+    ui_->actionSortType->setData(sortTag::type);
+    ui_->actionSortAscending->setData(sortTag::ascending);
+    ui_->actionSortDescending->setData(sortTag::descending);
     arrangement_ =
         new ListArrangement(tableArrayController_,
                             {ui_->showSegmentedControl, ui_->filterSegmentedControl, ui_->sortByPopUpButton,
@@ -149,32 +156,36 @@ void AppDelegate::buildInterface() {
         arrangement_->computeDayCounts();
         daySelection().reloadMonth();
     };
-    fileCommands_->selectionDidChange = [this] { tableViewSelectionDidChange(); };
-    fileCommands_->openFolder = services_.openUrl;
+    fileCommands_->selectionDidChange = [this] { playSelectedVideo(); };
+    fileCommands_->openFolder = [open = services_.openUrl](const QUrl& url) { open(url); };
 
     exportCommands_ = new ExportCommands(
         window_.get(), static_cast<WindowPlaybackSession&>(*playback_), ui_->actionExport,
-        ui_->actionTranscode, [this] { tableViewSelectionDidChange(); }, this);
-    connect(exportCommands_, &ExportCommands::commandsChanged, this, &AppDelegate::validateMenus);
+        ui_->actionTranscode, [this] { playSelectedVideo(); }, this);
+    connect(exportCommands_, &ExportCommands::commandsChanged, this, &Application::updateSelectionActions);
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
     telemetry_ = new TelemetryPresenter(static_cast<WindowPlaybackSession&>(*playback_), ui_->menuPlayback,
                                         mapPopover_, this);
 
+    playbackMenu_ = new PlaybackMenu(*ui_, *playback_, this);
+    helpMenu_ = new HelpMenu(*ui_, window_.get(), services_.openUrl, services_.readmePath, this);
+    fullScreen_ = new FullScreenMode(window_.get(), ui_->actionFullScreen, ui_->listArea, this);
+
     windowStateKeeper_ =
         new WindowStateKeeper(window_.get(), ui_->splitter, ui_->tableView->horizontalHeader(), this);
 
     listNotice_ = new ListNotice(ui_->tableView);
-    connect(listNotice_, &ListNotice::chooseFolderClicked, this, &AppDelegate::selectTeslaCamFolder);
+    connect(listNotice_, &ListNotice::chooseFolderClicked, this, &Application::selectTeslaCamFolder);
     connect(&tableArrayController_, &VideoListController::contentChanged, this,
-            &AppDelegate::updateListNotice);
+            &Application::updateListNotice);
     updateListNotice();
     // The launch sheet does not block the window; its keys should work while it has the focus too.
     folderSelection_->selectionWindow()->addAction(ui_->actionOpen);
 }
 
-void AppDelegate::updateListNotice() {
+void Application::updateListNotice() {
     if (!scan_.currentTeslaCamFolder) {
         listNotice_->showNoFolder();
     } else if (!tableArrayController_.content().empty()) {
@@ -185,47 +196,43 @@ void AppDelegate::updateListNotice() {
     }
 }
 
-void AppDelegate::connectActions() {
+void Application::connectActions() {
     const Ui::MainWindow& ui = *ui_;
-    connect(ui.actionOpen, &QAction::triggered, this, &AppDelegate::selectTeslaCamFolder);
-    connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit);
-    connect(ui.actionAbout, &QAction::triggered, this, &AppDelegate::showAbout);
-    connect(ui.actionFlag, &QAction::triggered, this, &AppDelegate::flagSelected);
-    connect(ui.actionDelete, &QAction::triggered, this, &AppDelegate::deleteSelected);
-    // The Delete key asks the same as Ctrl+Backspace.
-    ui.actionDelete->setShortcuts({ui.actionDelete->shortcut(), QKeySequence(QKeySequence::Delete)});
-    connect(ui.actionReveal, &QAction::triggered, this, &AppDelegate::showInFinderWithSender);
-    connect(ui.actionShowMap, &QAction::triggered, this, &AppDelegate::showMapPopover);
-    connect(ui.mapButton, &QToolButton::clicked, this, &AppDelegate::showMapPopover);
-    connect(ui.actionShowHelp, &QAction::triggered, this, &AppDelegate::showHelp);
-    connect(ui.actionRateApp, &QAction::triggered, this, &AppDelegate::rateKilnor);
-    connect(ui.actionReportIssue, &QAction::triggered, this, &AppDelegate::reportAnIssue);
-    connect(ui.actionTogglePlayerControls, &QAction::triggered, this,
-            &AppDelegate::togglePlayerControlsVisibility);
-    for (QAction* item : ui.menuPlayback->actions()) {
-        const int tag = item->property("tag").toInt();
-        if (tag >= 2000 && tag <= 2010)
-            connect(item, &QAction::triggered, this, [this, item] { menuActionSetRate(item); });
-    }
-    for (QAction* item : ui.menuSort->actions())
-        if (item->property("tag").isValid())
-            connect(item, &QAction::triggered, this, [this, item] { sortPopUpMenuItemSelected(item); });
-    connect(ui.showSegmentedControl, &SegmentedControl::activated, this, &AppDelegate::changeShowSelection);
-    connect(ui.filterSegmentedControl, &SegmentedControl::activated, this,
-            &AppDelegate::changeDisplayedVideos);
-    connect(ui.playbackRate, &QSlider::valueChanged, this, &AppDelegate::setRate);
-    connect(ui.tableView, &VideoListView::selectedRowsChanged, this,
-            &AppDelegate::tableViewSelectionDidChange);
+    ui.actionOpen->setShortcut(QKeySequence::Open);
+    // Not every desktop's key theme names a Quit key; GNOME and KDE both use Ctrl+Q.
+    const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    ui.actionQuit->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)}
+                                                   : quitKeys);
+    ui.actionDelete->setShortcut(QKeySequence::Delete);
+    connect(ui.actionOpen, &QAction::triggered, this, &Application::selectTeslaCamFolder);
+    connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+    connect(ui.actionFlag, &QAction::triggered, this, &Application::flagSelected);
+    connect(ui.actionDelete, &QAction::triggered, this, &Application::deleteSelected);
+    connect(ui.actionReveal, &QAction::triggered, this, &Application::revealInFileManager);
+    connect(ui.actionShowMap, &QAction::triggered, this, &Application::showMapPopover);
+    connect(ui.mapButton, &QToolButton::clicked, this, &Application::showMapPopover);
+    connect(window_.get(), &MainWindow::playbackKeyPressed, playbackMenu_, &PlaybackMenu::handleKey);
+    connect(window_.get(), &MainWindow::folderDropped, this, &Application::openFolderFromOutside);
+    // The menu bar's keys keep working while it is put away in full screen.
+    for (QAction* item : window_->findChildren<QAction*>())
+        if (!item->shortcut().isEmpty() && item->shortcutContext() == Qt::WindowShortcut)
+            window_->addAction(item);
 
-    for (QMenu* menu : window_->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
-    connect(playback_.get(), &PlaybackSession::pausedChanged, this, &AppDelegate::validateMenus);
+    connect(ui.showSegmentedControl, &SegmentedControl::activated, arrangement_,
+            &ListArrangement::changeShowSelection);
+    connect(ui.filterSegmentedControl, &SegmentedControl::activated, arrangement_,
+            &ListArrangement::changeDisplayedVideos);
+    connect(ui.menuSort, &QMenu::triggered, arrangement_,
+            [this](QAction* item) { arrangement_->sortPopUpMenuItemSelected(item->data().toInt()); });
+    connect(ui.tableView, &VideoListView::selectedRowsChanged, this, &Application::playSelectedVideo);
+    connect(ui.tableView, &VideoListView::selectedRowsChanged, this, &Application::updateSelectionActions);
+
     // Both direct: the month view builds its cells right after announcing a week count, from the
     // counts recomputed here.
     CalendarMonthlyView* monthView = ui.calendarView->monthView();
     connect(monthView, &CalendarMonthlyView::currentlySelectedDateChanged, this,
-            &AppDelegate::selectedDateChanged, Qt::DirectConnection);
-    connect(monthView, &CalendarMonthlyView::weeksInMonthChanged, this, &AppDelegate::weeksInMonthChanged,
+            &Application::selectedDateChanged, Qt::DirectConnection);
+    connect(monthView, &CalendarMonthlyView::weeksInMonthChanged, this, &Application::weeksInMonthChanged,
             Qt::DirectConnection);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -233,41 +240,36 @@ void AppDelegate::connectActions() {
     });
 }
 
-QDialog* AppDelegate::selectionWindow() const {
+QDialog* Application::selectionWindow() const {
     return folderSelection_->selectionWindow();
 }
-QFileDialog* AppDelegate::folderChooser() const {
+QFileDialog* Application::folderChooser() const {
     return folderSelection_->folderChooser();
 }
-VideoListView* AppDelegate::tableView() const {
+VideoListView* Application::tableView() const {
     return ui_->tableView;
 }
-CalendarView* AppDelegate::calendarView() const {
+CalendarView* Application::calendarView() const {
     return ui_->calendarView;
 }
-CalendarMonthlyView& AppDelegate::daySelection() const {
+CalendarMonthlyView& Application::daySelection() const {
     return *ui_->calendarView->monthView();
 }
 
 // ---- Launch ----
 
-void AppDelegate::applicationDidFinishLaunching() {
+void Application::start() {
     mapCameraViews();
     printDiagnostic(QStringLiteral("application did finish launching"));
-
-    insertUpdateMenuItem();
-    for (QAction* item : required(ui_->menuHelp, "menuHelp")->actions())
-        if (item->text() == QLatin1String("Rate Kilnor on the App Store"))
-            item->setVisible(false);
     restoreSettings();
     windowStateKeeper_->restore();
     // Part of the player's hover handling needs mouse moves without a pressed button.
     window_->centralWidget()->setMouseTracking(true);
     folderSelection_->showSheet();
-    validateMenus();
+    updateSelectionActions();
 }
 
-void AppDelegate::mapCameraViews() {
+void Application::mapCameraViews() {
     // The camera views stand in the player area under their identifiers; until the playback work
     // brings its own views, the placeholders there are what the cameras map to.
     for (QWidget* view :
@@ -277,16 +279,7 @@ void AppDelegate::mapCameraViews() {
     }
 }
 
-void AppDelegate::insertUpdateMenuItem() {
-    QMenu* applicationMenu = required(ui_->menuCamdeck, "application menu");
-    checkForUpdatesItem_ = new QAction(QStringLiteral("Check for Updates"), applicationMenu);
-    checkForUpdatesItem_->setProperty("tag", 1002);
-    connect(checkForUpdatesItem_, &QAction::triggered, this, &AppDelegate::checkForUpdates);
-    const auto items = applicationMenu->actions();
-    applicationMenu->insertAction(items.size() > 2 ? items[2] : nullptr, checkForUpdatesItem_);
-}
-
-void AppDelegate::restoreSettings() {
+void Application::restoreSettings() {
     arrangement_->applyFilterSegments();
     if (settings::showVideos() == 1) {
         ui_->showSegmentedControl->setSelected(true, 0);
@@ -295,36 +288,20 @@ void AppDelegate::restoreSettings() {
         ui_->showSegmentedControl->setSelected(true, 1);
         arrangement_->showListPane();
     }
-    const float rate = settings::defaultRate();
-    {
-        const QSignalBlocker blocker(ui_->playbackRate);
-        ui_->playbackRate->setValue(int(rate));
-    }
-    ui_->rateLabel->setText(QString::number(rate, 'f', 1));
-    ui_->playerControlsAlwaysVisibleButton->setChecked(settings::playerControlsAlwaysVisible());
+    playbackMenu_->restore();
 }
 
 // ---- Folder selection and loading ----
 
-void AppDelegate::selectTeslaCamFolder() {
+void Application::selectTeslaCamFolder() {
     folderSelection_->chooseFootageFolder();
 }
-void AppDelegate::openTeslacamFolder() {
-    selectTeslaCamFolder();
-}
-void AppDelegate::toggleAutodetectTeslaCam() {
-    folderSelection_->toggleAutodetectTeslaCam();
-}
-void AppDelegate::terminateTeslaCam() {
-    folderSelection_->terminateTeslaCam();
-}
-
-bool AppDelegate::applicationOpenFile(const QString& path) {
+void Application::openFolderFromOutside(const QString& path) {
     loadFolder(path);
-    return true;
+    folderSelection_->noteRecentFolder(path);
 }
 
-void AppDelegate::loadFolder(const QString& path) {
+void Application::loadFolder(const QString& path) {
     // Re-encodings interrupted earlier are finished or undone before the folder is read, so the list
     // shows the footage as it is now; the user is told once.
     const std::vector<RecoveredBatch> recovered = recoverInterruptedBatches(path);
@@ -352,7 +329,8 @@ void AppDelegate::loadFolder(const QString& path) {
     ui_->tableView->viewport()->update();
     window_->activateWindow();
     window_->raise();
-    validateMenus();
+    // A new set of rows resets the list, which empties the selection without a word.
+    updateSelectionActions();
     if (!recovered.empty()) {
         QStringList lines;
         for (const RecoveredBatch& batch : recovered)
@@ -369,21 +347,10 @@ void AppDelegate::loadFolder(const QString& path) {
 
 // ---- The list ----
 
-void AppDelegate::changeShowSelection() {
-    arrangement_->changeShowSelection();
-}
-void AppDelegate::changeDisplayedVideos() {
-    arrangement_->changeDisplayedVideos();
-}
-
-void AppDelegate::sortPopUpMenuItemSelected(QAction* item) {
-    arrangement_->sortPopUpMenuItemSelected(item->property("tag").toInt());
-}
-
-void AppDelegate::selectedDateChanged() {
+void Application::selectedDateChanged() {
     printDiagnostic(
         QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.currentlySelectedDate "
-                       "ofObject: AppDelegate change: new = ") +
+                       "ofObject: Application change: new = ") +
         daySelection().currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
     printDiagnostic(QStringLiteral("currentlySelectedDate"));
     ui_->calendarView->setFocus();
@@ -393,14 +360,14 @@ void AppDelegate::selectedDateChanged() {
     playback_->unloadVideo();
 }
 
-void AppDelegate::weeksInMonthChanged() {
+void Application::weeksInMonthChanged() {
     printDiagnostic(QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.weeksInMonth "
-                                   "ofObject: AppDelegate change: new = ") +
+                                   "ofObject: Application change: new = ") +
                     QString::number(daySelection().weeksInMonth()) + QStringLiteral(" context: none"));
     arrangement_->computeDayCounts();
 }
 
-void AppDelegate::tableViewSelectionDidChange() {
+void Application::playSelectedVideo() {
     const auto selected = ui_->tableView->selectedRows();
     if (selected.size() == 1) {
         playback_->currentRow = selected.front();
@@ -408,124 +375,39 @@ void AppDelegate::tableViewSelectionDidChange() {
     } else {
         playback_->unloadVideo();
     }
-    validateMenus();
+    updateSelectionActions();
 }
 
 // ---- File commands and the map ----
 
-void AppDelegate::flagSelected() {
+void Application::flagSelected() {
     fileCommands_->flagSelected();
 }
-void AppDelegate::deleteSelected() {
+void Application::deleteSelected() {
     fileCommands_->deleteSelected();
 }
-void AppDelegate::showInFinderWithSender() {
-    fileCommands_->showInFinder();
+void Application::revealInFileManager() {
+    fileCommands_->revealInFileManager();
 }
 
-void AppDelegate::showMapPopover() {
+void Application::showMapPopover() {
     mapPopover_->showMapPopover(int(ui_->tableView->selectedRowNumbers().size()), playback_->currentRow,
                                 ui_->mapButton);
 }
 
-// ---- Help, updates, playback menu ----
-
-void AppDelegate::checkForUpdates() {
-    // The updater of this build is the release page.
-    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::releasesUrl)));
-    printDiagnostic(QStringLiteral("check for updates"));
+AboutDialog* Application::aboutDialog() const {
+    return helpMenu_->aboutDialog();
 }
 
-void AppDelegate::showHelp() {
-    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::helpUrl)));
-}
-
-void AppDelegate::rateKilnor() {
-    settings::setValue(QStringLiteral("Feedback"), 2);
-    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::reviewUrl)));
-}
-
-void AppDelegate::reportAnIssue() {
-    services_.openUrl(QUrl(QString::fromUtf8(buildSettings::supportUrl)));
-}
-
-AboutDialog* AppDelegate::aboutDialog() const {
-    return aboutDialog_;
-}
-
-void AppDelegate::showAbout() {
-    if (!aboutDialog_) {
-        aboutDialog_ = new AboutDialog(window_.get(), services_.openUrl);
-        aboutDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    aboutDialog_->show();
-    aboutDialog_->raise();
-    aboutDialog_->activateWindow();
-}
-
-void AppDelegate::menuActionSetRate(QAction* item) {
-    const int tag = item->property("tag").toInt();
-    if (tag == 2000) {
-        playback_->setPaused(!playback_->paused());
-        return;
-    }
-    const int rate = tag - 2000;
-    {
-        const QSignalBlocker blocker(ui_->playbackRate);
-        ui_->playbackRate->setValue(rate);
-    }
-    ui_->rateLabel->setText(QString::number(double(rate), 'f', 1));
-    playback_->applyPlaybackRate(float(rate));
-}
-
-void AppDelegate::setRate(int value) {
-    ui_->rateLabel->setText(QString::number(double(value), 'f', 1));
-    playback_->applyPlaybackRate(float(value));
-}
-
-void AppDelegate::togglePlayerControlsVisibility() {
-    const bool alwaysVisible = !settings::playerControlsAlwaysVisible();
-    settings::setValue(QStringLiteral("PlayerControlsAlwaysVisible"), alwaysVisible);
-    ui_->playerControlsAlwaysVisibleButton->setChecked(alwaysVisible);
-}
-
-MenuState AppDelegate::menuState() const {
-    return {int(ui_->tableView->selectedRowNumbers().size()), playback_->paused(),
-            playback_->hasSentryEventTime(), ui_->playerControlsAlwaysVisibleButton->isChecked()};
-}
-
-void AppDelegate::validateMenus() {
-    const MenuState state = menuState();
-    for (QAction* item : window_->findChildren<QAction*>()) {
-        const QVariant tag = item->property("tag");
-        if (!tag.isValid())
-            continue;
-        const MenuItemValidation validation = validateMenuItem(tag.toInt(), state);
-        item->setEnabled(validation.enabled);
-        if (validation.title)
-            item->setText(*validation.title);
-    }
+void Application::updateSelectionActions() {
+    const size_t selected = ui_->tableView->selectedRowNumbers().size();
+    const Ui::MainWindow& ui = *ui_;
+    for (QAction* item : {ui.actionFlag, ui.actionReveal, ui.actionDelete, ui.actionTranscode})
+        item->setEnabled(selected >= 1);
+    for (QAction* item : {ui.actionExport, ui.actionShowMap})
+        item->setEnabled(selected == 1);
+    playbackMenu_->setOneVideoSelected(selected == 1);
     exportCommands_->restrictToLoadedVideo();
-}
-
-bool AppDelegate::windowKeyDown(int keyCode) {
-    const auto action = windowKeyAction(keyCode);
-    if (!action)
-        return false;
-    switch (*action) {
-    case WindowKeyAction::togglePaused:
-        playback_->setPaused(!playback_->paused());
-        break;
-    case WindowKeyAction::stepBackward:
-        playback_->setPaused(true);
-        playback_->stepAllPlayers(-1);
-        break;
-    case WindowKeyAction::stepForward:
-        playback_->setPaused(true);
-        playback_->stepAllPlayers(1);
-        break;
-    }
-    return true;
 }
 
 } // namespace camdeck

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The application's hub. It builds the main window from its interface file, composes one object
-// per subsystem (the scan and the list controller, the list's arrangement and presentation, the file
-// commands, the folder selection, the map, the playback session), wires them together at launch and
-// answers the window's menus and keys.
+// The application: it builds the main window from its interface file and composes one object per
+// subsystem (the scan and the list controller, the list's arrangement and presentation, the file
+// commands, the folder selection, the map, the playback session and its menu, the help menu), wired
+// together by their signals.
 
 #include "calendar/CalendarMonthlyView.h"
 #include "library/Camera.h"
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
 #include "platform/FileManager.h"
-#include "shell/MenuValidation.h"
 #include "shell/PlaybackSession.h"
 #include "shell/TileFetcher.h"
 
@@ -41,6 +40,9 @@ class CalendarView;
 class ExportCommands;
 class FileCommands;
 class FolderSelection;
+class FullScreenMode;
+class HelpMenu;
+class PlaybackMenu;
 class ListNotice;
 class ListArrangement;
 class MapPopover;
@@ -55,7 +57,9 @@ class WindowStateKeeper;
 
 // What the application reaches outside itself; tests replace these so nothing leaves the machine.
 struct AppServices {
-    platform::UrlOpener openUrl; // web pages and folders; default: the desktop's
+    // Web pages and folders; false when nothing could open it. Default: the desktop's.
+    std::function<bool(const QUrl&)> openUrl;
+    QString readmePath; // default: the README the package installs
     std::function<std::shared_ptr<TileFetcher>()> makeTileFetcher;
     QString mountInfoPath; // default: /proc/self/mountinfo
     QString sysClassBlock; // default: /sys/class/block
@@ -63,43 +67,27 @@ struct AppServices {
 
 class AboutDialog;
 
-class AppDelegate : public QObject {
+class Application : public QObject {
     Q_OBJECT
 public:
-    explicit AppDelegate(AppServices services = {}, QObject* parent = nullptr);
-    ~AppDelegate() override;
+    explicit Application(AppServices services = {}, QObject* parent = nullptr);
+    ~Application() override;
 
-    void applicationDidFinishLaunching();
-    // An open request from outside (the command line): always accepted.
-    bool applicationOpenFile(const QString& path);
+    // Restores the settings and shows the launch sheet; the window is shown first.
+    void start();
+    // A folder from outside the window (the command line, a second `camdeck FOLDER`, a drop): opened
+    // and added to Open Recent.
+    void openFolderFromOutside(const QString& path);
     void loadFolder(const QString& path);
 
-    // Actions.
+    // Commands of the menus and controls.
     void selectTeslaCamFolder();
-    void openTeslacamFolder();
-    void toggleAutodetectTeslaCam();
-    void terminateTeslaCam();
-    void changeShowSelection();
-    void changeDisplayedVideos();
-    void sortPopUpMenuItemSelected(QAction* item);
     void flagSelected();
     void deleteSelected();
-    void showInFinderWithSender();
+    void revealInFileManager();
     void showMapPopover();
-    void checkForUpdates();
-    void showHelp();
-    void rateKilnor();
-    void reportAnIssue();
-    void showAbout();
-    void menuActionSetRate(QAction* item);
-    void togglePlayerControlsVisibility();
-
-    // Titles and enabled states of every tagged menu item, as the menus are about to show.
-    void validateMenus();
-    MenuState menuState() const;
-    // The list's selection handling: one video plays, none or several unload the player.
-    void tableViewSelectionDidChange();
-    bool windowKeyDown(int keyCode);
+    // The list's selection: one video plays, none or several unload the player.
+    void playSelectedVideo();
 
     // Interface objects and subsystems, for the window's own code and for tests.
     MainWindow* window() const { return window_.get(); }
@@ -124,6 +112,9 @@ public:
     MapPopover* mapPopover() const { return mapPopover_; }
     ListNotice* listNotice() const { return listNotice_; }
     AboutDialog* aboutDialog() const;
+    HelpMenu& helpMenu() const { return *helpMenu_; }
+    PlaybackMenu& playbackMenu() const { return *playbackMenu_; }
+    FullScreenMode& fullScreen() const { return *fullScreen_; }
     TelemetryPresenter* telemetry() const { return telemetry_; }
     const Ui::MainWindow& ui() const { return *ui_; }
     const std::map<Camera, QWidget*>& playerViews() const { return playerViews_; }
@@ -132,18 +123,17 @@ private:
     void buildInterface();
     void connectActions();
     void mapCameraViews();
-    void insertUpdateMenuItem();
     void restoreSettings();
     void selectedDateChanged();
     void weeksInMonthChanged();
-    void setRate(int value);
+    // The commands on the selected videos are enabled for the selection they can act on.
+    void updateSelectionActions();
     // No folder open, or an open one without videos: the list area says so.
     void updateListNotice();
 
     AppServices services_;
     std::unique_ptr<Ui::MainWindow> ui_;
     std::unique_ptr<MainWindow> window_;
-    QAction* checkForUpdatesItem_ = nullptr;
 
     VideoListController tableArrayController_;
     LibraryScan scan_;
@@ -158,7 +148,9 @@ private:
     MapPopover* mapPopover_ = nullptr;
     WindowStateKeeper* windowStateKeeper_ = nullptr;
     ListNotice* listNotice_ = nullptr;
-    QPointer<AboutDialog> aboutDialog_;
+    HelpMenu* helpMenu_ = nullptr;
+    PlaybackMenu* playbackMenu_ = nullptr;
+    FullScreenMode* fullScreen_ = nullptr;
     TelemetryPresenter* telemetry_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
