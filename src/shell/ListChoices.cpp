@@ -36,66 +36,6 @@ ListSort listSortFor(qint64 eventSortBy, qint64 eventSortOrder) {
     return {key, eventSortOrder == sortTag::ascending ? Qt::AscendingOrder : Qt::DescendingOrder};
 }
 
-namespace {
-
-std::optional<int> storedTag(const QVariant& stored) {
-    bool ok = false;
-    const int tag = stored.toString().trimmed().toInt(&ok);
-    return ok ? std::optional(tag) : std::nullopt;
-}
-
-} // namespace
-
-bool isSortTag(const QVariant& stored) {
-    return storedTag(stored).has_value();
-}
-
-std::optional<SortKey> sortKeyFromStored(const QVariant& stored) {
-    for (const SortKey key : {SortKey::date, SortKey::location, SortKey::type})
-        if (stored.toString() == sortKeyWord(key))
-            return key;
-    switch (storedTag(stored).value_or(0)) {
-    case sortTag::date:
-        return SortKey::date;
-    case sortTag::location:
-        return SortKey::location;
-    case sortTag::type:
-        return SortKey::type;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<Qt::SortOrder> sortOrderFromStored(const QVariant& stored) {
-    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
-        if (stored.toString() == sortOrderWord(order))
-            return order;
-    switch (storedTag(stored).value_or(0)) {
-    case sortTag::ascending:
-        return Qt::AscendingOrder;
-    case sortTag::descending:
-        return Qt::DescendingOrder;
-    default:
-        return std::nullopt;
-    }
-}
-
-QString sortKeyWord(SortKey key) {
-    switch (key) {
-    case SortKey::location:
-        return QStringLiteral("location");
-    case SortKey::type:
-        return QStringLiteral("type");
-    case SortKey::date:
-        break;
-    }
-    return QStringLiteral("date");
-}
-
-QString sortOrderWord(Qt::SortOrder order) {
-    return order == Qt::AscendingOrder ? QStringLiteral("ascending") : QStringLiteral("descending");
-}
-
 SortMenuMarks sortMenuMarks(qint64 eventSortBy, qint64 eventSortOrder) {
     SortMenuMarks marks;
     marks.title = QStringLiteral("Sort by Date");

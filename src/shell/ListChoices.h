@@ -7,9 +7,7 @@
 #include "library/ListSort.h"
 
 #include <QString>
-#include <QVariant>
 #include <map>
-#include <optional>
 
 namespace camdeck {
 
@@ -32,16 +30,6 @@ ListFilter typeFilter(qint64 filterBy);
 ListFilter dayFilter(const DayRange& day, qint64 filterBy);
 
 ListSort listSortFor(qint64 eventSortBy, qint64 eventSortOrder);
-
-// The stored sort is in words: "date", "location" or "type", and "ascending" or "descending". Settings
-// written before hold the sort menu's tags instead (3000, 3001, 3003; 3010, 3011), as numbers or
-// their text; they mean the same choice. Anything else is no choice.
-std::optional<SortKey> sortKeyFromStored(const QVariant& stored);
-std::optional<Qt::SortOrder> sortOrderFromStored(const QVariant& stored);
-QString sortKeyWord(SortKey key);
-QString sortOrderWord(Qt::SortOrder order);
-// Whether a stored value is in the old form, to be written again in words.
-bool isSortTag(const QVariant& stored);
 
 struct SortMenuMarks {
     std::map<int, bool> checked; // tag -> on; tags absent here keep their mark
