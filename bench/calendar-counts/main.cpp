@@ -5,11 +5,10 @@
 //   bench-calendar-counts [ROWS]   ROWS videos (default 20,000) spread over three years, a tenth
 //                                  flagged; prints the median of 25 steps forward and back
 //
-// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. Diagnostic lines are counted,
-// not printed, so the figure is the work itself.
+// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise. Leave QT_LOGGING_RULES unset:
+// log lines printed would be measured with the work.
 
 #include "calendar/CalendarView.h"
-#include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
 #include "shell/Application.h"
 #include "shell/ListArrangement.h"
@@ -57,8 +56,6 @@ int main(int argc, char** argv) {
 
     QTemporaryDir settings;
     platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
-    long long lines = 0;
-    setDiagnosticWriter([&lines](const QString&) { ++lines; });
 
     Application delegate;
     delegate.window()->resize(1280, 820);
@@ -69,7 +66,6 @@ int main(int argc, char** argv) {
     delegate.daySelection().goToDate(QDateTime(QDate(2023, 6, 15), QTime(12, 0)));
 
     std::vector<double> steps;
-    lines = 0;
     for (int i = 0; i < 25; ++i) {
         QToolButton* button = i % 2 ? calendar->previousTimePeriodButton() : calendar->nextTimePeriodButton();
         const auto start = std::chrono::steady_clock::now();
@@ -77,7 +73,6 @@ int main(int argc, char** argv) {
         steps.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    const long long linesPerStep = lines / 25;
     std::vector<double> counts, filters;
     for (int i = 0; i < 25; ++i) {
         auto start = std::chrono::steady_clock::now();
@@ -90,7 +85,6 @@ int main(int argc, char** argv) {
     }
     std::printf("rows %d: computeDayCounts %.2f ms, showSelectedDay %.2f ms\n", count, median(counts),
                 median(filters));
-    std::printf("rows %d: one month step %.2f ms (median of %zu), %lld diagnostic lines per step\n", count,
-                median(steps), steps.size(), linesPerStep);
+    std::printf("rows %d: one month step %.2f ms (median of %zu)\n", count, median(steps), steps.size());
     return 0;
 }

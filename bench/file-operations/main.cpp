@@ -10,9 +10,8 @@
 // "interface thread" is the CPU time of the thread the window runs on (CLOCK_THREAD_CPUTIME_ID), from
 // the command to the list showing its result; "wall" is the time until the command has finished. The
 // file work itself runs on the operation's thread. Runs on Qt's offscreen platform unless
-// QT_QPA_PLATFORM says otherwise; diagnostic lines are counted, not printed.
+// QT_QPA_PLATFORM says otherwise; leave QT_LOGGING_RULES unset, so no log line is measured.
 
-#include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
 #include "shell/Application.h"
 #include "shell/FileCommands.h"
@@ -138,8 +137,6 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
     platform::PreferenceManager().setObject("ShowVideos", 2); // All Videos: every row in the list
-    long long lines = 0;
-    setDiagnosticWriter([&lines](const QString&) { ++lines; });
 
     Application delegate;
     delegate.window()->resize(1280, 820);

@@ -106,7 +106,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures in order with the diagnostic lines
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure out as soon as it is measured
     QApplication app(argc, argv);
     newerCar = QCoreApplication::arguments().contains("--newer-car");
     cameras = newerCar && QCoreApplication::arguments().contains("--six") ? 6 : 4;

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
-//                    [--preset ID] [--overlay] [--verbose]
+//                    [--preset ID] [--overlay] [--telemetry-file gpx|csv] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
 // Exports one video (whole, or its ranges joined back to back) as the window's export does, including
-// the re-encoding and second try after a failed export.
+// the re-encoding and second try after a failed export. Every picture carries the car's telemetry of
+// the moment it shows; --telemetry-file also writes it beside the movie (MOVIE.gpx or MOVIE.csv).
 #include "Commands.h"
 #include "JobProgress.h"
 #include "export/ExportController.h"
 #include "export/ExportDestination.h"
-#include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "telemetry/BurnInOverlay.h"
+#include "telemetry/MovieTelemetry.h"
 #include "transcoding/TranscodeController.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ namespace {
 
 const char* const exportUsage =
     "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA]\n"
-    "                          [--range START-END]... [--preset ID] [--overlay] [--verbose]\n"
+    "                          [--range START-END]... [--preset ID] [--overlay]\n"
+    "                          [--telemetry-file gpx|csv] [--verbose]\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
 
@@ -37,7 +39,8 @@ struct ExportOptions {
     QString preset = QString::fromLatin1(media::defaultExportPresetName.data(),
                                          static_cast<qsizetype>(media::defaultExportPresetName.size()));
     bool verbose = false;
-    bool overlay = false; // date, time and speed burnt into the movie
+    bool overlay = false;                                        // date, time and speed burnt into the movie
+    std::optional<telemetry::TelemetryFileFormat> telemetryFile; // a sidecar beside the movie
 };
 
 // The cameras' file names, "all", and the short names "left" and "right" of the repeaters.
@@ -81,7 +84,7 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
         const bool takesValue =
             argument == QLatin1StringView("--video") || argument == QLatin1StringView("--out") ||
             argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--range") ||
-            argument == QLatin1StringView("--preset");
+            argument == QLatin1StringView("--preset") || argument == QLatin1StringView("--telemetry-file");
         if (takesValue && i + 1 >= arguments.size()) {
             std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", qPrintable(argument));
             return std::nullopt;
@@ -117,6 +120,13 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
                              qPrintable(options.preset), qPrintable(names.join(QStringLiteral(", "))));
                 return std::nullopt;
             }
+        } else if (argument == QLatin1StringView("--telemetry-file")) {
+            const auto format = telemetry::telemetryFileFormatNamed(arguments[++i]);
+            if (!format || *format == telemetry::TelemetryFileFormat::json) {
+                std::fputs("camdeck-cli export: --telemetry-file takes gpx or csv\n", stderr);
+                return std::nullopt;
+            }
+            options.telemetryFile = format;
         } else if (argument == QLatin1StringView("--overlay")) {
             options.overlay = true;
         } else if (argument == QLatin1StringView("--verbose")) {
@@ -152,7 +162,9 @@ int runExportCommand(const QStringList& arguments) {
         std::fprintf(stderr, "camdeck-cli export: %s: no such folder\n", qPrintable(out.absolutePath()));
         return usageExitStatus;
     }
-    if (!options->verbose) {
+    if (options->verbose) {
+        verboseDiagnostics();
+    } else {
         quietDiagnostics();
     }
     const TableRowPtr row = findVideo(QStringLiteral("export"), options->folder, options->video);
@@ -216,6 +228,12 @@ int runExportCommand(const QStringList& arguments) {
                     qPrintable(file));
             }
             progress.setPercent(100);
+            if (QString sidecarError; options->telemetryFile &&
+                                      !telemetry::writeTelemetrySidecar(
+                                          out.absoluteFilePath(), *options->telemetryFile, sidecarError)) {
+                std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
+                             qPrintable(sidecarError));
+            }
             finish(successExitStatus, {});
             std::fprintf(stdout, "%s\n", qPrintable(out.absoluteFilePath()));
             break;

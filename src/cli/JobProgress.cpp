@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JobProgress.h"
 
-#include "library/Diagnostics.h"
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -82,9 +82,14 @@ void ProgressOutput::finish() {
     }
 }
 
+// Rules given in QT_LOGGING_RULES still take precedence over these.
 void quietDiagnostics() {
-    setDiagnosticWriter([](const QString&) {});
+    QLoggingCategory::setFilterRules(QStringLiteral("camdeck.*.warning=false"));
     av_log_set_level(AV_LOG_ERROR);
+}
+
+void verboseDiagnostics() {
+    QLoggingCategory::setFilterRules(QStringLiteral("camdeck.*=true"));
 }
 
 namespace {

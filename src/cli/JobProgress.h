@@ -35,8 +35,10 @@ private:
     double percent_ = 0;
 };
 
-// Keeps the diagnostic lines and the encoders' own log off the terminal (shown again with --verbose).
+// Keeps the camdeck.* warnings and the encoders' own log off the terminal.
 void quietDiagnostics();
+// Shows every camdeck.* log line on standard error (--verbose).
+void verboseDiagnostics();
 
 // Calls `onInterrupt` on the main thread when the user presses Ctrl-C (or the process gets SIGTERM);
 // a second Ctrl-C while the first is handled ends the process at once.

@@ -2,7 +2,6 @@
 // camdeck-cli scan FOLDER [--json] [--minutes]: the app's own scan of a footage folder, printed in
 // the order of the list's content.
 #include "Commands.h"
-#include "library/Diagnostics.h"
 #include "library/EncryptedClips.h"
 #include "library/EventMetadata.h"
 #include "library/LibraryScan.h"
@@ -128,13 +127,13 @@ int runScanCommand(const QStringList& arguments) {
                      folder.exists() ? "not a directory" : "no such folder");
         return usageExitStatus;
     }
-    if (options->json)
-        setDiagnosticWriter([](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
-
     VideoListController list;
     LibraryScan scan(list);
     scan.currentTeslaCamFolder = folder.absoluteFilePath();
     scan.scanFolder();
+    // Scripts read these lines: plain output keeps them with the rows, JSON output on standard error.
+    for (qsizetype i = 0; i < scan.unreadableFolders.size(); ++i)
+        std::fputs("Could not load url\n", options->json ? stderr : stdout);
     if (scan.encryptedClipCount > 0)
         std::fprintf(stderr, "camdeck-cli scan: %s\n",
                      qPrintable(encryptedClipsNotice(scan.encryptedClipCount)));

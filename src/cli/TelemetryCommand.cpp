@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// camdeck-cli telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json] [--out FILE]
-// Writes the car's telemetry of one video: CSV rows per frame, a GPX track or JSON, to standard
-// output or FILE. Exit 0; 1 when the video carries no telemetry (or FILE cannot be written); 2 on bad
-// arguments.
+// camdeck-cli telemetry FOLDER --video URL [--camera CAMERA] [options]
+// camdeck-cli telemetry --file MOVIE [options]
+//   options: [--format csv|gpx|json] [--out FILE] [--time-zone ZONE]
+// Writes the car's telemetry of one video, or of one movie (a camera file, a re-encoded one or an
+// export): CSV rows per frame, a GPX track or JSON, to standard output or FILE. Times are UTC: the
+// car's stamps are read in the zone at the GPS position, else in ZONE, else in this computer's zone.
+// Exit 0; 1 when there is no telemetry (or FILE cannot be written); 2 on bad arguments.
 #include "Commands.h"
 #include "JobProgress.h"
-#include "library/Diagnostics.h"
 #include "library/MinuteList.h"
+#include "telemetry/MovieTelemetry.h"
+#include "telemetry/StampZone.h"
 #include "telemetry/TelemetryCache.h"
 #include "telemetry/TelemetryFormats.h"
 
@@ -20,17 +24,19 @@ namespace camdeck::cli {
 namespace {
 
 const char* const telemetryUsage =
-    "usage: camdeck-cli telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json]\n"
-    "                             [--out FILE]\n"
-    "  CAMERA: front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar\n";
-
-enum class TelemetryFormat { csv, gpx, json };
+    "usage: camdeck-cli telemetry FOLDER --video URL [--camera CAMERA] [OPTIONS]\n"
+    "       camdeck-cli telemetry --file MOVIE [OPTIONS]\n"
+    "  OPTIONS: [--format csv|gpx|json] [--out FILE] [--time-zone ZONE]\n"
+    "  CAMERA: front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar\n"
+    "  ZONE: an IANA name such as Europe/Berlin, for stamps of footage without a GPS position\n";
 
 struct TelemetryOptions {
     QString folder;
     QString video;
+    QString file;
+    std::optional<QTimeZone> timeZone;
     std::optional<Camera> camera;
-    TelemetryFormat format = TelemetryFormat::csv;
+    telemetry::TelemetryFileFormat format = telemetry::TelemetryFileFormat::csv;
     QString out;
 };
 
@@ -43,18 +49,17 @@ std::optional<Camera> parseCameraName(const QString& text) {
     return cameraOfFileName(text);
 }
 
-std::optional<TelemetryFormat> parseFormat(const QString& text) {
-    const std::pair<const char*, TelemetryFormat> names[] = {
-        {"csv", TelemetryFormat::csv}, {"gpx", TelemetryFormat::gpx}, {"json", TelemetryFormat::json}};
-    for (const auto& [name, format] : names)
-        if (text == QLatin1StringView(name))
-            return format;
-    return std::nullopt;
-}
-
 bool fail(const char* message, const QString& value = {}) {
     std::fprintf(stderr, "camdeck-cli telemetry: %s%s\n", message, qPrintable(value));
     return false;
+}
+
+// Written under a temporary name and renamed when complete.
+bool writeOut(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail("cannot write ", path + QStringLiteral(": ") + file.errorString());
+    return true;
 }
 
 bool parseOption(const QStringList& arguments, qsizetype& i, TelemetryOptions& options) {
@@ -64,6 +69,12 @@ bool parseOption(const QStringList& arguments, qsizetype& i, TelemetryOptions& o
     const QString& value = arguments[++i];
     if (argument == QLatin1StringView("--video")) {
         options.video = value;
+    } else if (argument == QLatin1StringView("--file")) {
+        options.file = value;
+    } else if (argument == QLatin1StringView("--time-zone")) {
+        options.timeZone = QTimeZone(value.toUtf8());
+        if (!options.timeZone->isValid())
+            return fail("unknown time zone ", value);
     } else if (argument == QLatin1StringView("--out")) {
         options.out = value;
     } else if (argument == QLatin1StringView("--camera")) {
@@ -71,7 +82,7 @@ bool parseOption(const QStringList& arguments, qsizetype& i, TelemetryOptions& o
         if (!options.camera)
             return fail("unknown camera ", value);
     } else {
-        const auto format = parseFormat(value);
+        const auto format = telemetry::telemetryFileFormatNamed(value);
         if (!format)
             return fail("unknown format ", value);
         options.format = *format;
@@ -84,8 +95,8 @@ std::optional<TelemetryOptions> parseOptions(const QStringList& arguments) {
     bool haveFolder = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument == QLatin1StringView("--video") || argument == QLatin1StringView("--out") ||
-            argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--format")) {
+        static const QStringList valued{"--video", "--out", "--camera", "--format", "--file", "--time-zone"};
+        if (valued.contains(argument)) {
             if (!parseOption(arguments, i, options))
                 return std::nullopt;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
@@ -99,40 +110,62 @@ std::optional<TelemetryOptions> parseOptions(const QStringList& arguments) {
             haveFolder = true;
         }
     }
+    if (!options.file.isEmpty()) {
+        if (haveFolder || !options.video.isEmpty() || options.camera) {
+            fail("--file reads one movie: no FOLDER, --video or --camera with it");
+            return std::nullopt;
+        }
+        return options;
+    }
     if (!haveFolder || options.video.isEmpty()) {
-        fail("FOLDER and --video are required");
+        fail("FOLDER and --video (or --file) are required");
         return std::nullopt;
     }
     return options;
 }
 
-QByteArray formatted(const telemetry::VideoTelemetry& track, TelemetryFormat format) {
-    switch (format) {
-    case TelemetryFormat::gpx:
-        return telemetry::telemetryGpx(track);
-    case TelemetryFormat::json:
-        return telemetry::telemetryJson(track);
-    case TelemetryFormat::csv:
-        break;
+QByteArray formatted(const telemetry::VideoTelemetry& track, const TelemetryOptions& options) {
+    return telemetry::telemetryFile(track, options.format, telemetry::stampZoneOf(track, options.timeZone));
+}
+
+bool samePath(const QString& a, const QString& b) {
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+int writeResult(const telemetry::VideoTelemetry& track, const TelemetryOptions& options) {
+    const QByteArray bytes = formatted(track, options);
+    if (options.out.isEmpty()) {
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+        return successExitStatus;
     }
-    return telemetry::telemetryCsv(track);
+    return writeOut(options.out, bytes) ? successExitStatus : failureExitStatus;
+}
+
+int runForMovie(const TelemetryOptions& options) {
+    if (!QFileInfo(options.file).isFile()) {
+        fail("no such file: ", options.file);
+        return usageExitStatus;
+    }
+    if (!options.out.isEmpty() && samePath(options.out, options.file)) {
+        fail("will not overwrite the movie: ", options.out);
+        return usageExitStatus;
+    }
+    const telemetry::VideoTelemetry track =
+        telemetry::movieTelemetry(options.file, telemetry::TelemetryCache::shared());
+    if (!track.hasTelemetry()) {
+        fail("no telemetry in ", options.file);
+        return failureExitStatus;
+    }
+    return writeResult(track, options);
 }
 
 bool isCameraFile(const QString& path, const std::vector<telemetry::TelemetryMinute>& minutes) {
-    const QString wanted = QFileInfo(path).absoluteFilePath();
     for (const auto& minute : minutes)
         for (const auto& file : minute.files)
-            if (QFileInfo(file.path).absoluteFilePath() == wanted)
+            if (samePath(file.path, path))
                 return true;
     return false;
-}
-
-// Written under a temporary name and renamed when complete.
-bool writeOut(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail("cannot write ", path + QStringLiteral(": ") + file.errorString());
-    return true;
 }
 
 } // namespace
@@ -148,6 +181,8 @@ int runTelemetryCommand(const QStringList& arguments) {
         return usageExitStatus;
     }
     quietDiagnostics();
+    if (!options->file.isEmpty())
+        return runForMovie(*options);
     const TableRowPtr row = findVideo(QStringLiteral("telemetry"), options->folder, options->video);
     if (!row)
         return usageExitStatus;
@@ -164,13 +199,7 @@ int runTelemetryCommand(const QStringList& arguments) {
         fail("no telemetry in ", row->url);
         return failureExitStatus;
     }
-    const QByteArray bytes = formatted(track, options->format);
-    if (options->out.isEmpty()) {
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-        return successExitStatus;
-    }
-    return writeOut(options->out, bytes) ? successExitStatus : failureExitStatus;
+    return writeResult(track, *options);
 }
 
 } // namespace camdeck::cli

@@ -6,7 +6,6 @@
 // video is re-encoded.
 #include "Commands.h"
 #include "JobProgress.h"
-#include "library/Diagnostics.h"
 #include "transcoding/BatchJournal.h"
 #include "transcoding/TranscodeController.h"
 
@@ -81,7 +80,9 @@ int runTranscodeCommand(const QStringList& arguments) {
         std::fputs(transcodeUsage, stderr);
         return usageExitStatus;
     }
-    if (!options->verbose) {
+    if (options->verbose) {
+        verboseDiagnostics();
+    } else {
         quietDiagnostics();
     }
     // The video's footage folder: the event folder, or the folder of the loose Recent Clips files. An

@@ -22,10 +22,12 @@ const Command commands[] = {
     {"scan", "scan FOLDER [--json] [--minutes]", camdeck::cli::runScanCommand},
     {"export",
      "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID] "
-     "[--overlay]",
+     "[--overlay] [--telemetry-file gpx|csv]",
      camdeck::cli::runExportCommand},
     {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
-    {"telemetry", "telemetry FOLDER --video URL [--camera CAMERA] [--format csv|gpx|json] [--out FILE]",
+    {"telemetry",
+     "telemetry (FOLDER --video URL [--camera CAMERA] | --file MOVIE) [--format csv|gpx|json] [--out FILE] "
+     "[--time-zone ZONE]",
      camdeck::cli::runTelemetryCommand},
     {"recover", "recover FOLDER", camdeck::cli::runRecoverCommand},
 };

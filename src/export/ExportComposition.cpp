@@ -3,7 +3,7 @@
 
 #include "export/ExportFileNames.h"
 #include "export/ExportLayout.h"
-#include "library/Diagnostics.h"
+#include "export/ExportLog.h"
 #include "library/MinuteList.h"
 #include "media/CutOffMovie.h"
 
@@ -94,13 +94,11 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
     }
     const QString folder = minuteFolder(*state_.currentRow);
     const FileNameFormatters formatters;
-    printDiagnostic(QStringLiteral("Loading assets and building tracks"));
 
     std::vector<std::vector<SlotFile>> slotFiles;
     std::vector<std::map<Camera, const media::Asset*>> minuteAssets;
     for (std::size_t i = 0; i < minutes->minutes.size(); ++i) {
         const QDateTime& minute = minutes->minutes[i];
-        printDiagnostic(QStringLiteral("Initializing assets"));
         std::vector<SlotFile>& files = slotFiles.emplace_back();
         std::map<Camera, const media::Asset*>& assets = minuteAssets.emplace_back();
         for (const auto& [camera, track] : trackMap) {
@@ -131,15 +129,13 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
             }
             files.push_back({camera, opened->second.duration(), firstVideoTrack(opened->second) != nullptr});
         }
-        printDiagnostic(QStringLiteral("Assets initialized"));
-        printDiagnostic(QStringLiteral("completed getting assets"));
+        qCDebug(lcExport) << "opened the files of minute" << minute;
     }
 
     const SlotTimeline timeline = layOutMinuteSlots(slotFiles, state_.defaultTimescale);
     for (std::size_t i = 0; i < timeline.minuteSlots.size(); ++i) {
         const MinuteSlot& slot = timeline.minuteSlots[i];
-        printDiagnostic(QStringLiteral("inserting time ranges"));
-        printDiagnostic(QStringLiteral("maxDuration = %1").arg((slot.end - slot.start).value));
+        qCDebug(lcExport) << "minute" << i << "lasts" << (slot.end - slot.start).value << "ticks";
         for (const SlotPlacement& placement : slot.placements) {
             const media::Asset& asset = *minuteAssets[i].at(placement.camera);
             const media::AssetTrack* video = firstVideoTrack(asset);
@@ -202,8 +198,7 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
             return std::nullopt;
         }
         ExportTracks source = makeExportComposition(exportCamera);
-        printDiagnostic(
-            QStringLiteral("source composition with %1 tracks").arg(source.composition->tracks().size()));
+        qCDebug(lcExport) << "source composition with" << source.composition->tracks().size() << "tracks";
         loadExportAssets(source.trackMap);
         const JoinedRanges ranges =
             joinRangesBackToBack(state_.selectedRanges, state_.scrubberDuration->timeScale);

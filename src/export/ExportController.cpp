@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ExportController.h"
 
-#include "library/Diagnostics.h"
+#include "export/ExportLog.h"
 #include "media/ExportSession.h"
 #include "platform/PreferenceManager.h"
+#include "telemetry/ExportTelemetry.h"
 #include "transcoding/MainThread.h"
 
 #include <QFile>
@@ -11,12 +12,6 @@
 #include <set>
 
 namespace camdeck {
-
-namespace {
-
-const QString statusLinePrefix = QStringLiteral("------------------------------------------- ");
-
-} // namespace
 
 std::vector<QString> exportSourceFiles(const media::Composition& composition) {
     std::vector<QString> sources;
@@ -110,6 +105,8 @@ bool ExportController::startExport() {
     session->setOutputPath(exportingTo_->toStdString());
     if (state_.frameOverlay)
         session->setFrameOverlay(state_.frameOverlay(session->asset()));
+    // Every picture keeps the car's telemetry of the moment it shows, readable by any tool.
+    session->setFrameUserData(telemetry::makeExportTelemetry(session->asset()));
     exporter_ = session;
     // The completion runs on the session's thread; the status is handled on the main thread, and only
     // while this session is still the current one.
@@ -120,13 +117,13 @@ bool ExportController::startExport() {
     session->exportAsynchronously([this, weak, running] {
         switch (running->status()) {
         case media::ExportSessionStatus::completed:
-            printDiagnostic(statusLinePrefix + QStringLiteral("export complete"));
+            qCDebug(lcExport) << "export complete";
             break;
         case media::ExportSessionStatus::failed:
-            printDiagnostic(statusLinePrefix + QStringLiteral("export failed"));
+            qCDebug(lcExport) << "export failed";
             break;
         case media::ExportSessionStatus::cancelled:
-            printDiagnostic(statusLinePrefix + QStringLiteral("export cancelled"));
+            qCDebug(lcExport) << "export cancelled";
             break;
         default:
             break;
@@ -166,9 +163,7 @@ void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSes
                 sources.push_back(source);
             }
         }
-        QStringList list(sources.begin(), sources.end());
-        printDiagnostic(QStringLiteral("urls to transcode = (") + list.join(QStringLiteral(", ")) +
-                        QLatin1Char(')'));
+        qCDebug(lcExport) << "re-encoding before the export:" << QStringList(sources.begin(), sources.end());
         callbacks_.transcodeForExport(sources);
         break;
     }

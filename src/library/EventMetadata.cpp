@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/EventMetadata.h"
 
-#include "library/Diagnostics.h"
+#include "library/LibraryLog.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -32,9 +32,8 @@ std::optional<double> decimalValue(const QJsonObject& object, QLatin1StringView 
 }
 
 void reportTooLarge(const QByteArray& nativePath) {
-    printDiagnostic(QStringLiteral("Not reading %1: larger than %2 bytes")
-                        .arg(QFile::decodeName(nativePath))
-                        .arg(maxEventFileSize));
+    qCInfo(lcLibrary).noquote() << "Not reading" << QFile::decodeName(nativePath) << ": larger than"
+                                << maxEventFileSize << "bytes";
 }
 
 // One open, one stat and (for a file the car wrote) one read: the scan does this for every event folder.

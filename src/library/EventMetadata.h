@@ -12,7 +12,7 @@
 namespace camdeck {
 
 inline constexpr auto eventFileName = "event.json";
-// A larger event.json counts as absent (with a diagnostic line) and is never read into memory.
+// A larger event.json counts as absent (with a camdeck.library info line) and is never read into memory.
 inline constexpr qint64 maxEventFileSize = 1024 * 1024;
 
 // "yyyy-MM-dd'T'HH:mm:ss" in the time zone in force now.

@@ -2,7 +2,6 @@
 #include "library/FileOperations.h"
 
 #include "library/Camera.h"
-#include "library/Diagnostics.h"
 #include "library/DirectoryListing.h"
 #include "library/FileNameFormatters.h"
 #include "library/FlagState.h"
@@ -35,7 +34,6 @@ FlagToggle toggleFlag(const TableRow& row) {
     if (!metadata)
         return {};
     const bool wasFlagged = metadata->labelNumber == flaggedLabelNumber;
-    printDiagnostic(wasFlagged ? QStringLiteral("already flagged") : QStringLiteral("not flagged"));
     QString error;
     if (!platform::writeLabelNumber(target, wasFlagged ? unflaggedLabelNumber : flaggedLabelNumber, &error))
         return {FlagToggle::Outcome::failed, wasFlagged, error};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/FlagState.h"
 
-#include "library/Diagnostics.h"
+#include "library/LibraryLog.h"
 #include "platform/FileLabels.h"
 
 namespace camdeck {
@@ -27,7 +27,7 @@ bool isFlagged(const QString& location) {
     QString error;
     if (!platform::writeTags(location, keptTags, &error) ||
         !platform::writeLabelNumber(location, flaggedLabelNumber, &error))
-        printDiagnostic(QStringLiteral("Error updating flag: ") + error);
+        qCWarning(lcLibrary).noquote() << "Could not update the flag of" << location << ":" << error;
     return true;
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryScan.h"
 
-#include "library/Diagnostics.h"
 #include "library/DirectoryListing.h"
 #include "library/EncryptedClips.h"
 #include "library/EventMetadata.h"
 #include "library/FileNameFormatters.h"
 #include "library/FlagState.h"
+#include "library/LibraryLog.h"
 #include "library/ValidFiles.h"
 #include "library/VideoListController.h"
 #include "library/VideoTitle.h"
@@ -52,6 +52,7 @@ LibraryScan::~LibraryScan() = default;
 
 void LibraryScan::scanFolder() {
     encryptedClipCount = 0;
+    unreadableFolders.clear();
     // The old rows go and thousands of new ones come one at a time; the list hears of it once.
     list_.beginUpdates();
     list_.removeAll();
@@ -73,13 +74,18 @@ void LibraryScan::scanDirectory(const QString& location) {
     activeWalk_ = nullptr;
 }
 
+void LibraryScan::skipUnreadable(const QString& path) {
+    qCInfo(lcLibrary).noquote() << "Could not list" << path;
+    unreadableFolders.append(path);
+}
+
 void LibraryScan::walk(Walk& walk, const QString& path, const QByteArray& nativePath) {
     auto listing = DirectoryListing::open(nativePath);
     if (listing && !walk.entered.insert(listing->identity()).second)
         return; // reached again through a link
     auto entries = listing ? listing->readEntries() : std::nullopt;
     if (!entries) {
-        printDiagnostic(QStringLiteral("Could not load url"));
+        skipUnreadable(path);
         return;
     }
     listing.reset(); // keep one directory open at a time, however deep the tree
@@ -96,7 +102,7 @@ void LibraryScan::walk(Walk& walk, const QString& path, const QByteArray& native
             continue;
         if (!entry.hasUtf8Name) {
             // Its path could not be written back to open what is inside.
-            printDiagnostic(QStringLiteral("Could not load url"));
+            skipUnreadable(entryPath);
             continue;
         }
         if (const auto reading = walk.fileNames.readEventFolderName(entry.name))
@@ -114,7 +120,7 @@ void LibraryScan::walkEncrypted(Walk& walk, const QString& path, const QByteArra
         return;
     auto entries = listing ? listing->readEntries() : std::nullopt;
     if (!entries) {
-        printDiagnostic(QStringLiteral("Could not load url"));
+        skipUnreadable(path);
         return;
     }
     listing.reset();

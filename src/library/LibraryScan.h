@@ -28,6 +28,8 @@ public:
     QStringList fileUrlsForProcessing;
     // The encrypted clips the last scan found in "EncryptedClips" folders; no video is listed for them.
     int encryptedClipCount = 0;
+    // The folders the last scan could not list (or whose names cannot be opened again), in the order met.
+    QStringList unreadableFolders;
 
     VideoListController& tableArrayController() const { return list_; }
 
@@ -35,7 +37,7 @@ public:
     void scanFolder();
     // Walks one directory depth first: event folders become rows, other files are collected, other
     // directories are searched, kept-footage ("-original") folders are skipped. A directory that cannot
-    // be listed prints "Could not load url" and is skipped; one reached twice through links is entered once.
+    // be listed is added to unreadableFolders and skipped; one reached twice through links is entered once.
     void scanDirectory(const QString& location);
     // Groups fileUrlsForProcessing into Recent Clips rows, earliest first.
     void buildRecentRows();
@@ -43,6 +45,7 @@ public:
 private:
     struct Walk;
 
+    void skipUnreadable(const QString& path);
     void walk(Walk& walk, const QString& path, const QByteArray& nativePath);
     // Inside an "EncryptedClips" folder: encrypted files are counted, not collected; an event folder is
     // listed only when it holds a file that is not encrypted.

@@ -133,7 +133,8 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
             error = "Could not draw the picture at " + secondsText(time);
         } else if (job.overlay && !job.overlay(time, *canvas)) {
             error = "Could not draw over the picture at " + secondsText(time);
-        } else if (!writer.append(canvas.get(), time)) {
+        } else if (!writer.append(canvas.get(), time,
+                                  job.userData ? job.userData(time) : std::vector<std::uint8_t>{})) {
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {
             // Progress counts the chunk's own frames only.

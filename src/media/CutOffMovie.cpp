@@ -74,8 +74,38 @@ public:
         return true;
     }
 
+    int fd() const { return fd_; }
+
 private:
     int fd_;
+};
+
+// Small reads going forward through a file, served from one page-sized window: the walk over the NAL
+// units reads a few bytes per unit, and a file of tiny units must not cost a system call for each.
+class ForwardReader {
+public:
+    explicit ForwardReader(const FileBytes& file) : file_(file) {}
+    bool read(std::uint64_t at, void* into, std::size_t size) {
+        if (at < windowAt_ || at + size > windowAt_ + windowSize_) {
+            const ssize_t got = ::pread(file_.fd(), window_.data(), window_.size(), static_cast<off_t>(at));
+            if (got < 0) {
+                return false;
+            }
+            windowAt_ = at;
+            windowSize_ = static_cast<std::size_t>(got);
+            if (size > windowSize_) {
+                return false;
+            }
+        }
+        std::memcpy(into, window_.data() + (at - windowAt_), size);
+        return true;
+    }
+
+private:
+    const FileBytes& file_;
+    std::array<unsigned char, 4096> window_{};
+    std::uint64_t windowAt_ = 0;
+    std::size_t windowSize_ = 0;
 };
 
 // Whether a NAL unit opens a new access unit (a picture) after one that already holds a slice: the
@@ -257,8 +287,12 @@ std::optional<MovieTemplate> readMovieTemplate(const std::string& path) {
         }
         movie.sampleDescription = std::string(stsd->whole);
         movie.nalLengthSize = *nalLengthSize;
-        movie.frameDuration = static_cast<std::uint32_t>(
-            std::max<std::uint64_t>(1, (duration + sampleCount / 2) / sampleCount));
+        const std::uint64_t frameDuration = std::max<std::uint64_t>(
+            1, duration / sampleCount + (2 * (duration % sampleCount) >= sampleCount ? 1 : 0));
+        if (frameDuration > UINT32_MAX) {
+            continue;
+        }
+        movie.frameDuration = static_cast<std::uint32_t>(frameDuration);
         movie.width = readU32(tkhd, long1 ? 88 : 76);
         movie.height = readU32(tkhd, long1 ? 92 : 80);
         return movie;
@@ -297,10 +331,12 @@ std::optional<CutOffLayout> readCutOffLayout(const std::string& path, int nalLen
     CutOffLayout layout{*mediaData, {}};
     std::optional<MediaSample> picture;
     bool pictureHasSlice = false;
+    std::size_t pictureUnits = 0;
     const auto length = static_cast<std::uint64_t>(nalLengthSize);
+    ForwardReader reader(file);
     for (std::uint64_t at = mediaData->offset + mediaData->headerSize; at + length + 2 <= end;) {
         std::array<unsigned char, 6> head{};
-        if (!file.read(at, head.data(), length + 2)) {
+        if (!reader.read(at, head.data(), length + 2)) {
             break;
         }
         std::uint64_t unitSize = 0;
@@ -313,12 +349,19 @@ std::optional<CutOffLayout> readCutOffLayout(const std::string& path, int nalLen
         }
         const int type = nalHeader & 0x1f;
         if (picture && pictureHasSlice && startsPicture(type, head[length + 1])) {
+            if (layout.samples.size() == maxCutOffPictures) {
+                return std::nullopt; // no camera file holds that many: the units are no pictures
+            }
             layout.samples.push_back(*picture);
             picture.reset();
             pictureHasSlice = false;
         }
         if (!picture) {
             picture = MediaSample{at, 0, false};
+            pictureUnits = 0;
+        }
+        if (++pictureUnits > maxUnitsPerCutOffPicture || picture->size + length + unitSize > UINT32_MAX) {
+            return std::nullopt; // no picture: the decoder would hold every one of its units at once
         }
         picture->size += static_cast<std::uint32_t>(length + unitSize);
         picture->key = picture->key || type == 5;
@@ -326,6 +369,9 @@ std::optional<CutOffLayout> readCutOffLayout(const std::string& path, int nalLen
         at += length + unitSize;
     }
     if (picture && pictureHasSlice) {
+        if (layout.samples.size() == maxCutOffPictures) {
+            return std::nullopt;
+        }
         layout.samples.push_back(*picture);
     }
     if (layout.samples.empty()) {
@@ -399,8 +445,8 @@ InputFormatContextPtr openCutOffInput(const std::string& path, const std::string
         return nullptr;
     }
     const std::optional<CutOffLayout> layout = readCutOffLayout(path, movie->nalLengthSize);
-    if (!layout) {
-        return nullptr;
+    if (!layout || layout->samples.size() * movie->frameDuration > UINT32_MAX) {
+        return nullptr; // damaged, or longer than the rebuilt index's 32-bit durations can say
     }
     auto input = std::make_unique<CutOffInput>(path, *layout, rebuiltMovieBox(layout->samples, *movie));
     if (!input->isOpen()) {

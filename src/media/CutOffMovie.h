@@ -35,11 +35,20 @@ struct MediaSample {
     bool key = false; // holds an IDR picture
 };
 
+// The most pictures a cut-off file is read with: an hour at 60 frames per second, where the car writes
+// a minute at 36 per file. More pictures make the file damaged (its walk would build an index larger
+// than the rest of the program's memory).
+inline constexpr std::size_t maxCutOffPictures = 216'000;
+// The most NAL units one picture of it may have: H.264 levels allow about a thousand slices in a
+// picture, and a picture has a few other units besides.
+inline constexpr std::size_t maxUnitsPerCutOffPicture = 4096;
+
 struct CutOffLayout {
     FileBox mediaData;
     std::vector<MediaSample> samples; // whole NAL units only; a unit the cut went through is left out
 };
-// None when the file has a complete index, no media data, or no picture in it.
+// None when the file has a complete index, no media data, no picture in it, more than
+// maxCutOffPictures, or a picture of more than maxUnitsPerCutOffPicture units or 4 GB.
 std::optional<CutOffLayout> readCutOffLayout(const std::string& path, int nalLengthSize);
 
 // A 'moov' box for the samples: one video track with the template's description and frame rate.
@@ -49,7 +58,8 @@ std::string rebuiltMovieBox(const std::vector<MediaSample>& samples, const Movie
 // order in which the other minutes of a camera are asked to lend their parameter sets.
 std::vector<std::size_t> nearestFirst(std::size_t index, std::size_t count);
 
-// Opens a cut-off file with the parameter sets of `parameterSetSource`; null when either cannot be read.
+// Opens a cut-off file with the parameter sets of `parameterSetSource`; null when either cannot be read,
+// or when the pictures at the lender's frame rate last longer than an index can say.
 InputFormatContextPtr openCutOffInput(const std::string& path, const std::string& parameterSetSource,
                                       bool probe = true);
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 extern "C" {
 struct AVFrame;
@@ -23,6 +24,10 @@ namespace camdeck::media {
 // time and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
 // that drew the picture, so several calls may run at once. False fails the export.
 using FrameOverlay = std::function<bool(MediaTime outputTime, AVFrame& canvas)>;
+
+// The user data SEI payload that goes into the picture at `outputTime` (the car's telemetry of the
+// moment it shows); empty: none. Called from several chunk threads at once.
+using FrameUserData = std::function<std::vector<std::uint8_t>(MediaTime outputTime)>;
 
 // How the export may be cut into chunks; by default as the machine allows.
 struct ExportChunking {
@@ -45,6 +50,7 @@ struct ExportJob {
     std::string outputPath;
     FrameOverlay overlay; // optional
     ExportChunking chunking;
+    FrameUserData userData; // optional
 };
 
 struct ExportOutcome {

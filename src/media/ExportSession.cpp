@@ -33,6 +33,10 @@ void ExportSession::setFrameOverlay(FrameOverlay overlay) {
     overlay_ = std::move(overlay);
 }
 
+void ExportSession::setFrameUserData(FrameUserData userData) {
+    userData_ = std::move(userData);
+}
+
 void ExportSession::setChunking(ExportChunking chunking) {
     chunking_ = chunking;
 }
@@ -104,7 +108,7 @@ void ExportSession::run(std::function<void()> completion) {
         // The preset's size on this canvas (a wider one keeps the preset's height), at its level.
         const ExportPreset sized = presetForCanvas(*preset, video.renderSize.width, video.renderSize.height,
                                                    1.0 / video.frameDuration.seconds());
-        const ExportJob job{asset_, video, sized, outputPath_, overlay_, chunking_};
+        const ExportJob job{asset_, video, sized, outputPath_, overlay_, chunking_, userData_};
         const ExportOutcome outcome =
             runExport(job, cancelled_, [this](double value) { progress_ = static_cast<float>(value); });
         switch (outcome.kind) {

@@ -45,6 +45,8 @@ public:
     const std::string& outputPath() const { return outputPath_; }
     // Draws over every composited picture before it is encoded (burnt-in text); see FrameOverlay.
     void setFrameOverlay(FrameOverlay overlay);
+    // The user data each output picture carries; see FrameUserData.
+    void setFrameUserData(FrameUserData userData);
     // How the export may be cut into chunks encoded at once; the default suits the machine.
     void setChunking(ExportChunking chunking);
 
@@ -67,6 +69,7 @@ private:
     std::optional<VideoComposition> videoComposition_;
     std::string outputPath_;
     FrameOverlay overlay_;
+    FrameUserData userData_;
     ExportChunking chunking_;
 
     std::atomic<bool> cancelled_ = false;

@@ -59,7 +59,8 @@ std::vector<FileBox> topLevelBoxes(const std::string& path) {
     }
     std::uint64_t at = 0;
     char header[16];
-    while (fileSize - at >= 8 && file.seekg(static_cast<std::streamoff>(at)) && file.read(header, 8)) {
+    while (boxes.size() < maxTopLevelBoxes && fileSize - at >= 8 &&
+           file.seekg(static_cast<std::streamoff>(at)) && file.read(header, 8)) {
         const std::string_view view(header, 16);
         FileBox box{std::string(view.substr(4, 4)), at, 8, readU32(view, 0)};
         if (box.size == 1) {
@@ -85,11 +86,14 @@ std::vector<FileBox> topLevelBoxes(const std::string& path) {
 
 std::optional<std::string> readMovieBoxPayload(const std::string& path) {
     constexpr std::uint64_t maxMovieBoxSize = 64ull << 20; // a larger index is not a camera file
+    std::error_code error;
+    const std::uint64_t fileSize = std::filesystem::file_size(path, error);
     for (const FileBox& box : topLevelBoxes(path)) {
         if (box.type != "moov") {
             continue;
         }
-        if (box.size - box.headerSize > maxMovieBoxSize) {
+        // The size is the header's claim: what lies past the end of the file is not read into memory.
+        if (error || box.size - box.headerSize > maxMovieBoxSize || box.size > fileSize - box.offset) {
             return std::nullopt;
         }
         std::ifstream file(path, std::ios::binary);

@@ -32,7 +32,9 @@ struct FileBox {
     std::uint64_t headerSize = 8;
     std::uint64_t size = 0; // header included; a size 0 header ("to the end") gives the rest of the file
 };
-// The top-level boxes of the file, up to the first malformed header or the end.
+// The top-level boxes of the file, up to the first malformed header, the end, or the
+// maxTopLevelBoxes-th (a camera file has four; a file of tiny boxes is not listed to its end).
+inline constexpr std::size_t maxTopLevelBoxes = 4096;
 std::vector<FileBox> topLevelBoxes(const std::string& path);
 // The payload of the file's 'moov' box; none without one, or when it is too large for a camera file.
 std::optional<std::string> readMovieBoxPayload(const std::string& path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Volumes.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +12,6 @@
 namespace camdeck::platform {
 
 namespace {
-
-void printLine(const QString& line) {
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-}
 
 // mountinfo writes space, tab, newline and backslash in paths as \ooo.
 QString decodeMountPath(const QByteArray& field) {
@@ -125,10 +122,10 @@ std::optional<QString> findTeslaCamVolume(const QString& mountInfoPath, const QS
             continue;
         if (*description->volumeKind != QLatin1String("msdos"))
             continue;
-        printLine(QStringLiteral("MSDOS Volume Found:") + volume.path);
+        qCDebug(lcPlatform) << "FAT volume" << volume.path;
         const QString candidate = QDir(volume.path).filePath(QStringLiteral("TeslaCam"));
         if (QFileInfo::exists(candidate)) {
-            printLine(QStringLiteral("TeslaCam directory found at ") + candidate);
+            qCDebug(lcPlatform) << "TeslaCam folder" << candidate;
             return candidate;
         }
     }

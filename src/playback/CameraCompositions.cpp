@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/CameraCompositions.h"
 
-#include "library/Diagnostics.h"
 #include "media/CutOffMovie.h"
+#include "playback/PlaybackLog.h"
 
 #include <QFileInfo>
 #include <future>
@@ -119,7 +119,6 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
             }
             result.defaultTimescale = timescale;
             const media::AssetTrack& track = videoTracks.front();
-            printDiagnostic(QStringLiteral("natural size = ") + sizeText(track.naturalSize));
             if (camera == Camera::back)
                 result.backCameraVersion = track.naturalSize == media::VideoSize{8, 5}
                                                ? BackCameraVersion::oldModelS
@@ -128,9 +127,9 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
             // An insertion error leaves the stretch empty; nothing else depends on it.
             (void)tracks[camera]->insertTimeRange(
                 {MediaTime::zero().convertScale(timescale), asset.duration()}, asset, track.trackID, at);
-            printDiagnostic(QStringLiteral("asset duration = %1 inserted at %2")
-                                .arg(QString::fromStdString(asset.duration().toString()),
-                                     QString::fromStdString(at.toString())));
+            qCDebug(lcPlayback).noquote() << cameraFileName(camera) << sizeText(track.naturalSize)
+                                          << "lasting" << QString::fromStdString(asset.duration().toString())
+                                          << "at" << QString::fromStdString(at.toString());
         }
         insertAt += longest;
     }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/CameraView.h"
 
-#include "library/Diagnostics.h"
 #include "playback/DamagedFilePlaceholder.h"
 
 #include <QMouseEvent>
@@ -27,7 +26,6 @@ CameraView::CameraView(const QString& identifier, QWidget* parent) : QWidget(par
     setObjectName(identifier);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    printDiagnostic(QStringLiteral("player view ") + identifier);
 }
 
 void CameraView::setPlayer(media::Player* player) {
@@ -91,7 +89,6 @@ void CameraView::postClick(int clickCount) {
 }
 
 void CameraView::mousePressEvent(QMouseEvent* event) {
-    printDiagnostic(QStringLiteral("mouse down in player view ") + objectName());
     postClick(1);
     event->accept();
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/MultiCameraSession.h"
 
-#include "library/Diagnostics.h"
 #include "media/DecoderThreads.h"
 #include "platform/PreferenceManager.h"
 #include "playback/CameraCompositions.h"
 #include "playback/CameraPlayerItem.h"
 #include "playback/ControlsGeometry.h"
+#include "playback/PlaybackLog.h"
 
 #include <cmath>
 #include <thread>
@@ -104,7 +104,7 @@ std::optional<MediaTime> MultiCameraSession::positionToKeep(bool fromStart) cons
 bool MultiCameraSession::changePlayingVideo(bool fromStart) {
     const std::optional<MediaTime> keep = positionToKeep(fromStart);
     removeTimeObserver();
-    printDiagnostic(QStringLiteral("changePlayingVideo"));
+    qCDebug(lcPlayback) << "loading" << (currentRow ? currentRow->url : QString());
     // Whatever this request brings, a load still under way for an earlier one must not show.
     loader_.cancel();
     if (!currentRow) {
@@ -176,7 +176,6 @@ void MultiCameraSession::removeTimeObserver() {
     if (!scrubberObserver_)
         return;
     if (maxDurationCamera_) {
-        printDiagnostic(QStringLiteral("remove time observer ") + cameraName(maxDurationCamera_->first));
         if (media::Player* p = player(maxDurationCamera_->first))
             p->removeTimeObserver(*scrubberObserver_);
     }
@@ -185,7 +184,6 @@ void MultiCameraSession::removeTimeObserver() {
 
 void MultiCameraSession::installTimeObserver() {
     if (!maxDurationCamera_) {
-        printDiagnostic(QStringLiteral("time observer maxDurationCamera nil"));
         return;
     }
     media::Player* longest = player(maxDurationCamera_->first);
@@ -196,7 +194,7 @@ void MultiCameraSession::installTimeObserver() {
     // An item without a usable time scale gets no observer: nothing would advance by itself.
     if (!interval.isValid() || interval.value == 0)
         return;
-    printDiagnostic(QStringLiteral("add time observer ") + cameraName(maxDurationCamera_->first));
+    qCDebug(lcPlayback) << "the scrubber follows" << cameraName(maxDurationCamera_->first);
     scrubberObserver_ = longest->addPeriodicTimeObserver(interval, [this](MediaTime t) { onTime(t); });
 }
 
@@ -266,7 +264,7 @@ void MultiCameraSession::videoScrubbed(double fraction) {
         return;
     const MediaTime duration = longest->currentItem()->duration();
     const double target = fraction * duration.seconds();
-    printDiagnostic(QStringLiteral("SEEK TO %1").arg(target));
+    qCDebug(lcPlayback) << "seek to" << target << "s";
     // Every camera goes to the same moment of the shared timeline; one seek of their clock does it.
     // While paused (hovering, dragging) a keyframe is shown at once and the exact frame when the
     // pointer rests; playing, the seek is exact.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/PlayerArea.h"
 
-#include "library/Diagnostics.h"
 #include "platform/PreferenceManager.h"
 #include "playback/CameraView.h"
 #include "playback/ControlsGeometry.h"
 #include "playback/MultiCameraSession.h"
+#include "playback/PlaybackLog.h"
 #include "playback/PlayerBackgroundView.h"
 #include "playback/PlayerControls.h"
 #include "playback/ScrubberView.h"
@@ -21,10 +21,6 @@ namespace {
 constexpr int hideControlsMs = 200;
 // Widgets have no end of a live resize; the size counts as settled this long after the last change.
 constexpr int resizeSettledMs = 250;
-
-QString rectText(const QRectF& r) {
-    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 
 } // namespace
 
@@ -159,9 +155,7 @@ void PlayerArea::layoutPlayerViews(Camera camera) {
         view->show();
         view->raise();
         if (const auto tile = tileFrame(key, area, arrangement); camera == Camera::all && tile)
-            printDiagnostic(
-                cameraName(key) + QStringLiteral(" new frame = ") + rectText(*frame->second) +
-                QStringLiteral(" padding = {%1, %2}").arg(tile->padding.width()).arg(tile->padding.height()));
+            qCDebug(lcPlayback) << cameraName(key) << "tile" << *frame->second << "padding" << tile->padding;
     }
     // The controls lie over the player area when they are inside it.
     if (views_.playerControls && views_.playerControls->parentWidget() == views_.playerEnclosingView)

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/PlayerBackgroundView.h"
 
-#include "library/Diagnostics.h"
-
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +10,6 @@ namespace camdeck {
 PlayerBackgroundView::PlayerBackgroundView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAutoFillBackground(false);
-    printDiagnostic(QStringLiteral("player background view"));
 }
 
 void PlayerBackgroundView::paintEvent(QPaintEvent* event) {
@@ -20,7 +17,6 @@ void PlayerBackgroundView::paintEvent(QPaintEvent* event) {
 }
 
 void PlayerBackgroundView::enterEvent(QEnterEvent* event) {
-    printDiagnostic(QStringLiteral("in background view"));
     if (showPlayerControls)
         showPlayerControls();
     QWidget::enterEvent(event);
@@ -43,7 +39,6 @@ void PlayerBackgroundView::pointerExited(QPoint localPoint) {
 }
 
 void PlayerBackgroundView::mousePressEvent(QMouseEvent* event) {
-    printDiagnostic(QStringLiteral("mouse down in player background view"));
     event->accept();
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/ScrubberView.h"
 
-#include "library/Diagnostics.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/ThumbnailPlan.h"
 
@@ -121,10 +120,8 @@ void ScrubberView::setScrubbing(bool scrubbing) {
 }
 
 void ScrubberView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() != Qt::NoButton) {
-        printDiagnostic(QStringLiteral("mousedragged"));
+    if (event->buttons() != Qt::NoButton)
         return;
-    }
     // Nothing to scrub before a video is loaded.
     if (!delegate || !delegate->videoLoaded())
         return;
@@ -144,7 +141,6 @@ void ScrubberView::mouseMoveEvent(QMouseEvent* event) {
 void ScrubberView::scrubTimerFired() {
     if (!scrubPending_)
         return;
-    printDiagnostic(QStringLiteral("drag timer fired"));
     seekToScrubX();
     scrubTimer_.start();
 }

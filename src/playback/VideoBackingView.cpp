@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/VideoBackingView.h"
 
-#include "library/Diagnostics.h"
 #include "playback/CameraView.h"
 
 #include <QMouseEvent>
@@ -18,13 +17,6 @@ bool VideoBackingView::routeClick(QPoint pointInParent, int clickCount) {
         const QPoint p = view->mapFrom(parentWidget(), pointInParent);
         // Edges count as inside.
         if (p.x() >= 0 && p.y() >= 0 && p.x() <= view->width() && p.y() <= view->height()) {
-            printDiagnostic(QStringLiteral("location in view = {%1, %2}. View bounds = {{%3, %4}, {%5, %6}}")
-                                .arg(p.x())
-                                .arg(p.y())
-                                .arg(view->x())
-                                .arg(view->y())
-                                .arg(view->width())
-                                .arg(view->height()));
             view->postClick(clickCount);
             return true;
         }

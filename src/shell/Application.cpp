@@ -3,7 +3,6 @@
 
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"
-#include "library/Diagnostics.h"
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
 #include "platform/Volumes.h"
@@ -24,6 +23,7 @@
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
+#include "shell/ShellLog.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
@@ -234,10 +234,6 @@ void Application::connectActions() {
             &Application::selectedDateChanged, Qt::DirectConnection);
     connect(monthView, &CalendarMonthlyView::weeksInMonthChanged, this, &Application::weeksInMonthChanged,
             Qt::DirectConnection);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            printDiagnostic(QStringLiteral("application did become active"));
-    });
 }
 
 QDialog* Application::selectionWindow() const {
@@ -260,7 +256,6 @@ CalendarMonthlyView& Application::daySelection() const {
 
 void Application::start() {
     mapCameraViews();
-    printDiagnostic(QStringLiteral("application did finish launching"));
     restoreSettings();
     windowStateKeeper_->restore();
     // Part of the player's hover handling needs mouse moves without a pressed button.
@@ -348,11 +343,7 @@ void Application::loadFolder(const QString& path) {
 // ---- The list ----
 
 void Application::selectedDateChanged() {
-    printDiagnostic(
-        QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.currentlySelectedDate "
-                       "ofObject: Application change: new = ") +
-        daySelection().currentlySelectedDate().toString(Qt::ISODate) + QStringLiteral(" context: none"));
-    printDiagnostic(QStringLiteral("currentlySelectedDate"));
+    qCDebug(lcShell) << "selected day" << daySelection().currentlySelectedDate();
     ui_->calendarView->setFocus();
     arrangement_->showSelectedDay();
     ui_->calendarView->refreshTitle();
@@ -361,9 +352,7 @@ void Application::selectedDateChanged() {
 }
 
 void Application::weeksInMonthChanged() {
-    printDiagnostic(QStringLiteral("observeValueForKeyPath calendarView.currentCalendarView.weeksInMonth "
-                                   "ofObject: Application change: new = ") +
-                    QString::number(daySelection().weeksInMonth()) + QStringLiteral(" context: none"));
+    qCDebug(lcShell) << "the month shows" << daySelection().weeksInMonth() << "weeks";
     arrangement_->computeDayCounts();
 }
 

@@ -10,6 +10,7 @@
 #include "shell/PlaybackSession.h"
 #include "shell/SegmentedControl.h"
 #include "shell/Settings.h"
+#include "shell/ShellLog.h"
 #include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
 
@@ -39,6 +40,7 @@ CalendarMonthlyView& ListArrangement::monthView() const {
 
 void ListArrangement::showSelectedDay() {
     const QDateTime selected = monthView().currentlySelectedDate();
+    qCDebug(lcShell) << "showing the day of" << selected;
     // The day as the user's calendar has it, the same day the grid's cell shows: its first instant
     // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
     const DayInterval day = UserCalendar().dayInterval(selected);
@@ -121,6 +123,7 @@ void ListArrangement::computeDayCounts() {
     for (const TableRowPtr& row : list_.content())
         if (counting.accepts(*row))
             counted.push_back(row);
+    qCDebug(lcShell) << "counting" << counted.size() << "videos by day";
     monthView().setDateCountData(countVideosByDay(calendar, counted));
 }
 

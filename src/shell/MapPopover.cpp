@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MapPopover.h"
 
-#include "library/Diagnostics.h"
 #include "library/EventMetadata.h"
 #include "shell/MapTrackView.h"
 #include "ui_MapPopover.h"
@@ -49,7 +48,6 @@ QString MapPopover::browserUrl(const Coordinate& c) {
 bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow, QWidget* mapButton) {
     if (selectedCount != 1)
         return false;
-    printDiagnostic(QStringLiteral("show map popover"));
     if (!currentRow || (!currentRow->event && !track_->hasTrack()))
         return false;
     const CoordinateRegion region =
@@ -94,10 +92,6 @@ std::optional<AnnotationView> MapPopover::viewForAnnotation(MapView& map,
     view.annotation = annotation;
     view.canShowCallout = true;
     view.enabled = true;
-    if (annotation->title && annotation->subtitle)
-        printDiagnostic(QStringLiteral("Annotation = ") + *annotation->title + u' ' + *annotation->subtitle);
-    else
-        printDiagnostic(QStringLiteral("No annotation"));
     return view;
 }
 

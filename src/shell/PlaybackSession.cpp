@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/PlaybackSession.h"
 
-#include "library/Diagnostics.h"
+#include "shell/ShellLog.h"
 
 namespace camdeck {
 
@@ -25,11 +25,11 @@ void PlaybackSession::unloadVideo() {
 }
 
 void PlaybackSession::stepAllPlayers(int frames) {
-    printDiagnostic(QStringLiteral("step %1").arg(frames));
+    qCDebug(lcShell) << "step" << frames << "frames without a player";
 }
 
 void PlaybackSession::applyPlaybackRate(float rate) {
-    printDiagnostic(QStringLiteral("rate %1").arg(rate));
+    qCDebug(lcShell) << "rate" << rate << "without a player";
 }
 
 } // namespace camdeck

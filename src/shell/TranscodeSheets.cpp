@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/TranscodeSheets.h"
 
-#include "library/Diagnostics.h"
 #include "shell/ProgressSheet.h"
 #include "ui_TranscodeProgressSheet.h"
 #include "ui_TranscodeWindow.h"
@@ -90,7 +89,6 @@ void TranscodeSheets::wireController() {
     callbacks.batchEnded = [this](const TranscodeBatchResult& result) {
         if (!result.message.isEmpty()) {
             // A batch that could not run says why instead of leaving a sheet that never closes.
-            printDiagnostic(result.message);
             showSheetMessage(window_, QStringLiteral("Re-encoding Failed"),
                              QStringLiteral("The video could not be re-encoded."), result.message);
         }

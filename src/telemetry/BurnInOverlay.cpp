@@ -128,20 +128,7 @@ QDateTime cameraFileStamp(const QString& path) {
 }
 
 BurnInOverlay::BurnInOverlay(const media::Composition& composition, SpeedUnit unit, TelemetryCache& cache)
-    : unit_(unit), cache_(cache) {
-    for (const media::CompositionTrack& track : composition.tracks())
-        tracks_.push_back(track.segments());
-}
-
-std::vector<BurnInOverlay::Source> BurnInOverlay::sourcesAt(media::MediaTime outputTime) const {
-    std::vector<Source> sources;
-    for (const auto& segments : tracks_)
-        for (const media::CompositionSegment& segment : segments)
-            if (!segment.isEmpty() && segment.targetRange.containsTime(outputTime))
-                sources.push_back(
-                    {QString::fromStdString(segment.sourcePath), segment.sourceTime(outputTime)});
-    return sources;
-}
+    : sources_(composition), unit_(unit), cache_(cache) {}
 
 BurnInOverlay::FileFacts BurnInOverlay::factsOf(const QString& path) const {
     {
@@ -157,8 +144,8 @@ BurnInOverlay::FileFacts BurnInOverlay::factsOf(const QString& path) const {
 
 BurnInOverlay::Text BurnInOverlay::textAt(media::MediaTime outputTime) const {
     Text text;
-    const std::vector<Source> sources = sourcesAt(outputTime);
-    for (const Source& source : sources) {
+    const std::vector<CompositionSource> sources = sources_.at(outputTime);
+    for (const CompositionSource& source : sources) {
         const QDateTime stamp = factsOf(source.path).stamp;
         if (!stamp.isValid())
             continue;
@@ -166,7 +153,7 @@ BurnInOverlay::Text BurnInOverlay::textAt(media::MediaTime outputTime) const {
         text.dateTime = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         break;
     }
-    for (const Source& source : sources) {
+    for (const CompositionSource& source : sources) {
         const FileTelemetryPtr file = factsOf(source.path).telemetry;
         const TelemetryFrame* frame = file->hasTelemetry ? file->frameAt(source.fileTime) : nullptr;
         if (frame && frame->values) {

@@ -7,6 +7,7 @@
 
 #include "media/Composition.h"
 #include "media/ExportPipeline.h"
+#include "telemetry/CompositionSources.h"
 #include "telemetry/TelemetryText.h"
 
 #include <QDateTime>
@@ -53,11 +54,6 @@ public:
     void draw(media::MediaTime outputTime, AVFrame& canvas) const;
 
 private:
-    struct Source {
-        QString path;
-        media::MediaTime fileTime;
-    };
-    std::vector<Source> sourcesAt(media::MediaTime outputTime) const;
     struct FileFacts {
         QDateTime stamp;
         FileTelemetryPtr telemetry;
@@ -65,7 +61,7 @@ private:
     // Read once per file, on whichever worker thread first needs it.
     FileFacts factsOf(const QString& path) const;
 
-    std::vector<std::vector<media::CompositionSegment>> tracks_;
+    CompositionSources sources_;
     SpeedUnit unit_;
     TelemetryCache& cache_;
     mutable std::mutex mutex_;

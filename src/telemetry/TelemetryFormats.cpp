@@ -10,7 +10,7 @@ namespace camdeck::telemetry {
 const char* const telemetryCsvHeader =
     "time,frame_seq_no,gear_state,vehicle_speed_mps,accelerator_pedal_position,steering_wheel_angle,"
     "blinker_on_left,blinker_on_right,brake_applied,autopilot_state,latitude_deg,longitude_deg,heading_deg,"
-    "linear_acceleration_mps2_x,linear_acceleration_mps2_y,linear_acceleration_mps2_z";
+    "linear_acceleration_mps2_x,linear_acceleration_mps2_y,linear_acceleration_mps2_z,utc_time";
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Field {
     bool quoted = false;
 };
 
-std::vector<Field> fieldsOf(const TimelineFrame& frame) {
+std::vector<Field> fieldsOf(const TimelineFrame& frame, const QTimeZone& zone) {
     const TelemetryValues& v = *frame.values;
     return {{"time", timeText(frame)},
             {"frame_seq_no", QByteArray::number(qulonglong(v.frameSeqNo))},
@@ -54,7 +54,8 @@ std::vector<Field> fieldsOf(const TimelineFrame& frame) {
             {"heading_deg", roundTripDegrees(v.headingDeg)},
             {"linear_acceleration_mps2_x", roundTripNumber(v.linearAccelerationMps2X)},
             {"linear_acceleration_mps2_y", roundTripNumber(v.linearAccelerationMps2Y)},
-            {"linear_acceleration_mps2_z", roundTripNumber(v.linearAccelerationMps2Z)}};
+            {"linear_acceleration_mps2_z", roundTripNumber(v.linearAccelerationMps2Z)},
+            {"utc_time", utcText(frameUtc(frame, zone)), true}};
 }
 
 // JSON has no NaN or infinity.
@@ -86,17 +87,53 @@ QByteArray roundTripDegrees(double value, int minimumDecimals) {
     return QByteArray(buffer, int(result.ptr - buffer));
 }
 
-QDateTime frameDateTime(const TimelineFrame& frame) {
-    if (!frame.segment)
-        return {};
-    return frame.segment->stamp.addMSecs(std::llround(frame.fileTime.seconds() * 1000.0));
+std::optional<TelemetryFileFormat> telemetryFileFormatNamed(const QString& name) {
+    for (const TelemetryFileFormat format :
+         {TelemetryFileFormat::csv, TelemetryFileFormat::gpx, TelemetryFileFormat::json})
+        if (name == telemetryFileSuffix(format))
+            return format;
+    return std::nullopt;
 }
 
-QByteArray telemetryCsv(const VideoTelemetry& telemetry) {
-    QByteArray out = QByteArray(telemetryCsvHeader) + '\n';
+QString telemetryFileSuffix(TelemetryFileFormat format) {
+    switch (format) {
+    case TelemetryFileFormat::gpx:
+        return QStringLiteral("gpx");
+    case TelemetryFileFormat::json:
+        return QStringLiteral("json");
+    case TelemetryFileFormat::csv:
+        break;
+    }
+    return QStringLiteral("csv");
+}
+
+QByteArray telemetryFile(const VideoTelemetry& telemetry, TelemetryFileFormat format, const StampZone& zone) {
+    switch (format) {
+    case TelemetryFileFormat::gpx:
+        return telemetryGpx(telemetry, zone);
+    case TelemetryFileFormat::json:
+        return telemetryJson(telemetry, zone);
+    case TelemetryFileFormat::csv:
+        break;
+    }
+    return telemetryCsv(telemetry, zone);
+}
+
+QByteArray utcText(const QDateTime& utc) {
+    if (!utc.isValid())
+        return {};
+    return utc.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toLatin1();
+}
+
+QByteArray telemetryCsvZoneLine(const StampZone& zone) {
+    return "# times in UTC; the car's stamps read in " + zone.description().toUtf8();
+}
+
+QByteArray telemetryCsv(const VideoTelemetry& telemetry, const StampZone& zone) {
+    QByteArray out = telemetryCsvZoneLine(zone) + '\n' + QByteArray(telemetryCsvHeader) + '\n';
     telemetry.forEachFrame([&](const TimelineFrame& frame) {
         QByteArray line;
-        for (const Field& field : fieldsOf(frame)) {
+        for (const Field& field : fieldsOf(frame, zone.zone)) {
             if (!line.isEmpty())
                 line += ',';
             line += field.text;
@@ -106,19 +143,22 @@ QByteArray telemetryCsv(const VideoTelemetry& telemetry) {
     return out;
 }
 
-QByteArray telemetryJson(const VideoTelemetry& telemetry) {
+QByteArray telemetryJson(const VideoTelemetry& telemetry, const StampZone& zone) {
     QByteArray out = "[";
     bool first = true;
     telemetry.forEachFrame([&](const TimelineFrame& frame) {
         out += first ? "\n  {" : ",\n  {";
         first = false;
         bool firstField = true;
-        for (const Field& field : fieldsOf(frame)) {
+        for (const Field& field : fieldsOf(frame, zone.zone)) {
             out += firstField ? "\"" : ", \"";
             firstField = false;
             out += field.key;
             out += "\": ";
-            out += field.quoted ? '"' + field.text + '"' : jsonNumber(field.text);
+            if (field.quoted)
+                out += field.text.isEmpty() ? QByteArray("null") : '"' + field.text + '"';
+            else
+                out += jsonNumber(field.text);
         }
         out += '}';
     });
@@ -126,9 +166,12 @@ QByteArray telemetryJson(const VideoTelemetry& telemetry) {
     return out;
 }
 
-QByteArray telemetryGpx(const VideoTelemetry& telemetry) {
+QByteArray telemetryGpx(const VideoTelemetry& telemetry, const StampZone& zone) {
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<gpx version=\"1.1\" creator=\"Camdeck\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                     "  <metadata>\n    <desc>Times in UTC; the car's stamps read in " +
+                     zone.description().toHtmlEscaped().toUtf8() +
+                     "</desc>\n  </metadata>\n"
                      "  <trk>\n";
     for (const TelemetrySegment& segment : telemetry.segments()) {
         out += "    <trkseg>\n";
@@ -136,10 +179,10 @@ QByteArray telemetryGpx(const VideoTelemetry& telemetry) {
         one.forEachFrame([&](const TimelineFrame& frame) {
             if (!frame.values->hasCoordinates())
                 return;
-            const QDateTime utc = frameDateTime(frame).toUTC();
+            const QByteArray time = utcText(frameUtc(frame, zone.zone));
             out += "      <trkpt lat=\"" + roundTripDegrees(frame.values->latitudeDeg) + "\" lon=\"" +
-                   roundTripDegrees(frame.values->longitudeDeg) + "\"><time>" +
-                   utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toLatin1() + "</time></trkpt>\n";
+                   roundTripDegrees(frame.values->longitudeDeg) + "\">" +
+                   (time.isEmpty() ? QByteArray() : "<time>" + time + "</time>") + "</trkpt>\n";
         });
         out += "    </trkseg>\n";
     }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/BatchJournal.h"
 
-#include "library/Diagnostics.h"
 #include "media/Asset.h"
 #include "transcoding/FolderSwitch.h"
+#include "transcoding/TranscodingLog.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -226,7 +226,7 @@ std::vector<RecoveredBatch> recoverInterruptedBatches(const QString& folder) {
     std::vector<RecoveredBatch> recovered;
     for (const QString& journal : journals) {
         recovered.push_back(recoverBatch(journal));
-        printDiagnostic(recovered.back().line);
+        qCInfo(lcTranscoding).noquote() << recovered.back().line;
     }
     return recovered;
 }
@@ -235,7 +235,7 @@ std::optional<RecoveredBatch> recoverBatchOf(const InPlaceFolders& folders) {
     for (const QString& dir : {folders.originalsFolder, folders.footageFolder}) {
         if (QFileInfo(journalIn(dir)).isFile()) {
             RecoveredBatch recovered = recoverBatch(journalIn(dir));
-            printDiagnostic(recovered.line);
+            qCInfo(lcTranscoding).noquote() << recovered.line;
             return recovered;
         }
     }

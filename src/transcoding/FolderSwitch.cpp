@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/FolderSwitch.h"
 
-#include "library/Diagnostics.h"
+#include "transcoding/TranscodingLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,8 @@ bool renameFolder(const QString& from, const QString& to) {
 bool switchToOriginals(const InPlaceFolders& folders) {
     if (!QFileInfo(folders.footageFolder).isDir() ||
         !renameFolder(folders.footageFolder, folders.originalsFolder)) {
-        printDiagnostic(QStringLiteral("could not move url"));
+        qCWarning(lcTranscoding).noquote()
+            << "Could not move" << folders.footageFolder << "to" << folders.originalsFolder;
         return false;
     }
     QDir().mkdir(folders.footageFolder);
@@ -60,17 +61,18 @@ static bool removeBatchFiles(const QString& folder, const std::vector<QString>& 
 
 bool restoreOriginals(const InPlaceFolders& folders, const std::vector<QString>& written) {
     if (!QFileInfo(folders.originalsFolder).isDir()) {
-        printDiagnostic(QStringLiteral("could not move url"));
+        qCWarning(lcTranscoding).noquote()
+            << "No originals folder" << folders.originalsFolder << "to put back";
         return false;
     }
     if (!removeBatchFiles(folders.footageFolder, written) ||
         !renameFolder(folders.originalsFolder, folders.footageFolder)) {
-        printDiagnostic(QStringLiteral("could not move url"));
+        qCWarning(lcTranscoding).noquote()
+            << "Could not move" << folders.originalsFolder << "back to" << folders.footageFolder;
         return false;
     }
-    printDiagnostic(QStringLiteral("------ REMOVED %1, MOVED FROM %2")
-                        .arg(QUrl::fromLocalFile(folders.footageFolder).toString(),
-                             QUrl::fromLocalFile(folders.originalsFolder).toString()));
+    qCDebug(lcTranscoding).noquote() << "removed" << folders.footageFolder << "and moved"
+                                     << folders.originalsFolder << "back in its place";
     return true;
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/TranscodeController.h"
 
-#include "library/Diagnostics.h"
 #include "library/MinuteList.h"
 #include "transcoding/BatchJournal.h"
 #include "transcoding/BatchSemaphore.h"
 #include "transcoding/MainThread.h"
 #include "transcoding/SerialQueue.h"
 #include "transcoding/Transcoder.h"
+#include "transcoding/TranscodingLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -237,7 +237,6 @@ void TranscodeController::submitTranscodeJobs(std::shared_ptr<Batch> batch) {
                 batch->controller->callbacks_.setStatus(QStringLiteral("Transcoding ") + name);
             }
         });
-        printDiagnostic(QStringLiteral("Submitting to semaphore queue"));
         if (!batch->semaphore->wait()) {
             break;
         }
@@ -258,7 +257,7 @@ void TranscodeController::submitTranscodeJobs(std::shared_ptr<Batch> batch) {
 
 void TranscodeController::startJob(const std::shared_ptr<Batch>& batch, std::size_t index,
                                    media::Asset asset) {
-    printDiagnostic(QStringLiteral("job submitted"));
+    qCDebug(lcTranscoding) << "job" << index << "submitted";
     {
         std::lock_guard lock(batch->mutex);
         ++batch->liveJobs; // until the job has stopped touching its files
@@ -326,7 +325,7 @@ void TranscodeController::endWithoutJobs(const std::shared_ptr<Batch>& batch, co
     batch->ended = true;
     batch->submissionEnded();
     batch->result.message = message;
-    printDiagnostic(message);
+    qCInfo(lcTranscoding).noquote() << message;
     if (callbacks_.endProgressSheet) {
         callbacks_.endProgressSheet();
     }
@@ -402,7 +401,7 @@ void TranscodeController::settleInPlace(std::shared_ptr<Batch> batch) {
                       .arg(result.failedJobs)
                       .arg(result.totalJobs)
                       .arg(why, batch->folders.footageFolder, batch->folders.originalsFolder);
-        printDiagnostic(result.message);
+        qCWarning(lcTranscoding).noquote() << result.message;
     }
     postToMainThread([batch] {
         TranscodeController* controller = batch->controller;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transcoding/Transcoder.h"
 
-#include "library/Diagnostics.h"
 #include "media/AssetReader.h"
 #include "transcoding/BatchSemaphore.h"
 #include "transcoding/MainThread.h"
 #include "transcoding/SerialQueue.h"
 #include "transcoding/TranscodePlan.h"
+#include "transcoding/TranscodingLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,7 +131,7 @@ QString Transcoder::assetDescription() const {
 }
 
 void Transcoder::start() {
-    printDiagnostic(assetDescription() + QStringLiteral(" transcode started"));
+    qCDebug(lcTranscoding).noquote() << assetDescription() << "re-encoding started";
     // The asset was opened by the submitter, so its tracks are known already.
     mainSerializationQueue_->async([weak = weak_from_this()] {
         if (auto self = weak.lock()) {
@@ -145,9 +145,8 @@ void Transcoder::prepareAndStart() {
     if (ended_) {
         return;
     }
-    printDiagnostic(QStringLiteral("Starting ") + urlText(outputUrl_));
+    qCDebug(lcTranscoding).noquote() << "starting" << urlText(outputUrl_);
     const media::MediaTime duration = asset_.duration();
-    printDiagnostic(QStringLiteral("Reading nominal rate for ") + urlText(outputUrl_));
     const media::AssetTrack* track = firstVideoTrack(asset_);
     if (asset_.tracks().empty() || track == nullptr) {
         // A zero-byte or cut-off file: counted as a failed job so the batch still ends.
@@ -183,7 +182,7 @@ bool Transcoder::setUpReaderAndWriter(const QString&) {
     telemetry_ = telemetry::readFileTelemetryPayloads(asset_.path());
     trackStart_ = track->timeRange.start;
     const media::VideoOutputSettings settings = transcodeOutputSettings(*track, transcoderQuality_);
-    printDiagnostic(QStringLiteral("video settings = ") + describeSettings(settings));
+    qCDebug(lcTranscoding).noquote() << "video settings:" << describeSettings(settings);
     assetWriter_ = std::make_unique<media::AssetWriter>(temporaryUrl_.toStdString(), settings);
     return true;
 }
@@ -191,7 +190,7 @@ bool Transcoder::setUpReaderAndWriter(const QString&) {
 bool Transcoder::startReadingAndWriting(QString& error) {
     if (!assetReader_->startReading()) {
         error = QString::fromStdString(assetReader_->error());
-        printDiagnostic(QStringLiteral("Could not set up asset reader: ") + error);
+        qCWarning(lcTranscoding).noquote() << "Could not read" << urlText(outputUrl_) << ":" << error;
         return false;
     }
     if (!assetWriter_->startWriting()) {
@@ -241,7 +240,7 @@ void Transcoder::copySamples() {
             if (damaged && frameCounter_ < totalFrames_.value_or(0)) {
                 restartReader(frameCounter_ + 1);
             } else {
-                printDiagnostic(QStringLiteral("sample buffer is nil"));
+                qCDebug(lcTranscoding) << "no further frame";
                 done = true;
             }
         } else if (!assetWriter_->append(frame->picture.get(), frame->time, telemetryAt(frame->time))) {
@@ -268,7 +267,7 @@ std::vector<std::uint8_t> Transcoder::telemetryAt(media::MediaTime readerTime) c
 }
 
 void Transcoder::restartReader(std::int64_t frameNumber) {
-    printDiagnostic(QStringLiteral("restarting reader at frame %1").arg(frameNumber));
+    qCDebug(lcTranscoding) << "restarting the reader at frame" << frameNumber;
     auto reader = std::make_unique<media::AssetReader>(asset_, trackID_);
     const std::int32_t scale = asset_.duration().timeScale;
     const double startSeconds =
@@ -324,14 +323,14 @@ void Transcoder::finish(bool success) {
     if (ended_.exchange(true)) {
         return; // ended already: by its own completion, or by a cancel
     }
-    printDiagnostic(assetDescription() + QStringLiteral(" transcode finished"));
+    qCDebug(lcTranscoding).noquote() << assetDescription() << "re-encoding finished";
     if (success) {
-        printDiagnostic(QStringLiteral("Finishing ") + urlText(outputUrl_));
+        qCDebug(lcTranscoding).noquote() << "finishing" << urlText(outputUrl_);
         if (!stopped_.exchange(true)) {
             appDelegate_->transcoderStopped(*this);
         }
     } else {
-        printDiagnostic(QStringLiteral("Failed ") + urlText(outputUrl_));
+        qCWarning(lcTranscoding).noquote() << "Could not re-encode" << urlText(outputUrl_);
         mainSerializationQueue_->async([weak = weak_from_this()] {
             if (auto self = weak.lock()) {
                 self->stopAndCleanUp();

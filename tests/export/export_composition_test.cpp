@@ -2,7 +2,6 @@
 #include "FootageFixture.h"
 #include "export/ExportComposition.h"
 #include "export/ExportLayout.h"
-#include "library/Diagnostics.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,11 +13,6 @@ using media::MediaTime;
 
 class ExportCompositionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = setDiagnosticWriter([](const QString&) {});
-    }
-    void TearDown() override { setDiagnosticWriter(previous_); }
-
     // An event whose minute 0 has a 2.0 s front and a 1.5 s left file, and minute 1 1.0 s of both.
     QString makeUnevenEvent(int width = 160, int height = 120) {
         const QString folder = dir_.path() + "/2021-05-01_12-34-56";
@@ -51,7 +45,6 @@ protected:
 
     QTemporaryDir dir_;
     ExportVideoState state_;
-    DiagnosticWriter previous_;
 };
 
 TEST_F(ExportCompositionTest, TheWholeVideoIsTheMinuteSlotsWithShorterFilesEndingWithTheirSlot) {

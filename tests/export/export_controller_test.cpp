@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "export/ExportController.h"
-#include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
 #include "platform/PreferenceManager.h"
@@ -65,7 +63,6 @@ protected:
 
     QTemporaryDir dir_;
     QString folder_;
-    testing::DiagnosticCapture diagnostics_;
     ExportVideoState state_;
     QStringList statuses_;
     int sheetsEnded_ = 0;
@@ -93,7 +90,6 @@ TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
     EXPECT_EQ(sheetsEnded_, 1);
     EXPECT_EQ(platform::PreferenceManager().defaultExportLocation().value_or(QString()),
               dir_.path() + "/out");
-    EXPECT_TRUE(diagnostics_.contains("------------------------------------------- export complete"));
     const testing::ProbedVideo movie = testing::probe(out);
     ASSERT_TRUE(movie.ok);
     EXPECT_EQ(movie.width, 2560);

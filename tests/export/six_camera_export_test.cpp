@@ -3,7 +3,6 @@
 // damaged files that leave their tile black and are named, while the export still succeeds.
 #include "FootageFixture.h"
 #include "export/ExportComposition.h"
-#include "library/Diagnostics.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
 
@@ -25,11 +24,6 @@ const QStringList sixCameras = testing::fourCameras + QStringList{"left_pillar",
 
 class SixCameraExportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = setDiagnosticWriter([](const QString&) {});
-    }
-    void TearDown() override { setDiagnosticWriter(previous_); }
-
     QString makeSixCameraEvent() {
         const QString folder = testing::makeEvent(dir_.path(), "2024-05-01_12-34-56", 1, sixCameras, 1.0);
         state_.currentRow = std::make_shared<TableRow>(false, folder, QString(), QDateTime(), false,
@@ -39,7 +33,6 @@ protected:
 
     QTemporaryDir dir_;
     ExportVideoState state_;
-    DiagnosticWriter previous_;
 };
 
 TEST_F(SixCameraExportTest, SixCamerasFillTheThreeByTwoCanvas) {

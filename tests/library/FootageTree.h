@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Fixtures for the library tests: a throw-away footage tree, a time zone set for one test, and the
-// diagnostic lines printed while a test runs.
+// Fixtures for the library tests: a throw-away footage tree and a time zone set for one test.
 
-#include "DiagnosticCapture.h"
 #include "library/Camera.h"
-#include "library/Diagnostics.h"
 
 #include <QByteArray>
 #include <QDir>

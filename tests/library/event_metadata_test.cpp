@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 using namespace camdeck;
-using camdeck::testing::DiagnosticCapture;
 using camdeck::testing::FootageTree;
 using camdeck::testing::ScopedTimeZone;
 
@@ -77,24 +76,18 @@ static QByteArray paddedJson(qint64 size) {
     return json + QByteArray(size - json.size(), ' ');
 }
 
-TEST(ReadEvent, AFileOverOneMebibyteIsAbsentWithALine) {
+TEST(ReadEvent, AFileOverOneMebibyteIsAbsent) {
     const FootageTree tree;
-    const DiagnosticCapture diagnostics;
     const auto atLimit = readEventJson(tree, paddedJson(maxEventFileSize));
     ASSERT_TRUE(atLimit);
     EXPECT_EQ(atLimit->city, "Springfield");
-    EXPECT_TRUE(diagnostics.lines().isEmpty());
 
     EXPECT_FALSE(readEventJson(tree, paddedJson(maxEventFileSize + 1)));
-    ASSERT_EQ(diagnostics.lines().size(), 1);
-    EXPECT_TRUE(diagnostics.lines()[0].contains(tree.path("2021-05-01_12-34-56/event.json")))
-        << diagnostics.lines()[0].toStdString();
 
     // A sparse 200 MB file is turned away by its size, not read.
     const QString huge = tree.file("2021-05-02_12-34-56/event.json", R"({"city":"Springfield"})");
     ASSERT_TRUE(QFile::resize(huge, 200LL * 1024 * 1024));
     EXPECT_FALSE(readEvent(tree.path("2021-05-02_12-34-56")));
-    EXPECT_EQ(diagnostics.lines().size(), 2);
 }
 
 TEST(ParseDecimal, AcceptsOnlyWholeCLocaleNumbers) {

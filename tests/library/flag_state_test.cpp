@@ -38,14 +38,13 @@ TEST(IsFlagged, TurnsTheOlderTagIntoTheLabelKeepingOtherTagsInOrder) {
     EXPECT_TRUE(isFlagged(front)); // now by the label
 }
 
-// A drive that takes no more writes: the older tag still counts, and the failure is said.
-TEST(IsFlagged, AFailedConversionIsReportedAndStillFlagged) {
+// A drive that takes no more writes: the older tag still counts, and nothing is half-written.
+TEST(IsFlagged, AFailedConversionLeavesTheFileAsItWasAndStillFlagged) {
     const FootageTree tree;
     const QString front = tree.file("RecentClips/2021-05-01_12-00-00-front.mp4");
     ASSERT_TRUE(platform::writeTags(front, {olderTag, "Home"}));
     const auto before = platform::readFileMetadata(front);
 
-    const camdeck::testing::DiagnosticCapture diagnostics;
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -57,9 +56,6 @@ TEST(IsFlagged, AFailedConversionIsReportedAndStillFlagged) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(flagged);
-    ASSERT_EQ(diagnostics.lines().size(), 1);
-    EXPECT_TRUE(diagnostics.lines()[0].startsWith("Error updating flag: "))
-        << diagnostics.lines()[0].toStdString();
     const auto after = platform::readFileMetadata(front);
     ASSERT_TRUE(before && after);
     EXPECT_EQ(after->tags, before->tags); // nothing half-written

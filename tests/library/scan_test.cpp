@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 using namespace camdeck;
-using camdeck::testing::DiagnosticCapture;
 using camdeck::testing::FootageTree;
 using camdeck::testing::ScopedTimeZone;
 
@@ -22,6 +21,7 @@ namespace {
 struct ScanResult {
     std::vector<TableRowPtr> rows;
     QStringList looseFiles;
+    QStringList unreadableFolders;
 };
 
 ScanResult scan(const QString& folder) {
@@ -29,7 +29,7 @@ ScanResult scan(const QString& folder) {
     LibraryScan library(list);
     library.currentTeslaCamFolder = folder;
     library.scanFolder();
-    return {list.content(), library.fileUrlsForProcessing};
+    return {list.content(), library.fileUrlsForProcessing, library.unreadableFolders};
 }
 
 const TableRow* rowWithUrl(const ScanResult& result, const QString& url) {
@@ -167,13 +167,15 @@ TEST(LibraryScan, EntersADirectoryReachedThroughLinksOnce) {
     EXPECT_EQ(result.looseFiles.size(), 4 + 4 + 1); // the dangling link is a loose file
 }
 
-TEST(LibraryScan, UnlistableFolderPrintsALineAndGivesAnEmptyList) {
+TEST(LibraryScan, UnlistableFolderIsNamedAndGivesAnEmptyList) {
     const FootageTree tree;
-    const DiagnosticCapture diagnostics;
-    EXPECT_TRUE(scan(tree.path("missing")).rows.empty());
+    const ScanResult missing = scan(tree.path("missing"));
+    EXPECT_TRUE(missing.rows.empty());
+    EXPECT_EQ(missing.unreadableFolders, QStringList({tree.path("missing")}));
     tree.file("plain-file");
-    EXPECT_TRUE(scan(tree.path("plain-file")).rows.empty());
-    EXPECT_EQ(diagnostics.lines(), QStringList({"Could not load url", "Could not load url"}));
+    const ScanResult file = scan(tree.path("plain-file"));
+    EXPECT_TRUE(file.rows.empty());
+    EXPECT_EQ(file.unreadableFolders, QStringList({tree.path("plain-file")}));
 }
 
 TEST(LibraryScan, SurvivesNamesThatAreNotUtf8OrVeryLong) {
@@ -188,11 +190,10 @@ TEST(LibraryScan, SurvivesNamesThatAreNotUtf8OrVeryLong) {
     ASSERT_GE(fd, 0);
     ::close(fd);
 
-    const DiagnosticCapture diagnostics;
     const ScanResult result = scan(tree.path("TeslaCam"));
     EXPECT_EQ(recentUrls(result), QStringList({tree.path("TeslaCam/RecentClips/2021-05-01_12-00-00")}));
-    EXPECT_EQ(result.rows.size(), 1u); // the folder whose name cannot be kept is skipped...
-    EXPECT_EQ(diagnostics.lines(), QStringList({"Could not load url"})); // ...and said so
+    EXPECT_EQ(result.rows.size(), 1u);             // the folder whose name cannot be kept is skipped...
+    EXPECT_EQ(result.unreadableFolders.size(), 1); // ...and said so
     EXPECT_EQ(result.looseFiles.size(), 4 + 2);
 }
 

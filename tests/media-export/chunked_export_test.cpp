@@ -240,7 +240,7 @@ protected:
         preset.width = 640;
         preset.height = 480;
         preset.level = 0;
-        const ExportJob job{composition, video, preset, output, {}, chunking};
+        const ExportJob job{composition, video, preset, output, {}, chunking, {}};
         const std::atomic<bool> cancelled = false;
         return runExport(job, cancelled, [&](double value) { progress.push_back(value); });
     }

@@ -45,6 +45,26 @@ std::string cutOffWithoutDataSize(const QTemporaryDir& dir) {
     return path;
 }
 
+// A cut-off file whose media data ("to the end") is `count` of the least a picture can be: a 4-byte
+// length of 2, a slice header byte and a first-macroblock-0 byte; each after `unitsBefore` tiny SEI
+// units.
+std::string tinyPicturesFile(const QTemporaryDir& dir, std::size_t count, std::size_t unitsBefore = 0) {
+    const std::string path = dir.filePath("tiny.mp4").toStdString();
+    std::string bytes = makeBox("ftyp", std::string("isom\0\0\2\0isomavc1", 16));
+    appendU32(bytes, 0);
+    bytes += "mdat";
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t unit = 0; unit < unitsBefore; ++unit) {
+            bytes += std::string("\0\0\0\2\x06\x80", 6);
+        }
+        bytes += std::string("\0\0\0\2\x41\x80", 6);
+    }
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) &&
+                file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()));
+    return path;
+}
+
 // The frames decoded from the file, by their codes.
 std::vector<std::int64_t> codesRead(const Asset& asset) {
     AssetReader reader(asset, asset.videoTracks().front().trackID);
@@ -88,6 +108,37 @@ TEST(CutOffFile, WholeFilesAndFilesWithoutPicturesAreNotRebuilt) {
     const Asset whole = Asset::open(mainFile().path, secondFile().path);
     EXPECT_TRUE(whole.isReadable());
     EXPECT_TRUE(whole.parameterSetSource().empty());
+}
+
+// The pictures of a cut-off file are found by its bytes, not declared: a file of more tiny pictures than
+// any camera file holds, or a picture of more units than one can have, is damaged, and is found so
+// without indexing them all (or handing the decoder a packet of millions of units).
+TEST(CutOffFile, MorePicturesThanACameraFileHoldsMakeItDamaged) {
+    for (const std::size_t count : {std::size_t{1000}, maxCutOffPictures}) {
+        QTemporaryDir dir;
+        const std::string path = tinyPicturesFile(dir, count);
+        const std::optional<CutOffLayout> layout = readCutOffLayout(path, 4);
+        ASSERT_TRUE(layout) << count;
+        ASSERT_EQ(layout->samples.size(), count);
+        EXPECT_EQ(layout->samples.back().offset, 24 + 8 + 6 * (count - 1)); // after ftyp and the header
+        EXPECT_EQ(layout->samples.back().size, 6u);
+        EXPECT_EQ(Asset::openForTiming(path, secondFile().path).videoTracks().front().frameCount,
+                  std::int64_t(count));
+    }
+    // Too many pictures, and one picture of too many units.
+    for (const auto& [count, unitsBefore] : {std::pair{maxCutOffPictures + 1, std::size_t{0}},
+                                             std::pair{std::size_t{1}, maxUnitsPerCutOffPicture}}) {
+        QTemporaryDir dir;
+        const std::string tooMany = tinyPicturesFile(dir, count, unitsBefore);
+        EXPECT_FALSE(readCutOffLayout(tooMany, 4)) << count;
+        EXPECT_FALSE(Asset::open(tooMany, secondFile().path).isReadable()) << count;
+    }
+    QTemporaryDir dir;
+    const std::optional<CutOffLayout> most =
+        readCutOffLayout(tinyPicturesFile(dir, 2, maxUnitsPerCutOffPicture - 1), 4);
+    ASSERT_TRUE(most);
+    EXPECT_EQ(most->samples.size(), 2u);
+    EXPECT_EQ(most->samples[1].size, 6 * maxUnitsPerCutOffPicture);
 }
 
 TEST(CutOffFile, PlaysSeeksAndStepsInsideIt) {

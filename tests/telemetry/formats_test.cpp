@@ -26,10 +26,18 @@ VideoTelemetry driveTrack() {
     return buildVideoTelemetry(telemetryMinutes(telemetryFootage().driveFolder(), list), cache);
 }
 
+// What the command line would use for the drive: the zone at its GPS position.
+StampZone driveZone() {
+    return stampZoneOf(driveTrack());
+}
+
+// The CSV's lines after its zone line.
 QList<QByteArray> csvLines() {
-    QList<QByteArray> lines = telemetryCsv(driveTrack()).split('\n');
+    QList<QByteArray> lines = telemetryCsv(driveTrack(), driveZone()).split('\n');
     EXPECT_TRUE(lines.last().isEmpty()) << "the last line ends too";
     lines.removeLast();
+    EXPECT_TRUE(lines.first().startsWith("# "));
+    lines.removeFirst();
     return lines;
 }
 
@@ -41,10 +49,10 @@ TEST(TelemetryCsv, HeaderAndOneRowPerFrameWithTelemetry) {
     EXPECT_EQ(lines[0], "time,frame_seq_no,gear_state,vehicle_speed_mps,accelerator_pedal_position,"
                         "steering_wheel_angle,blinker_on_left,blinker_on_right,brake_applied,autopilot_state,"
                         "latitude_deg,longitude_deg,heading_deg,linear_acceleration_mps2_x,"
-                        "linear_acceleration_mps2_y,linear_acceleration_mps2_z");
+                        "linear_acceleration_mps2_y,linear_acceleration_mps2_z,utc_time");
     // 30 s into the drive: cruising at 25 m/s on Autosteer, no pedal slope, heading 45 degrees.
     const QList<QByteArray> first = lines[1].split(',');
-    ASSERT_EQ(first.size(), 16);
+    ASSERT_EQ(first.size(), 17);
     EXPECT_EQ(first[0], "0.000");
     EXPECT_EQ(first[1], "0");
     EXPECT_EQ(first[2], "GEAR_DRIVE");
@@ -53,11 +61,13 @@ TEST(TelemetryCsv, HeaderAndOneRowPerFrameWithTelemetry) {
     EXPECT_EQ(first[8], "false");
     EXPECT_EQ(first[9], "AUTOSTEER");
     EXPECT_EQ(first[12], "45.00000000");
+    EXPECT_EQ(first[16], "2024-05-11T19:03:27.000Z") << "12:03:27 in San Francisco, summer time (UTC-7)";
     // The third minute follows the gap at 4 s, from the left camera's file.
     const QList<QByteArray> third = lines[1 + framesPerMinute].split(',');
     EXPECT_EQ(third[0], "4.000");
     EXPECT_EQ(third[1], QByteArray::number(2 * framesPerMinute));
     EXPECT_EQ(third[9], "NONE");
+    EXPECT_EQ(third[16], "2024-05-11T19:05:27.000Z") << "the third minute's own stamp";
 }
 
 TEST(TelemetryCsv, NumbersReadBackAsTheValuesWritten) {
@@ -93,17 +103,19 @@ TEST(TelemetryNumbers, DegreesKeepEightDecimalsAndRoundTrip) {
 }
 
 TEST(TelemetryGpx, OneSegmentPerFileAndUtcTimesFromTheStamp) {
-    const QByteArray gpx = telemetryGpx(driveTrack());
+    const QByteArray gpx = telemetryGpx(driveTrack(), driveZone());
     QXmlStreamReader xml(gpx);
     int segments = 0, points = 0;
     QString firstTime, firstLat, firstLon;
-    QString thirdMinuteTime;
+    QString thirdMinuteTime, description;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"gpx") {
             EXPECT_EQ(xml.attributes().value("version"), u"1.1");
             EXPECT_EQ(xml.namespaceUri(), u"http://www.topografix.com/GPX/1/1");
+        } else if (xml.name() == u"desc") {
+            description = xml.readElementText();
         } else if (xml.name() == u"trkseg") {
             ++segments;
         } else if (xml.name() == u"trkpt") {
@@ -126,17 +138,16 @@ TEST(TelemetryGpx, OneSegmentPerFileAndUtcTimesFromTheStamp) {
     const TelemetryValues start = footage::driveValuesAt(driveStart, 0);
     EXPECT_EQ(firstLat.toDouble(), start.latitudeDeg);
     EXPECT_EQ(firstLon.toDouble(), start.longitudeDeg);
-    // The stamps are local times of this machine's zone.
-    const auto utc = [](QTime local) {
-        return QDateTime(QDate(2024, 5, 11), local).toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ");
-    };
-    EXPECT_EQ(firstTime, utc(QTime(12, 3, 27)));
-    EXPECT_EQ(thirdMinuteTime, utc(QTime(12, 5, 27))) << "the third minute's own stamp";
+    // The stamps are San Francisco's wall clock in summer time, UTC-7, whatever this machine's zone.
+    EXPECT_EQ(firstTime, "2024-05-11T19:03:27.000Z");
+    EXPECT_EQ(thirdMinuteTime, "2024-05-11T19:05:27.000Z") << "the third minute's own stamp";
+    EXPECT_TRUE(description.contains("America/Los_Angeles (the zone at the GPS position)"))
+        << description.toStdString();
 }
 
 TEST(TelemetryJson, AnArrayOfObjectsWithTheCsvKeys) {
     QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(telemetryJson(driveTrack()), &error);
+    const QJsonDocument json = QJsonDocument::fromJson(telemetryJson(driveTrack(), driveZone()), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     const QJsonArray rows = json.array();
     ASSERT_EQ(rows.size(), 2 * framesPerMinute);
@@ -148,7 +159,8 @@ TEST(TelemetryJson, AnArrayOfObjectsWithTheCsvKeys) {
     EXPECT_EQ(first["gear_state"].toString(), "GEAR_DRIVE");
     EXPECT_EQ(first["brake_applied"].toBool(true), false);
     EXPECT_EQ(rows[framesPerMinute].toObject()["time"].toDouble(), 4.0);
-    EXPECT_EQ(telemetryJson(VideoTelemetry{}), "[]\n");
+    EXPECT_EQ(first["utc_time"].toString(), "2024-05-11T19:03:27.000Z");
+    EXPECT_EQ(telemetryJson(VideoTelemetry{}, driveZone()), "[]\n");
 }
 
 TEST(TelemetryCommand, ExitStatusAndFormats) {
@@ -163,14 +175,14 @@ TEST(TelemetryCommand, ExitStatusAndFormats) {
     };
     QByteArray out;
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder()}, &out), 0);
-    EXPECT_EQ(out, telemetryCsv(driveTrack()));
+    EXPECT_EQ(out, telemetryCsv(driveTrack(), driveZone()));
     QTemporaryDir dir;
     const QString gpx = dir.path() + "/drive.gpx";
     EXPECT_EQ(run({teslaCam, "--video", telemetryFootage().driveFolder(), "--format", "gpx", "--out", gpx}),
               0);
     QFile file(gpx);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), telemetryGpx(driveTrack()));
+    EXPECT_EQ(file.readAll(), telemetryGpx(driveTrack(), driveZone()));
     EXPECT_EQ(
         run({teslaCam, "--video", telemetryFootage().driveFolder(), "--camera", "front", "--format", "json"},
             &out),

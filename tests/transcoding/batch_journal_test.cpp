@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // 6: the journal of an in-place batch, and recovery from every state a killed batch can leave: a batch
 // whose outputs are all complete is finished, any other is undone, whatever cameras the video has.
-#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
 #include "transcoding/BatchJournal.h"
 #include "transcoding/FolderSwitch.h"
@@ -53,7 +52,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-    testing::DiagnosticCapture diagnostics_;
     std::map<QString, QByteArray> recorded_;
 };
 

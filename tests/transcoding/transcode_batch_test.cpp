@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
-#include "library/Diagnostics.h"
 #include "transcoding/TranscodeController.h"
 #include "transcoding/Transcoder.h"
 
@@ -65,13 +63,11 @@ protected:
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 300000) {
         return QTest::qWaitFor(done, timeoutMs);
     }
-    bool sawLine(const QString& start) { return diagnostics_.sawLineStartingWith(start); }
     static TableRow eventRow(const QString& folder) {
         return TableRow(false, folder, {}, {}, false, {}, "Saved Clips", nullptr);
     }
 
     QTemporaryDir dir_;
-    testing::DiagnosticCapture diagnostics_;
     std::vector<TranscodeBatchResult> results_;
     QStringList statuses_;
     int sheetsShown_ = 0;
@@ -101,7 +97,6 @@ TEST_F(TranscodeBatchTest, AnEventIsReencodedInPlaceKeepingEveryRecordedByte) {
     EXPECT_EQ(sheetsEnded_, 1);
     EXPECT_EQ(reloads_, 1);
     EXPECT_TRUE(statuses_.first().startsWith("Transcoding 2021-05-01_12-34-56-"));
-    EXPECT_TRUE(sawLine("Submitting to semaphore queue"));
 
     // The recorded files, untouched, under the originals folder.
     EXPECT_EQ(checksums(event + "-original"), recorded);
@@ -164,7 +159,6 @@ TEST_F(TranscodeBatchTest, CancelEndsTheJobsAndGivesTheRecordingsTheirFolderBack
     EXPECT_FALSE(originalsExistedAtReload_);
     EXPECT_EQ(checksums(event), recorded);
     EXPECT_FALSE(QFileInfo::exists(event + "-original"));
-    EXPECT_TRUE(sawLine("------ REMOVED "));
 
     // Late reports of the cancelled jobs change nothing.
     runUntil([] { return false; }, 300);

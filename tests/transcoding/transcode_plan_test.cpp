@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DiagnosticCapture.h"
 #include "FootageFixture.h"
-#include "library/Diagnostics.h"
 #include "transcoding/FolderSwitch.h"
 #include "transcoding/TranscodePlan.h"
 
@@ -95,7 +93,6 @@ protected:
     QTemporaryDir dir_;
     QString event_;
     InPlaceFolders folders_;
-    testing::DiagnosticCapture diagnostics_;
 };
 
 TEST_F(FolderSwitchTest, MovesTheEventAsideAndStartsAFolderWithItsEventFiles) {
@@ -118,7 +115,6 @@ TEST_F(FolderSwitchTest, NeverMovesOntoAnExistingOriginalsFolder) {
     touch(folders_.originalsFolder + "/2021-05-01_12-34-56-front.mp4", "older originals");
     const auto before = testing::checksums(dir_.path());
     EXPECT_FALSE(switchToOriginals(folders_));
-    EXPECT_TRUE(diagnostics_.contains("could not move url"));
     EXPECT_EQ(testing::checksums(dir_.path()), before);
 }
 
@@ -131,8 +127,6 @@ TEST_F(FolderSwitchTest, RestoreGivesTheOriginalsTheirNameBack) {
     ASSERT_TRUE(restoreOriginals(folders_, {written}));
     EXPECT_FALSE(QFileInfo::exists(folders_.originalsFolder));
     EXPECT_EQ(testing::checksums(event_), before);
-    EXPECT_TRUE(diagnostics_.lines().last().startsWith("------ REMOVED file://" + event_ +
-                                                       ", MOVED FROM file://" + folders_.originalsFolder));
 }
 
 TEST_F(FolderSwitchTest, RestoreTouchesNothingWithoutTheOriginalsOrWithForeignFiles) {
@@ -140,7 +134,6 @@ TEST_F(FolderSwitchTest, RestoreTouchesNothingWithoutTheOriginalsOrWithForeignFi
     const auto before = testing::checksums(event_);
     EXPECT_FALSE(restoreOriginals(folders_, {event_ + "/2021-05-01_12-34-56-front.mp4"}));
     EXPECT_EQ(testing::checksums(event_), before);
-    EXPECT_EQ(diagnostics_.lines().last(), "could not move url");
 
     // A file the batch did not write keeps the new folder, and so the originals stay where they are.
     ASSERT_TRUE(switchToOriginals(folders_));

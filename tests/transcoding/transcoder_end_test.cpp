@@ -2,7 +2,6 @@
 // A job ends once, whoever ends it first, and frees its slot once; a destination that runs out of
 // space fails its job cleanly and the batch says so.
 #include "FootageFixture.h"
-#include "library/Diagnostics.h"
 #include "transcoding/BatchSemaphore.h"
 #include "transcoding/SerialQueue.h"
 #include "transcoding/TranscodePlan.h"
@@ -33,7 +32,6 @@ struct CountingOwner : TranscoderOwner {
 };
 
 TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
-    const DiagnosticWriter previous = setDiagnosticWriter([](const QString&) {});
     QTemporaryDir dir;
     const QString source = dir.path() + "/2021-05-01_12-34-56-front.mp4";
     // Long enough that the job is still copying when the cancel comes, on however fast a machine.
@@ -71,7 +69,6 @@ TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
     EXPECT_EQ(owner->stopped, 1);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/out.mp4"));
     EXPECT_FALSE(QFileInfo::exists(partial));
-    setDiagnosticWriter(previous);
 }
 
 // 7: a cancel in the middle of copying, repeated. When writing stops, the writer's feeding thread may
@@ -79,7 +76,6 @@ TEST(TranscoderEnd, EndsOnceAndFreesItsSlotOnceWhoeverEndsItFirst) {
 // gone. (The old block called copySamples on a raw `this`: under `make sanitize`, a heap-use-after-free
 // in every round.)
 TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
-    const DiagnosticWriter previous = setDiagnosticWriter([](const QString&) {});
     QTemporaryDir dir;
     const QString source = dir.path() + "/2021-05-01_12-34-56-front.mp4";
     testing::writeCamera(source, 10.0, 320, 240);
@@ -135,7 +131,6 @@ TEST(TranscoderEnd, ACopyBlockLeftQueuedByACancelNeverRunsOnAGoneJob) {
         QFile::remove(out);
     }
     EXPECT_GT(cancelledWhileCopying, 0);
-    setDiagnosticWriter(previous);
 }
 
 #ifdef CAMDECK_CLI

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// camdeck.library: the log of the footage library: scanning, event files, flags. Debug and info lines are off
+// unless QT_LOGGING_RULES turns them on, e.g. QT_LOGGING_RULES="camdeck.*.debug=true".
+
+#include <QLoggingCategory>
+
+namespace camdeck {
+
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
+
+} // namespace camdeck
