@@ -224,7 +224,7 @@ void Application::connectActions() {
             &ListArrangement::changeDisplayedVideos);
     connect(ui.menuSort, &QMenu::triggered, arrangement_,
             [this](QAction* item) { arrangement_->sortPopUpMenuItemSelected(item->data().toInt()); });
-    connect(ui.tableView, &VideoListView::selectedRowsChanged, this, &Application::playSelectedVideo);
+    connect(ui.tableView, &VideoListView::rowsChosen, this, &Application::playSelectedVideo);
     connect(ui.tableView, &VideoListView::selectedRowsChanged, this, &Application::updateSelectionActions);
 
     // Both direct: the month view builds its cells right after announcing a week count, from the

@@ -26,9 +26,18 @@ VideoListView::VideoListView(QWidget* parent) : QTableView(parent) {
 
 void VideoListView::setVideoModel(VideoListProxy* model) {
     videoModel_ = model;
-    // Before the selection model exists, so this sees the selection as it was before the removal.
+    // Before the selection model exists, so these see the selection as it was before the change, and
+    // the selection model's own reaction falls between the beginning and the end of a change.
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &VideoListView::noteRemoval);
+    const auto begin = [this] { ++rowsChanging_; };
+    const auto end = [this] { --rowsChanging_; };
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, begin);
     setModel(model);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(model, &QAbstractItemModel::modelReset, this, end);
+    connect(model, &QAbstractItemModel::layoutChanged, this, end);
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { removalGap_ = -1; });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { removalGap_ = -1; });
     // After a sort the selected row may be far away; keep it in sight.
@@ -195,6 +204,8 @@ void VideoListView::selectionChanged(const QItemSelection& selected, const QItem
     if (selectionModel()->hasSelection())
         removalGap_ = -1;
     emit selectedRowsChanged();
+    if (rowsChanging_ == 0)
+        emit rowsChosen();
 }
 
 bool VideoListView::windowHasSheet() const {

@@ -36,8 +36,10 @@ public:
     std::vector<TableRowPtr> selectedRows() const;
 
 signals:
-    // The selection changed: by the user, or because selected rows left the list.
+    // The selection changed: by the user or the program, or because selected rows left the list.
     void selectedRowsChanged();
+    // The selection changed other than by rows leaving or moving: what the player follows.
+    void rowsChosen();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -56,6 +58,7 @@ private:
     VideoListProxy* videoModel_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     int cityWidth_ = 0;
+    int rowsChanging_ = 0; // inside a removal, a reset or a move of the model's rows
     // Where removed rows were when they took the selection with them, so Up and Down go on from
     // there; -1 otherwise.
     int removalGap_ = -1;

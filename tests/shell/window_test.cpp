@@ -236,6 +236,20 @@ TEST_F(WindowTest, SortByTypeOrdersEqualTypesByDateInTheChosenDirection) {
     }
 }
 
+TEST_F(WindowTest, RowsLeavingASelectionOfTwoStartNoVideoButUpdateTheMenus) {
+    setSetting("ShowVideos", 2);
+    Application& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    selectRows({0, 1}); // a saved event and a recent video: nothing plays
+    ASSERT_EQ(column(selectedRows(), "type"), (std::vector<QString>{"Saved Clips", "Recent Clips"}));
+    EXPECT_FALSE(app.ui().actionShowMap->isEnabled());
+
+    app.ui().filterSegmentedControl->clickSegment(2); // Recent off: the saved event stays selected alone
+    EXPECT_EQ(column(selectedRows(), "type"), (std::vector<QString>{"Saved Clips"}));
+    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+    EXPECT_TRUE(app.ui().actionShowMap->isEnabled());
+}
+
 TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
     setSetting("ShowVideos", 2);
     Application& app = launch();
