@@ -15,13 +15,17 @@ CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 SANITIZE_DIR ?= build-sanitize
 TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+# `make fuzz-run`: seconds per target, and how many targets run at once (each one process).
+FUZZ_SECONDS ?= 600
+FUZZ_PARALLEL ?= 6
 SUPPRESSIONS := $(CURDIR)/tools/sanitizers
 # The tests `make tsan` runs: those of src/media, src/playback, src/export and src/transcoding (the
 # window's export sheets, tests/export-window, are src/shell's and stay out).
 TSAN_TESTS := media_export_tests media_playback_tests playback_tests playback_window_tests export_tests \
               transcoding_tests
 
-.PHONY: all deps configure build test run sample package clean sanitize tsan format format-check
+.PHONY: all deps configure build test run sample package clean sanitize tsan fuzz fuzz-run format format-check translations
 
 all: build
 
@@ -38,8 +42,10 @@ test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The Debian package, build/camdeck_VERSION_ARCH.deb (install it with apt, see the README).
+# It fails unless lintian finds no error or warning and the desktop and AppStream data validate.
 package: build
-	@cd $(BUILD_DIR) && cpack -G DEB
+	@cd $(BUILD_DIR) && rm -f camdeck_*.deb && cpack -G DEB >/dev/null
+	@packaging/check-package.sh $(BUILD_DIR)/camdeck_*.deb
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its
 # own: any memory error, leak or undefined behaviour in our code fails the test that caused it.
@@ -65,6 +71,20 @@ tsan: deps
 	  TSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/tsan.supp:second_deadlock_stack=1:history_size=4:die_after_fork=0 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -L '^($(subst $(eval) ,|,$(strip $(TSAN_TESTS))))$$'
 
+# The libFuzzer targets of fuzz/ (one per reader of drive data), built with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build folder of their own. `make test` replays their corpora in every
+# build; `make fuzz-run` fuzzes each target for FUZZ_SECONDS, FUZZ_PARALLEL at a time, at low priority.
+# New inputs go to $(FUZZ_DIR)/corpus/NAME; an input that crashed a target (crash-*, leak-*, oom-*,
+# timeout-* in $(FUZZ_DIR)/findings/NAME) is fixed and then added to fuzz/corpus/NAME.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCAMDECK_SANITIZE=address,undefined -DCAMDECK_FUZZ=ON \
+	  -DCAMDECK_BENCHMARKS=OFF $(LAUNCHER) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+
+fuzz-run: fuzz
+	@FUZZ_DIR=$(FUZZ_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) tools/run-fuzzers.sh
+
 # The sample folder is generated once into the user's cache folder.
 sample: build
 	@if [ ! -f "$(SAMPLE_DIR)/.complete-$(SAMPLE_VERSION)" ]; then \
@@ -83,7 +103,7 @@ else
 endif
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)
 
 # Every C++ file formatted by the repository's .clang-format; format-check fails on any difference.
 CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
@@ -93,3 +113,11 @@ format:
 
 format-check:
 	@clang-format --dry-run --Werror $(CXX_SOURCES)
+
+# Brings every resources/translations/camdeck_LANG.ts up to date with the strings of the code and the
+# interface files (new strings arrive unfinished; strings no longer used are dropped).
+LUPDATE := /usr/lib/qt6/bin/lupdate
+
+translations: deps
+	@$(LUPDATE) -no-obsolete -locations none src resources/ui resources/calendar \
+	  -ts $(wildcard resources/translations/camdeck_*.ts)

@@ -23,12 +23,21 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(path usr/bin/camdeck usr/bin/camdeck-cli usr/share/applications/camdeck.desktop
-        usr/share/metainfo/app.camdeck.Camdeck.metainfo.xml usr/share/icons/hicolor/scalable/apps/camdeck.svg
+        usr/share/doc/camdeck/copyright usr/share/doc/camdeck/changelog.gz usr/share/man/man1/camdeck.1.gz
+        usr/share/man/man1/camdeck-cli.1.gz usr/share/kio/servicemenus/camdeck-open-folder.desktop
+        usr/share/metainfo/app.camdeck.camdeck.metainfo.xml usr/share/icons/hicolor/scalable/apps/camdeck.svg
         usr/share/icons/hicolor/48x48/apps/camdeck.png usr/share/icons/hicolor/256x256/apps/camdeck.png)
     if(NOT EXISTS ${root}/${path})
         message(FATAL_ERROR "missing from the package: /${path}")
     endif()
 endforeach()
+
+# Offered for folders by the file managers' menus, never as a handler of folders: a desktop entry that
+# names inode/directory becomes the computer's folder opener where no other claims it.
+file(READ ${root}/usr/share/applications/camdeck.desktop entry)
+if(entry MATCHES "inode/directory")
+    message(FATAL_ERROR "camdeck.desktop claims inode/directory:\n${entry}")
+endif()
 
 execute_process(COMMAND ${root}/usr/bin/camdeck-cli --version
     RESULT_VARIABLE result OUTPUT_VARIABLE version ERROR_VARIABLE errors)
@@ -49,7 +58,7 @@ endforeach()
 find_program(APPSTREAMCLI appstreamcli)
 if(APPSTREAMCLI)
     execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --explain
-        ${root}/usr/share/metainfo/app.camdeck.Camdeck.metainfo.xml
+        ${root}/usr/share/metainfo/app.camdeck.camdeck.metainfo.xml
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "the metainfo does not validate:\n${output}")

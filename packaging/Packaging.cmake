@@ -6,6 +6,9 @@
 set(CAMDECK_ICON_SIZES 16 24 32 48 64 128 256 512)
 add_executable(render-icon ${CMAKE_CURRENT_LIST_DIR}/render-icon.cpp)
 target_link_libraries(render-icon PRIVATE Qt6::Gui Qt6::Svg)
+# The screenshot of the metainfo is taken with packaging/make-screenshots.sh, which uses this.
+add_executable(grab-screen ${CMAKE_CURRENT_LIST_DIR}/grab-screen.cpp)
+target_link_libraries(grab-screen PRIVATE Qt6::Gui)
 
 set(icon_source ${PROJECT_SOURCE_DIR}/resources/icons/camdeck.svg)
 set(icon_dir ${PROJECT_BINARY_DIR}/icons)
@@ -24,22 +27,56 @@ foreach(size ${CAMDECK_ICON_SIZES})
 endforeach()
 install(FILES ${icon_source} DESTINATION share/icons/hicolor/scalable/apps)
 
-configure_file(${PROJECT_SOURCE_DIR}/resources/app.camdeck.Camdeck.metainfo.xml
-    ${PROJECT_BINARY_DIR}/app.camdeck.Camdeck.metainfo.xml @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/app.camdeck.Camdeck.metainfo.xml DESTINATION share/metainfo)
+configure_file(${PROJECT_SOURCE_DIR}/resources/app.camdeck.camdeck.metainfo.xml
+    ${PROJECT_BINARY_DIR}/app.camdeck.camdeck.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/app.camdeck.camdeck.metainfo.xml DESTINATION share/metainfo)
 install(TARGETS camdeck-cli RUNTIME DESTINATION bin)
+
+# The documents a Debian package carries: the machine-readable copyright, the changelog (a native
+# package's is changelog.gz), the README the Help menu opens when no web page can be, and the manual
+# pages. Compressed here with gzip -n so the package is reproducible.
+set(doc_dir ${PROJECT_BINARY_DIR}/doc)
+set(camdeck_docs ${doc_dir}/changelog.gz ${doc_dir}/camdeck.1.gz ${doc_dir}/camdeck-cli.1.gz)
+add_custom_command(OUTPUT ${camdeck_docs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_dir}
+    COMMAND gzip -9nc ${CAMDECK_CHANGELOG} > ${doc_dir}/changelog.gz
+    COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/man/camdeck.1 > ${doc_dir}/camdeck.1.gz
+    COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/man/camdeck-cli.1 > ${doc_dir}/camdeck-cli.1.gz
+    DEPENDS ${CAMDECK_CHANGELOG} ${CMAKE_CURRENT_LIST_DIR}/man/camdeck.1 ${CMAKE_CURRENT_LIST_DIR}/man/camdeck-cli.1
+    COMMENT "Compressing the changelog and the manual pages")
+add_custom_target(camdeck-docs ALL DEPENDS ${camdeck_docs})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${doc_dir}/changelog.gz ${PROJECT_SOURCE_DIR}/README.md
+    DESTINATION share/doc/camdeck)
+install(FILES ${doc_dir}/camdeck.1.gz ${doc_dir}/camdeck-cli.1.gz DESTINATION share/man/man1)
+
+# Offered for folders in the file managers' context menus (Dolphin, Caja, Nemo) rather than through a
+# MimeType= line: a desktop entry that names inode/directory can become the computer's folder opener.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/file-manager/camdeck-open-folder.desktop
+    DESTINATION share/kio/servicemenus)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/file-manager/camdeck.desktop DESTINATION share/file-manager/actions)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/file-manager/camdeck.nemo_action DESTINATION share/nemo/actions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME camdeck)
 set(CPACK_PACKAGE_VENDOR Camdeck)
-set(CPACK_PACKAGE_CONTACT "Camdeck <support@camdeck.app>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Browse, play and export Tesla dashcam footage")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Camdeck lists the Recent, Saved and Sentry clips on a Tesla car's USB drive, plays the cameras side by side and in step, flags, deletes and exports them, and re-encodes footage to HEVC while keeping the recorded files.")
+set(CPACK_PACKAGE_CONTACT "Camdeck developers <support@camdeck.app>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "browse, play and export Tesla dashcam footage")
+# Debian's extended description: lines of at most 80 columns, a lone "." for an empty line.
+# CPack puts the summary above it as the first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Camdeck lists the Recent, Saved and Sentry clips on a Tesla car's USB drive
+with a month calendar, plays four or six cameras side by side and in step
+with the car's telemetry, shows the drive on a map, flags and deletes videos,
+exports the cameras into one movie and re-encodes footage to HEVC while
+keeping the recorded files.
+.
+The package holds the window (camdeck) and a command-line tool (camdeck-cli)
+that scans, exports, re-encodes and reads telemetry without a window.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://camdeck.app")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped by the pre-build script below, which also drops the sections a program never reads.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripBinaries.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -56,3 +93,7 @@ add_test(NAME package.UnpacksAndRuns
         -DEXPECTED_VERSION=${PROJECT_VERSION}
         -P ${CMAKE_CURRENT_LIST_DIR}/PackageTest.cmake)
 set_tests_properties(package.UnpacksAndRuns PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+
+add_test(NAME package.ManualPageMatchesHelp
+    COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:camdeck-cli>
+        -DMAN_PAGE=${CMAKE_CURRENT_LIST_DIR}/man/camdeck-cli.1 -P ${CMAKE_CURRENT_LIST_DIR}/ManPageTest.cmake)

@@ -9,7 +9,7 @@
 // log lines printed would be measured with the work.
 
 #include "calendar/CalendarView.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/Application.h"
 #include "shell/ListArrangement.h"
 #include "shell/MainWindow.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
 
     QTemporaryDir settings;
-    platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
+    platform::Settings::setStorePath(settings.filePath("camdeck.conf"));
 
     Application delegate;
     delegate.window()->resize(1280, 820);

@@ -12,7 +12,7 @@
 // file work itself runs on the operation's thread. Runs on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise; leave QT_LOGGING_RULES unset, so no log line is measured.
 
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/Application.h"
 #include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
     generate(teslaCam, rows);
 
     QTemporaryDir settings;
-    platform::PreferenceManager::setStorePath(settings.filePath("camdeck.conf"));
-    platform::PreferenceManager().setObject("ShowVideos", 2); // All Videos: every row in the list
+    platform::Settings::setStorePath(settings.filePath("camdeck.conf"));
+    platform::Settings().setValue(platform::Setting::showVideos, 2); // All Videos: every row in the list
 
     Application delegate;
     delegate.window()->resize(1280, 820);

@@ -16,7 +16,7 @@
 #include "BenchFootage.h"
 #include "NewerCarFootage.h"
 #include "make-footage/FrameCode.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraView.h"
 #include "playback/PlayerControls.h"
 #include "playback/ScrubberView.h"
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     newerCar = QCoreApplication::arguments().contains("--newer-car");
     cameras = newerCar && QCoreApplication::arguments().contains("--six") ? 6 : 4;
     QTemporaryDir home;
-    platform::PreferenceManager::setStorePath(home.filePath("camdeck.conf"));
+    platform::Settings::setStorePath(home.filePath("camdeck.conf"));
     std::printf("platform %s, footage %s\n", qPrintable(QApplication::platformName()),
                 qPrintable(bench::footageFolder()));
     const QString teslaCam = makeTeslaCam(home.path());

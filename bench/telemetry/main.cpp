@@ -8,12 +8,20 @@
 //   the SEI units put into its packets by a stream copy here;
 // - "flat": make-footage's own picture (small packets), written with --telemetry.
 // Each is read 15 times from the page cache; the median and the slowest run are printed.
+// Then the export's burn-in (band and instrument panel, goal: under 1 ms a picture) over 1080
+// pictures of a 1280 x 960 four-camera export of the flat file, one thread, values changing every
+// picture; median and slowest of five runs, per picture.
 
 #include "make-footage/DriveScript.h"
 #include "make-footage/FootageMaker.h"
+#include "media/Asset.h"
+#include "media/Composition.h"
 #include "media/FFmpegHandles.h"
+#include "media/FrameScaler.h"
+#include "telemetry/BurnInOverlay.h"
 #include "telemetry/FileTelemetry.h"
 #include "telemetry/SeiWriter.h"
+#include "telemetry/TelemetryCache.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -134,6 +142,37 @@ void measure(const char* name, const QString& path) {
                 QFileInfo(path).size() / 1e6, frames, withTelemetry, ms[ms.size() / 2], ms.back());
 }
 
+void measureBurnIn(const QString& path) {
+    const media::Asset asset = media::Asset::open(path.toStdString());
+    if (asset.tracks().empty())
+        return;
+    media::Composition composition;
+    // The front camera's file in the first track, three stand-ins for the other tiles.
+    for (int track = 0; track < 4; ++track)
+        composition.addMutableTrack()->insertTimeRange(asset.tracks().front().timeRange, asset,
+                                                       asset.tracks().front().trackID,
+                                                       media::MediaTime::zero());
+    telemetry::TelemetryCache cache;
+    const telemetry::BurnInOverlay overlay(composition, telemetry::SpeedUnit::kilometresPerHour, cache);
+    const media::FramePtr canvas = media::makePictureFrame(1280, 960, AV_PIX_FMT_YUV420P, true);
+    overlay.draw(media::MediaTime::zero(), *canvas); // reads the file's telemetry once
+    constexpr int pictures = 1080;
+    std::vector<double> perPicture;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int n = 0; n < pictures; ++n)
+            overlay.draw(media::MediaTime{n, 30}, *canvas);
+        perPicture.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+            pictures);
+    }
+    std::sort(perPicture.begin(), perPicture.end());
+    const telemetry::InstrumentPanelLayout layout = overlay.panelLayout(QSize(1280, 960));
+    std::printf("burn-in 1280x960, panel %.0fx%.0f: median %.3f ms, slowest %.3f ms a picture\n",
+                layout.panel.width(), layout.panel.height(), perPicture[perPicture.size() / 2],
+                perPicture.back());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,5 +188,6 @@ int main(int argc, char** argv) {
     }
     measure("busy", busy);
     measure("flat", flat);
+    measureBurnIn(flat);
     return 0;
 }

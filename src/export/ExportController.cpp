@@ -3,7 +3,7 @@
 
 #include "export/ExportLog.h"
 #include "media/ExportSession.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "telemetry/ExportTelemetry.h"
 #include "transcoding/MainThread.h"
 
@@ -47,8 +47,7 @@ bool ExportController::isExporting() const {
 }
 
 void ExportController::exportCurrentVideo(const QString& destination, const QString& presetName) {
-    platform::PreferenceManager().setString(QString::fromLatin1(defaultExportLocationKey),
-                                            QFileInfo(destination).path());
+    platform::Settings().setValue(platform::Setting::defaultExportLocation, QFileInfo(destination).path());
     exportTo(destination, presetName);
 }
 

@@ -45,8 +45,6 @@ struct ExportCallbacks {
     std::function<void(ExportOutcome outcome, const QString& error)> exportEnded;
 };
 
-inline constexpr const char* defaultExportLocationKey = "DefaultExportLocation";
-
 class ExportController {
 public:
     ExportController(ExportVideoState& state, ExportCallbacks callbacks = {});

@@ -94,10 +94,12 @@ SentryEventPtr readEvent(const QString& folder) {
 
 SentryEventPtr readEvent(const QString& folder, const StampFormatter& timestampFormatter) {
     const auto data = readWholeFile(QFile::encodeName(folder + u'/' + QLatin1StringView(eventFileName)));
-    if (!data)
-        return nullptr;
+    return data ? parseEvent(*data, timestampFormatter) : nullptr;
+}
+
+SentryEventPtr parseEvent(const QByteArray& data, const StampFormatter& timestampFormatter) {
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return nullptr;
     const QJsonObject object = document.object();

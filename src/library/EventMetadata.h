@@ -23,6 +23,8 @@ StampFormatter eventTimestampFormatter();
 // texts, 0.
 SentryEventPtr readEvent(const QString& folder);
 SentryEventPtr readEvent(const QString& folder, const StampFormatter& timestampFormatter);
+// The same for the bytes of an event.json.
+SentryEventPtr parseEvent(const QByteArray& data, const StampFormatter& timestampFormatter);
 
 // A decimal number written in the C locale: optional sign, point, optional exponent, nothing around it.
 std::optional<double> parseDecimal(QStringView text);

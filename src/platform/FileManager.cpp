@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace camdeck::platform {
 
@@ -20,16 +21,49 @@ QStringList containingFolders(const QStringList& itemPaths) {
     return folders;
 }
 
-void revealInFileManager(const QStringList& itemPaths, UrlOpener openFolder) {
+bool isFileManagerOpener(const QString& desktopId) {
+    const QString id = desktopId.trimmed();
+    return !id.isEmpty() && id != QLatin1StringView(camdeckDesktopId);
+}
+
+void queryDesktopFolderOpener(std::function<void(const QString& desktopId)> answer) {
+    auto* process = new QProcess;
+    QObject::connect(process, &QProcess::finished, process, [process, answer](int exitCode) {
+        const QString id =
+            exitCode == 0 ? QString::fromUtf8(process->readAllStandardOutput()).trimmed() : QString();
+        process->deleteLater();
+        answer(id);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, answer](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         answer(QString());
+                     });
+    process->start(QStringLiteral("xdg-mime"),
+                   {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+}
+
+void revealInFileManager(const QStringList& itemPaths, RevealOptions options) {
     if (itemPaths.isEmpty())
         return;
-    if (!openFolder)
-        openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    const auto fallback = [itemPaths, openFolder] {
-        for (const QString& folder : containingFolders(itemPaths))
-            openFolder(QUrl::fromLocalFile(folder));
+    if (!options.openFolder)
+        options.openFolder = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!options.noFileManager)
+        options.noFileManager = [] {};
+    if (!options.folderOpener)
+        options.folderOpener = queryDesktopFolderOpener;
+    const auto fallback = [itemPaths, options] {
+        options.folderOpener([itemPaths, options](const QString& desktopId) {
+            if (!isFileManagerOpener(desktopId)) {
+                options.noFileManager();
+                return;
+            }
+            for (const QString& folder : containingFolders(itemPaths))
+                options.openFolder(QUrl::fromLocalFile(folder));
+        });
     };
-
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         fallback();

@@ -2,7 +2,7 @@
 #include "playback/MultiCameraSession.h"
 
 #include "media/DecoderThreads.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraCompositions.h"
 #include "playback/CameraPlayerItem.h"
 #include "playback/ControlsGeometry.h"
@@ -234,7 +234,7 @@ void MultiCameraSession::applyPlaybackRate(float rate) {
     playbackRate_ = rate;
     setPaused(rate == 0.0f);
     emit playbackRateChanged(rate, rateText(rate));
-    platform::PreferenceManager().setFloat(QString::fromLatin1(prefs::DefaultRate), rate);
+    platform::Settings().setValue(platform::Setting::defaultRate, double(rate));
 }
 
 void MultiCameraSession::seekAllPlayers(double seconds) {

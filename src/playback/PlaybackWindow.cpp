@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/PlaybackWindow.h"
 
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraView.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/PlayerBackgroundView.h"
@@ -52,11 +52,11 @@ PlaybackWindow::PlaybackWindow(MultiCameraSession& session, const PlaybackPlaceh
         placeholders.playerControls->hide();
     views.playerControlsAlwaysVisibleButton = placeholders.playerControlsAlwaysVisibleButton;
     if (auto* button = views.playerControlsAlwaysVisibleButton)
-        button->setChecked(platform::PreferenceManager().playerControlsAlwaysVisible());
+        button->setChecked(platform::Settings().playerControlsAlwaysVisible());
 
     area_ = std::make_unique<PlayerArea>(session, views);
 
-    session.setPlaybackRateValue(platform::PreferenceManager().defaultRate());
+    session.setPlaybackRateValue(platform::Settings().defaultRate());
     QSlider* slider = placeholders.playbackRate;
     QLabel* label = placeholders.rateLabel;
     connect(&session, &MultiCameraSession::playbackRateChanged, this,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/PlayerArea.h"
 
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraView.h"
 #include "playback/ControlsGeometry.h"
 #include "playback/MultiCameraSession.h"
@@ -217,9 +217,9 @@ void PlayerArea::scheduleHidePlayerControls() {
 }
 
 void PlayerArea::togglePlayerControlsVisibility() {
-    platform::PreferenceManager preferences;
-    preferences.setBool(QString::fromLatin1(prefs::PlayerControlsAlwaysVisible),
-                        !preferences.playerControlsAlwaysVisible());
+    platform::Settings preferences;
+    preferences.setValue(platform::Setting::playerControlsAlwaysVisible,
+                         !preferences.playerControlsAlwaysVisible());
     const bool on = preferences.playerControlsAlwaysVisible();
     if (views_.playerControlsAlwaysVisibleButton)
         views_.playerControlsAlwaysVisibleButton->setChecked(on);

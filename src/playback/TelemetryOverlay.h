@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The car's state drawn over a camera view for the frame on screen: speed (km/h or mph), the gear,
-// the accelerator as a bar and the brake, both blinkers, the steering wheel at its angle and the
-// Autopilot state. Plain text and shapes only; the widget lets every mouse event through to the
-// camera view under it.
+// The car's state drawn over a camera view for the frame on screen, as the instrument panel
+// (telemetry/InstrumentPanel.h) scaled to the camera's picture, its smallest text at least the
+// window font's size. Vector drawing, so sharp at any device pixel ratio; the widget lets every
+// mouse event through to the camera view under it.
 
+#include "telemetry/InstrumentPanel.h"
 #include "telemetry/TelemetryText.h"
 #include "telemetry/TelemetryValues.h"
 
@@ -24,9 +25,10 @@ public:
     void setSpeedUnit(telemetry::SpeedUnit unit);
     telemetry::SpeedUnit speedUnit() const { return unit_; }
 
-    // Where the panel goes over a camera's `picture` (its rectangle in the parent's coordinates): the
-    // upper left corner, clear of the player controls, scaled with the picture and never wider.
-    static QRect panelRect(const QRect& picture);
+    // Places the panel over a camera's `picture` (its rectangle in the parent's coordinates): the
+    // upper left corner, sized for that picture.
+    void placeOver(const QRect& picture);
+    const telemetry::InstrumentPanelLayout& layout() const { return layout_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +36,7 @@ protected:
 private:
     std::optional<telemetry::TelemetryValues> values_;
     telemetry::SpeedUnit unit_ = telemetry::SpeedUnit::kilometresPerHour;
+    telemetry::InstrumentPanelLayout layout_; // in the widget's own coordinates
 };
 
 } // namespace camdeck

@@ -37,6 +37,10 @@ AboutDialog::AboutDialog(QWidget* window, platform::UrlOpener openUrl) : QDialog
     version_ = plainLabel(QStringLiteral("Version %1").arg(QStringLiteral(CAMDECK_VERSION)), this);
     version_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* purpose = plainLabel(QStringLiteral("Browse, play and export Tesla dashcam footage."), this);
+    licence_ =
+        plainLabel(QStringLiteral("Camdeck is free software under the GNU General Public License, "
+                                  "version 3 or later (GPL-3.0-or-later), and comes with no warranty."),
+                   this);
 
     const std::vector<LibraryNotice> notices = aboutLibraries(loadedSharedObjects());
     libraries_ = new QTableWidget(int(notices.size()), 4, this);
@@ -74,6 +78,7 @@ AboutDialog::AboutDialog(QWidget* window, platform::UrlOpener openUrl) : QDialog
     layout->addWidget(name);
     layout->addWidget(version_);
     layout->addWidget(purpose);
+    layout->addWidget(licence_);
     layout->addSpacing(8);
     layout->addWidget(plainLabel(QStringLiteral("Camdeck is built on these libraries:"), this));
     layout->addWidget(libraries_, 1);

@@ -19,11 +19,13 @@ public:
     AboutDialog(QWidget* window, platform::UrlOpener openUrl);
 
     QLabel* versionLabel() const { return version_; }
+    QLabel* licenceLabel() const { return licence_; }
     QTableWidget* librariesTable() const { return libraries_; }
     QLabel* attributionLabel() const { return attribution_; }
 
 private:
     QLabel* version_;
+    QLabel* licence_;
     QTableWidget* libraries_;
     QLabel* attribution_;
 };

@@ -73,6 +73,9 @@ std::vector<LibraryNotice> aboutLibraries(const QStringList& loadedFiles) {
     if (const auto file = loadedFile(loadedFiles, QStringLiteral("libprotobuf")))
         notices.push_back({QStringLiteral("Protocol Buffers"), *file, QStringLiteral("BSD 3-Clause License"),
                            QStringLiteral("the car's telemetry")});
+    // Data compiled in rather than a library, but under a licence of its own.
+    notices.push_back({QStringLiteral("tz-lookup"), QStringLiteral("6.1.25"), QStringLiteral("CC0 1.0"),
+                       QStringLiteral("the time zone at the car's position")});
     return notices;
 }
 

@@ -5,6 +5,7 @@
 #include "calendar/CalendarView.h"
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
+#include "platform/Settings.h"
 #include "platform/Volumes.h"
 #include "shell/ExportCommands.h"
 #include "shell/FileCommands.h"
@@ -22,7 +23,6 @@
 #include "shell/ProgressSheet.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
-#include "shell/Settings.h"
 #include "shell/ShellLog.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/VideoListProxy.h"
@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QUrl>
+#include <utility>
 
 static void initResources() {
     Q_INIT_RESOURCE(camdeck);
@@ -83,7 +84,7 @@ Application::Application(AppServices services, QObject* parent)
         services_.makeTileFetcher = [] {
             const QString cache =
                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/camdeck/tiles";
-            return std::make_shared<NetworkTileFetcher>(settings::mapTileUrlTemplate(), cache);
+            return std::make_shared<NetworkTileFetcher>(platform::Settings().mapTileUrlTemplate(), cache);
         };
     if (services_.mountInfoPath.isEmpty())
         services_.mountInfoPath = QLatin1String(platform::defaultMountInfoPath);
@@ -158,6 +159,7 @@ void Application::buildInterface() {
     };
     fileCommands_->selectionDidChange = [this] { playSelectedVideo(); };
     fileCommands_->openFolder = [open = services_.openUrl](const QUrl& url) { open(url); };
+    fileCommands_->folderOpener = services_.folderOpener;
 
     exportCommands_ = new ExportCommands(
         window_.get(), static_cast<WindowPlaybackSession&>(*playback_), ui_->actionExport,
@@ -276,7 +278,7 @@ void Application::mapCameraViews() {
 
 void Application::restoreSettings() {
     arrangement_->applyFilterSegments();
-    if (settings::showVideos() == 1) {
+    if (platform::Settings().showVideos() == 1) {
         ui_->showSegmentedControl->setSelected(true, 0);
         arrangement_->showCalendarPane();
     } else {
@@ -297,9 +299,24 @@ void Application::openFolderFromOutside(const QString& path) {
 }
 
 void Application::loadFolder(const QString& path) {
-    // Re-encodings interrupted earlier are finished or undone before the folder is read, so the list
-    // shows the footage as it is now; the user is told once.
-    const std::vector<RecoveredBatch> recovered = recoverInterruptedBatches(path);
+    // Re-encodings interrupted earlier are finished or undone (on a worker thread) before the folder is
+    // read, so the list shows the footage as it is now; the user is told once.
+    if (recovery_.isRunning()) {
+        folderAfterRecovery_ = path;
+        return;
+    }
+    const bool recovering = recovery_.start(path, [this, path](std::vector<RecoveredBatch> recovered) {
+        showFolder(path, recovered);
+        if (const QString next = std::exchange(folderAfterRecovery_, {}); !next.isEmpty())
+            loadFolder(next);
+    });
+    if (recovering)
+        noticeBar_->showNotice(QStringLiteral("Finishing or undoing an interrupted re-encoding…"));
+    else
+        showFolder(path, {});
+}
+
+void Application::showFolder(const QString& path, const std::vector<RecoveredBatch>& recovered) {
     scan_.currentTeslaCamFolder = path;
     ui_->tableView->setUpdatesEnabled(false);
     tableArrayController_.beginUpdates();

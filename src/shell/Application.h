@@ -12,6 +12,7 @@
 #include "platform/FileManager.h"
 #include "shell/PlaybackSession.h"
 #include "shell/TileFetcher.h"
+#include "transcoding/BackgroundRecovery.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,7 +60,8 @@ class WindowStateKeeper;
 struct AppServices {
     // Web pages and folders; false when nothing could open it. Default: the desktop's.
     std::function<bool(const QUrl&)> openUrl;
-    QString readmePath; // default: the README the package installs
+    QString readmePath;                       // default: the README the package installs
+    platform::FolderOpenerQuery folderOpener; // the desktop's folder opener; default: xdg-mime's answer
     std::function<std::shared_ptr<TileFetcher>()> makeTileFetcher;
     QString mountInfoPath; // default: /proc/self/mountinfo
     QString sysClassBlock; // default: /sys/class/block
@@ -130,6 +132,8 @@ private:
     void updateSelectionActions();
     // No folder open, or an open one without videos: the list area says so.
     void updateListNotice();
+    // The second half of loadFolder, once interrupted re-encodings in it are recovered.
+    void showFolder(const QString& path, const std::vector<RecoveredBatch>& recovered);
 
     AppServices services_;
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -154,6 +158,8 @@ private:
     TelemetryPresenter* telemetry_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
+    BackgroundRecovery recovery_;
+    QString folderAfterRecovery_; // asked for while a recovery was under way
 };
 
 } // namespace camdeck

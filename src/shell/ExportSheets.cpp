@@ -3,7 +3,7 @@
 
 #include "export/ExportDestination.h"
 #include "media/ExportPreset.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/ProgressSheet.h"
 #include "shell/TelemetryPresenter.h"
 #include "telemetry/BurnInOverlay.h"
@@ -89,12 +89,11 @@ void ExportSheets::fillSizePopUp() {
 void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
     burnInCheckbox_ = new QCheckBox(QStringLiteral("Burn in date, time and speed"), accessory);
     burnInCheckbox_->setObjectName(QStringLiteral("burnInCheckbox"));
-    burnInCheckbox_->setChecked(
-        platform::PreferenceManager().objectForKey(QLatin1String(prefs::ExportBurnIn)).toBool());
+    burnInCheckbox_->setChecked(platform::Settings().value(platform::Setting::exportBurnIn).toBool());
     if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
         row->insertWidget(row->count() - 1, burnInCheckbox_);
     connect(burnInCheckbox_, &QCheckBox::toggled, this,
-            [](bool on) { platform::PreferenceManager().setBool(QLatin1String(prefs::ExportBurnIn), on); });
+            [](bool on) { platform::Settings().setValue(platform::Setting::exportBurnIn, on); });
 }
 
 void ExportSheets::wireController() {
@@ -143,7 +142,7 @@ QString ExportSheets::selectedPresetName() const {
 }
 
 void ExportSheets::exportCurrentVideo() {
-    if (const auto folder = platform::PreferenceManager().defaultExportLocation();
+    if (const auto folder = platform::Settings().defaultExportLocation();
         folder && QFileInfo(*folder).isDir())
         savePanel_->setDirectory(*folder);
     state_.transcodingForExport = false;
@@ -178,8 +177,8 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
         }
     }
     // The folder of the file, not the file, is what the next panel opens in.
-    platform::PreferenceManager().setString(QString::fromLatin1(defaultExportLocationKey),
-                                            QFileInfo(destination).absolutePath());
+    platform::Settings().setValue(platform::Setting::defaultExportLocation,
+                                  QFileInfo(destination).absolutePath());
     state_.frameOverlay = nullptr;
     if (burnInCheckbox_->isChecked())
         state_.frameOverlay = [unit =

@@ -160,7 +160,14 @@ void FileCommands::revealInFileManager() {
     QStringList targets;
     for (const auto& row : rows)
         targets << revealTarget(*row);
-    platform::revealInFileManager(targets, openFolder);
+    platform::RevealOptions options;
+    options.openFolder = openFolder;
+    options.folderOpener = folderOpener;
+    options.noFileManager = [this] {
+        showError(tr("No file manager can show the files."),
+                  tr("Install a file manager, such as Files or Dolphin, to show videos in their folder."));
+    };
+    platform::revealInFileManager(targets, options);
 }
 
 } // namespace camdeck

@@ -36,8 +36,10 @@ public:
     std::function<void()> refreshCounts;
     // After a deletion that was not stopped by a failure: the list's selection handling, once.
     std::function<void()> selectionDidChange;
-    // How folders are opened when no file manager answers (tests replace it).
+    // How folders are opened when no file manager answers, and how the desktop's folder opener is
+    // found for that (tests replace both).
     platform::UrlOpener openFolder;
+    platform::FolderOpenerQuery folderOpener;
     // How deletion removes an item (tests put failures in); empty: the drive's.
     ItemRemover removeItem;
     // How long an operation runs before its progress sheet shows.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/FolderSelection.h"
 
+#include "platform/Settings.h"
 #include "platform/Volumes.h"
 #include "shell/RecentFolders.h"
-#include "shell/Settings.h"
 #include "ui_FolderSelectionSheet.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ void FolderSelection::showRecentFolders() {
 }
 
 void FolderSelection::showSheet() {
-    sheetUi_->autodetectTeslaCamCheckbox->setChecked(settings::autodetectTeslaCam());
+    sheetUi_->autodetectTeslaCamCheckbox->setChecked(platform::Settings().autodetectTeslaCam());
     selectionWindow_->show(); // open() would make it window-modal
 }
 
@@ -75,7 +75,7 @@ void FolderSelection::endSheet() {
 }
 
 std::optional<QString> FolderSelection::chooserStartFolder() const {
-    if (!settings::autodetectTeslaCam())
+    if (!platform::Settings().autodetectTeslaCam())
         return std::nullopt;
     return platform::findTeslaCamVolume(mountInfoPath_, sysClassBlock_);
 }
@@ -107,8 +107,8 @@ void FolderSelection::noteRecentFolder(const QString& path) {
 }
 
 void FolderSelection::storeAutodetectChoice() {
-    settings::setValue(QStringLiteral("AutodetectTeslaCam"),
-                       sheetUi_->autodetectTeslaCamCheckbox->isChecked());
+    platform::Settings().setValue(platform::Setting::autodetectTeslaCam,
+                                  sheetUi_->autodetectTeslaCamCheckbox->isChecked());
 }
 
 void FolderSelection::quitFromSheet() {

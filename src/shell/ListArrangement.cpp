@@ -5,11 +5,11 @@
 #include "calendar/CalendarView.h"
 #include "calendar/UserCalendar.h"
 #include "library/VideoListController.h"
+#include "platform/Settings.h"
 #include "shell/DayCounts.h"
 #include "shell/ListChoices.h"
 #include "shell/PlaybackSession.h"
 #include "shell/SegmentedControl.h"
-#include "shell/Settings.h"
 #include "shell/ShellLog.h"
 #include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
@@ -19,6 +19,15 @@
 #include <QToolButton>
 
 namespace camdeck {
+
+namespace {
+qint64 storedSortBy() {
+    return sortTagForWord(platform::Settings().sortBy());
+}
+qint64 storedSortOrder() {
+    return sortTagForWord(platform::Settings().sortOrder());
+}
+} // namespace
 
 ListArrangement::ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
                                  QObject* parent)
@@ -44,23 +53,23 @@ void ListArrangement::showSelectedDay() {
     // The day as the user's calendar has it, the same day the grid's cell shows: its first instant
     // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
     const DayInterval day = UserCalendar().dayInterval(selected);
-    shown().setFilter(dayFilter({day.start.toUTC(), day.end.toUTC()}, settings::filterBy()));
+    shown().setFilter(dayFilter({day.start.toUTC(), day.end.toUTC()}, platform::Settings().filterBy()));
     shown().setListSort(listSort());
     updateSortMenu();
 }
 
 void ListArrangement::showAllVideos() {
-    shown().setFilter(typeFilter(settings::filterBy()));
+    shown().setFilter(typeFilter(platform::Settings().filterBy()));
     shown().setListSort(listSort());
     updateSortMenu();
 }
 
 ListSort ListArrangement::listSort() const {
-    return listSortFor(settings::eventSortBy(), settings::eventSortOrder());
+    return listSortFor(storedSortBy(), storedSortOrder());
 }
 
 void ListArrangement::updateSortMenu() {
-    const SortMenuMarks marks = sortMenuMarks(settings::eventSortBy(), settings::eventSortOrder());
+    const SortMenuMarks marks = sortMenuMarks(storedSortBy(), storedSortOrder());
     if (controls_.sortMenu) {
         for (QAction* action : controls_.sortMenu->actions()) {
             const QVariant tag = action->data();
@@ -76,7 +85,7 @@ void ListArrangement::updateSortMenu() {
 }
 
 void ListArrangement::applyFilterSegments() {
-    const qint64 filterBy = settings::filterBy();
+    const qint64 filterBy = platform::Settings().filterBy();
     auto* control = controls_.filterSegmentedControl;
     const int bits[] = {1, 2, 4};
     for (int i = 0; i < 3; ++i) {
@@ -118,7 +127,7 @@ void ListArrangement::computeDayCounts() {
     const UserCalendar calendar;
     const DayInterval span = dayCountInterval(calendar, startDate);
     // Every row counts, not only the shown day's: the type filter applies, the day filter does not.
-    const ListFilter counting = dayFilter({span.start, span.end}, settings::filterBy());
+    const ListFilter counting = dayFilter({span.start, span.end}, platform::Settings().filterBy());
     std::vector<TableRowPtr> counted;
     for (const TableRowPtr& row : list_.content())
         if (counting.accepts(*row))
@@ -137,18 +146,18 @@ void ListArrangement::reloadCurrentRow() {
 void ListArrangement::changeShowSelection() {
     if (controls_.showSegmentedControl->isSelectedForSegment(0)) {
         if (!playback_.currentRow) {
-            selectLatestDay(typeFilter(settings::filterBy()));
+            selectLatestDay(typeFilter(platform::Settings().filterBy()));
         } else {
             monthView().goToDate(playback_.currentRow->date);
             reloadCurrentRow();
         }
         showCalendarPane();
-        settings::setValue(QStringLiteral("ShowVideos"), showCalendarDay);
+        platform::Settings().setValue(platform::Setting::showVideos, showCalendarDay);
     } else {
         showListPane();
         if (playback_.currentRow)
             reloadCurrentRow();
-        settings::setValue(QStringLiteral("ShowVideos"), showAllVideosMode);
+        platform::Settings().setValue(platform::Setting::showVideos, showAllVideosMode);
     }
 }
 
@@ -156,8 +165,8 @@ void ListArrangement::changeDisplayedVideos() {
     const auto* control = controls_.filterSegmentedControl;
     const qint64 filterBy = filterByFromSegments(
         control->isSelectedForSegment(0), control->isSelectedForSegment(1), control->isSelectedForSegment(2));
-    settings::setValue(QStringLiteral("FilterBy"), filterBy);
-    if (settings::showVideos() == showCalendarDay) {
+    platform::Settings().setValue(platform::Setting::filterBy, filterBy);
+    if (platform::Settings().showVideos() == showCalendarDay) {
         computeDayCounts();
         monthView().reloadMonth();
         showSelectedDay();
@@ -170,10 +179,10 @@ void ListArrangement::changeDisplayedVideos() {
 
 void ListArrangement::sortPopUpMenuItemSelected(int tag) {
     if (tag == sortTag::date || tag == sortTag::location || tag == sortTag::type)
-        settings::setValue(QStringLiteral("EventSortBy"), tag);
+        platform::Settings().setValue(platform::Setting::sortBy, sortWordForTag(tag));
     else if (tag == sortTag::ascending || tag == sortTag::descending)
-        settings::setValue(QStringLiteral("EventSortOrder"), tag);
-    if (settings::showVideos() == showCalendarDay)
+        platform::Settings().setValue(platform::Setting::sortOrder, sortWordForTag(tag));
+    if (platform::Settings().showVideos() == showCalendarDay)
         showSelectedDay();
     else
         showAllVideos();

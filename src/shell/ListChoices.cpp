@@ -54,6 +54,28 @@ SortMenuMarks sortMenuMarks(qint64 eventSortBy, qint64 eventSortOrder) {
     return marks;
 }
 
+namespace {
+const std::pair<int, const char*> sortWords[] = {{sortTag::date, "date"},
+                                                 {sortTag::location, "location"},
+                                                 {sortTag::type, "type"},
+                                                 {sortTag::ascending, "ascending"},
+                                                 {sortTag::descending, "descending"}};
+} // namespace
+
+int sortTagForWord(const QString& word) {
+    for (const auto& [tag, spelled] : sortWords)
+        if (word == QLatin1String(spelled))
+            return tag;
+    return 0;
+}
+
+QString sortWordForTag(int tag) {
+    for (const auto& [known, spelled] : sortWords)
+        if (tag == known)
+            return QString::fromLatin1(spelled);
+    return {};
+}
+
 qint64 filterByFromSegments(bool sentry, bool saved, bool recent) {
     return (sentry ? 1 : 0) + (saved ? 2 : 0) + (recent ? 4 : 0);
 }

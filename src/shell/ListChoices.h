@@ -37,4 +37,9 @@ struct SortMenuMarks {
 };
 SortMenuMarks sortMenuMarks(qint64 eventSortBy, qint64 eventSortOrder);
 
+// The settings store the sort in words ("date", "location", "type"; "ascending", "descending"); the
+// sort menu's values are the tags above. Unknown words and tags answer 0 and an empty word.
+int sortTagForWord(const QString& word);
+QString sortWordForTag(int tag);
+
 } // namespace camdeck

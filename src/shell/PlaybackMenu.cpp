@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/PlaybackMenu.h"
 
+#include "platform/Settings.h"
 #include "shell/PlaybackSession.h"
-#include "shell/Settings.h"
 #include "ui_MainWindow.h"
 
 #include <QActionGroup>
@@ -53,7 +53,7 @@ PlaybackMenu::PlaybackMenu(const Ui::MainWindow& ui, PlaybackSession& playback, 
 }
 
 void PlaybackMenu::restore() {
-    const float rate = settings::defaultRate();
+    const float rate = platform::Settings().defaultRate();
     {
         const QSignalBlocker blocker(ui_.playbackRate);
         ui_.playbackRate->setValue(int(rate));
@@ -61,7 +61,7 @@ void PlaybackMenu::restore() {
     ui_.rateLabel->setText(QString::number(rate, 'f', 1));
     if (QAction* item = rates_->actions().value(ui_.playbackRate->value() - 1))
         item->setChecked(true);
-    ui_.playerControlsAlwaysVisibleButton->setChecked(settings::playerControlsAlwaysVisible());
+    ui_.playerControlsAlwaysVisibleButton->setChecked(platform::Settings().playerControlsAlwaysVisible());
 }
 
 void PlaybackMenu::setOneVideoSelected(bool one) {
@@ -103,8 +103,9 @@ void PlaybackMenu::showRate(int rate) {
 }
 
 void PlaybackMenu::togglePlayerControlsVisibility() {
-    const bool alwaysVisible = !settings::playerControlsAlwaysVisible();
-    settings::setValue(QStringLiteral("PlayerControlsAlwaysVisible"), alwaysVisible);
+    platform::Settings store;
+    const bool alwaysVisible = !store.playerControlsAlwaysVisible();
+    store.setValue(platform::Setting::playerControlsAlwaysVisible, alwaysVisible);
     ui_.playerControlsAlwaysVisibleButton->setChecked(alwaysVisible);
 }
 

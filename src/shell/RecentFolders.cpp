@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/RecentFolders.h"
 
-#include "shell/Settings.h"
+#include "platform/Settings.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,7 +22,7 @@ RecentFolders::RecentFolders(QMenu* menu, QAction* clearAction, QObject* parent)
 }
 
 QStringList RecentFolders::folders() const {
-    return settings::recentFolders();
+    return platform::Settings().recentFolders();
 }
 
 void RecentFolders::noteNewRecentFolder(const QString& path) {
@@ -32,12 +32,12 @@ void RecentFolders::noteNewRecentFolder(const QString& path) {
     list.prepend(folder);
     while (list.size() > maximumCount)
         list.removeLast();
-    settings::setRecentFolders(list);
+    platform::Settings().setValue(platform::Setting::recentFolders, list);
     rebuildMenu();
 }
 
 void RecentFolders::clear() {
-    settings::setRecentFolders({});
+    platform::Settings().remove(platform::Setting::recentFolders);
     rebuildMenu();
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/TelemetryPresenter.h"
 
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraView.h"
 #include "playback/PlayerBackgroundView.h"
 #include "playback/ScrubberView.h"
@@ -25,8 +25,7 @@ constexpr int refreshIntervalMs = 33;
 constexpr double mapBucketSeconds = 0.5;
 
 bool showTelemetrySetting() {
-    const QVariant value = platform::PreferenceManager().objectForKey(QLatin1String(prefs::ShowTelemetry));
-    return value.isValid() ? value.toBool() : true;
+    return platform::Settings().value(platform::Setting::showTelemetry).toBool();
 }
 
 } // namespace
@@ -80,8 +79,7 @@ TelemetryPresenter::TelemetryPresenter(WindowPlaybackSession& playback, QMenu* p
 TelemetryPresenter::~TelemetryPresenter() = default;
 
 telemetry::SpeedUnit TelemetryPresenter::speedUnit() {
-    const QString stored =
-        platform::PreferenceManager().objectForKey(QLatin1String(prefs::TelemetrySpeedUnit)).toString();
+    const QString stored = platform::Settings().value(platform::Setting::telemetrySpeedUnit).toString();
     return telemetry::speedUnitFromKey(stored).value_or(telemetry::speedUnitForLocale(QLocale()));
 }
 
@@ -121,14 +119,13 @@ void TelemetryPresenter::trackLoaded(const telemetry::VideoTelemetryPtr& track) 
 }
 
 void TelemetryPresenter::showTelemetryToggled(bool shown) {
-    platform::PreferenceManager().setBool(QLatin1String(prefs::ShowTelemetry), shown);
+    platform::Settings().setValue(platform::Setting::showTelemetry, shown);
     refresh();
 }
 
 void TelemetryPresenter::speedUnitToggled(bool mph) {
     const auto unit = mph ? telemetry::SpeedUnit::milesPerHour : telemetry::SpeedUnit::kilometresPerHour;
-    platform::PreferenceManager().setString(QLatin1String(prefs::TelemetrySpeedUnit),
-                                            telemetry::speedUnitKey(unit));
+    platform::Settings().setValue(platform::Setting::telemetrySpeedUnit, telemetry::speedUnitKey(unit));
     if (overlay_)
         overlay_->setSpeedUnit(unit);
 }
@@ -154,7 +151,7 @@ void TelemetryPresenter::placeOverlay() {
                           .translated(picture.topLeft())
                           .toRect();
     }
-    overlay_->setGeometry(TelemetryOverlay::panelRect(picture));
+    overlay_->placeOver(picture);
     overlay_->raise();
 }
 

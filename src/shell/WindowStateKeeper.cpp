@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/WindowStateKeeper.h"
 
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/WindowPlacement.h"
 
 #include <QCoreApplication>
@@ -15,12 +15,6 @@
 namespace camdeck {
 
 namespace {
-
-// Keys of the window's own, beside the ones every part of the program reads.
-constexpr auto windowFrameKey = "WindowFrame";         // the normal (not maximised) geometry
-constexpr auto windowMaximizedKey = "WindowMaximized"; // bool
-constexpr auto splitterSizesKey = "SplitterSizes";     // list and player widths
-constexpr auto columnWidthsKey = "ListColumnWidths";   // one width per column
 
 constexpr int settleMSecs = 400;
 
@@ -70,22 +64,22 @@ WindowStateKeeper::WindowStateKeeper(QMainWindow* window, QSplitter* splitter, Q
 
 void WindowStateKeeper::restore() {
     restoring_ = true;
-    const platform::PreferenceManager store;
-    QRect frame = store.objectForKey(QLatin1String(windowFrameKey)).toRect();
+    const platform::Settings store;
+    QRect frame = store.value(platform::Setting::windowFrame).toRect();
     if (frame.isValid()) {
         // Placed at the size it will have: never below what its contents need.
         frame.setSize(frame.size().expandedTo(window_->minimumSizeHint()));
         window_->setGeometry(keepOnScreen(frame, availableScreens()));
     }
-    if (store.objectForKey(QLatin1String(windowMaximizedKey)).toBool())
+    if (store.value(platform::Setting::windowMaximized).toBool())
         window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
 
-    const QList<int> sizes = toInts(store.objectForKey(QLatin1String(splitterSizesKey)));
+    const QList<int> sizes = toInts(store.value(platform::Setting::splitterSizes));
     if (sizes.size() == splitter_->count() && std::ranges::all_of(sizes, [](int size) { return size > 0; }))
         splitter_->setSizes(sizes);
 
     // Only the columns the user can resize; the others have widths of their own.
-    const QList<int> widths = toInts(store.objectForKey(QLatin1String(columnWidthsKey)));
+    const QList<int> widths = toInts(store.value(platform::Setting::listColumnWidths));
     for (int column = 0; column < std::min(int(widths.size()), columns_->count()); ++column)
         if (columns_->sectionResizeMode(column) == QHeaderView::Interactive && widths[column] > 0)
             columns_->resizeSection(column, widths[column]);
@@ -97,16 +91,16 @@ void WindowStateKeeper::save() {
     saveTimer_.stop();
     if (!window_ || !splitter_ || !columns_)
         return;
-    platform::PreferenceManager store;
+    platform::Settings store;
     const bool maximized = window_->isMaximized() || window_->isFullScreen();
-    store.setObject(QLatin1String(windowFrameKey),
-                    maximized ? window_->normalGeometry() : window_->geometry());
-    store.setBool(QLatin1String(windowMaximizedKey), window_->isMaximized());
-    store.setObject(QLatin1String(splitterSizesKey), toList(splitter_->sizes()));
+    store.setValue(platform::Setting::windowFrame,
+                   maximized ? window_->normalGeometry() : window_->geometry());
+    store.setValue(platform::Setting::windowMaximized, window_->isMaximized());
+    store.setValue(platform::Setting::splitterSizes, toList(splitter_->sizes()));
     QList<int> widths;
     for (int column = 0; column < columns_->count(); ++column)
         widths << columns_->sectionSize(column);
-    store.setObject(QLatin1String(columnWidthsKey), toList(widths));
+    store.setValue(platform::Setting::listColumnWidths, toList(widths));
 }
 
 void WindowStateKeeper::scheduleSave() {

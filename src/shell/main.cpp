@@ -4,6 +4,7 @@
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
+#include "shell/Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("camdeck"));
     QApplication::setApplicationDisplayName(QStringLiteral("Camdeck"));
     QApplication::setApplicationVersion(QStringLiteral(CAMDECK_VERSION));
+    camdeck::installTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Browse, play and export Tesla dashcam footage."));

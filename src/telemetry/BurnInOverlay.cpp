@@ -3,6 +3,7 @@
 
 #include "library/FileNameFormatters.h"
 #include "telemetry/TelemetryCache.h"
+#include "telemetry/YuvOverlayImage.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -22,22 +23,6 @@ namespace {
 
 constexpr double bandFraction = 0.075;
 const QColor bandColour(0, 0, 0, 140);
-
-std::uint8_t clampByte(double value) {
-    return std::uint8_t(std::clamp(std::lround(value), 0L, 255L));
-}
-
-// Un-premultiplied colour of a pixel and its alpha (0..1).
-struct Pixel {
-    double r, g, b, a;
-};
-Pixel pixelAt(const QImage& image, int x, int y) {
-    const QRgb value = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
-    const double a = qAlpha(value) / 255.0;
-    if (a <= 0)
-        return {0, 0, 0, 0};
-    return {qRed(value) / a, qGreen(value) / a, qBlue(value) / a, a};
-}
 
 } // namespace
 
@@ -67,46 +52,8 @@ QImage renderBurnInBand(QSize bandSize, const QString& left, const QString& righ
 }
 
 bool blendIntoYuv420(AVFrame& frame, const QImage& image, QPoint topLeft) {
-    if (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P)
-        return false;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    const int left = topLeft.x() & ~1, top = topLeft.y() & ~1;
-    const int right = std::min(frame.width, left + image.width());
-    const int bottom = std::min(frame.height, top + image.height());
-    // Luma per pixel (full range BT.601, as the car's footage).
-    for (int y = std::max(0, top); y < bottom; ++y) {
-        std::uint8_t* row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
-        for (int x = std::max(0, left); x < right; ++x) {
-            const Pixel p = pixelAt(image, x - left, y - top);
-            if (p.a <= 0)
-                continue;
-            const double luma = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
-            row[x] = clampByte(row[x] * (1 - p.a) + luma * p.a);
-        }
-    }
-    // Chroma per 2 x 2 block, from the block's mean colour and alpha.
-    for (int y = std::max(0, top); y + 1 < bottom + 1; y += 2) {
-        std::uint8_t* u = frame.data[1] + std::ptrdiff_t(y / 2) * frame.linesize[1];
-        std::uint8_t* v = frame.data[2] + std::ptrdiff_t(y / 2) * frame.linesize[2];
-        for (int x = std::max(0, left); x < right; x += 2) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int dy = 0; dy < 2 && y + dy < bottom; ++dy)
-                for (int dx = 0; dx < 2 && x + dx < right; ++dx) {
-                    const Pixel p = pixelAt(image, x + dx - left, y + dy - top);
-                    r += p.r * p.a, g += p.g * p.a, b += p.b * p.a, a += p.a;
-                }
-            if (a <= 0)
-                continue;
-            const double alpha = a / 4;
-            r /= a, g /= a, b /= a;
-            const double cb = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
-            const double cr = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
-            u[x / 2] = clampByte(u[x / 2] * (1 - alpha) + cb * alpha);
-            v[x / 2] = clampByte(v[x / 2] * (1 - alpha) + cr * alpha);
-        }
-    }
-    return true;
+    const YuvOverlayImage overlay(image);
+    return !overlay.isEmpty() && overlay.blendInto(frame, topLeft);
 }
 
 QDateTime cameraFileStamp(const QString& path) {
@@ -128,7 +75,28 @@ QDateTime cameraFileStamp(const QString& path) {
 }
 
 BurnInOverlay::BurnInOverlay(const media::Composition& composition, SpeedUnit unit, TelemetryCache& cache)
-    : sources_(composition), unit_(unit), cache_(cache) {}
+    : sources_(composition), unit_(unit), cache_(cache) {
+    int cameras = 0;
+    for (const media::CompositionTrack& track : composition.tracks())
+        cameras += track.isEmpty() ? 0 : 1;
+    oneCamera_ = cameras == 1;
+}
+
+std::optional<TelemetryValues> BurnInOverlay::valuesAt(media::MediaTime outputTime) const {
+    for (const CompositionSource& source : sources_.at(outputTime)) {
+        const FileTelemetryPtr file = factsOf(source.path).telemetry;
+        const TelemetryFrame* frame = file->hasTelemetry ? file->frameAt(source.fileTime) : nullptr;
+        if (frame && frame->values)
+            return frame->values;
+    }
+    return std::nullopt;
+}
+
+InstrumentPanelLayout BurnInOverlay::panelLayout(QSize canvas) const {
+    const QSizeF tile =
+        oneCamera_ ? QSizeF(canvas) : QSizeF(canvas.height() / 2.0 * 4 / 3, canvas.height() / 2.0);
+    return instrumentPanelLayout(tile, 0);
+}
 
 BurnInOverlay::FileFacts BurnInOverlay::factsOf(const QString& path) const {
     {
@@ -153,15 +121,9 @@ BurnInOverlay::Text BurnInOverlay::textAt(media::MediaTime outputTime) const {
         text.dateTime = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         break;
     }
-    for (const CompositionSource& source : sources) {
-        const FileTelemetryPtr file = factsOf(source.path).telemetry;
-        const TelemetryFrame* frame = file->hasTelemetry ? file->frameAt(source.fileTime) : nullptr;
-        if (frame && frame->values) {
-            text.speed = speedText(unit_, frame->values->vehicleSpeedMps) + u' ' + speedUnitText(unit_) +
-                         QStringLiteral("  ") + gearLetter(frame->values->gearState);
-            break;
-        }
-    }
+    if (const auto values = valuesAt(outputTime))
+        text.speed = speedText(unit_, values->vehicleSpeedMps) + u' ' + speedUnitText(unit_) +
+                     QStringLiteral("  ") + gearLetter(values->gearState);
     return text;
 }
 
@@ -169,8 +131,58 @@ void BurnInOverlay::draw(media::MediaTime outputTime, AVFrame& canvas) const {
     const Text text = textAt(outputTime);
     if (text.dateTime.isEmpty() && text.speed.isEmpty())
         return;
-    const QRect band = burnInBand(QSize(canvas.width, canvas.height));
-    blendIntoYuv420(canvas, renderBurnInBand(band.size(), text.dateTime, text.speed), band.topLeft());
+    const QSize size(canvas.width, canvas.height);
+    const QRect band = burnInBand(size);
+    const QString bandKey = QStringLiteral("band %1x%2 ").arg(band.width()).arg(band.height()) +
+                            text.dateTime + u'\n' + text.speed;
+    prepared(bandKey, [&] {
+        return renderBurnInBand(band.size(), text.dateTime, text.speed);
+    })->blendInto(canvas, band.topLeft());
+    const auto values = valuesAt(outputTime);
+    if (!values)
+        return;
+    // What the panel shows, to the degree and percent it can show it: consecutive pictures often
+    // show the same and share one drawing.
+    TelemetryValues shown = *values;
+    shown.steeringWheelAngle = std::round(shown.steeringWheelAngle);
+    shown.acceleratorPedalPosition = std::round(shown.acceleratorPedalPosition);
+    InstrumentPanelLayout layout = panelLayout(size);
+    // On even coordinates for the chroma planes; the image holds the panel only.
+    const QRect area = layout.panel.toAlignedRect();
+    const QPoint at(area.left() & ~1, area.top() & ~1);
+    layout.panel.translate(-QPointF(at));
+    const QString panelKey = QStringLiteral("panel %1x%2 %3 %4 %5 %6%7%8 %9 %10 %11")
+                                 .arg(area.width())
+                                 .arg(area.height())
+                                 .arg(speedText(unit_, shown.vehicleSpeedMps), gearLetter(shown.gearState))
+                                 .arg(int(shown.autopilotState))
+                                 .arg(int(shown.blinkerOnLeft))
+                                 .arg(int(shown.blinkerOnRight))
+                                 .arg(int(shown.brakeApplied))
+                                 .arg(shown.acceleratorPedalPosition)
+                                 .arg(shown.steeringWheelAngle)
+                                 .arg(int(unit_));
+    prepared(panelKey, [&] {
+        QImage image(area.width() + 2, area.height() + 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintInstrumentPanel(painter, layout, shown, unit_);
+        return image;
+    })->blendInto(canvas, at);
+}
+
+std::shared_ptr<const YuvOverlayImage> BurnInOverlay::prepared(const QString& key,
+                                                               const std::function<QImage()>& render) const {
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto it = images_.find(key); it != images_.end())
+            return it->second;
+    }
+    auto image = std::make_shared<const YuvOverlayImage>(render());
+    const std::lock_guard lock(mutex_);
+    if (images_.size() >= 64) // a few seconds' worth; chunks drawing at once each find theirs
+        images_.clear();
+    return images_.emplace(key, std::move(image)).first->second;
 }
 
 media::FrameOverlay makeBurnInFrameOverlay(const media::Composition& composition, SpeedUnit unit) {

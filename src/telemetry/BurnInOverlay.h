@@ -3,17 +3,21 @@
 // The date, time and (with telemetry) speed and gear burnt into an export: a translucent band along
 // the bottom of each output picture, its text drawn with Qt's painter on an image in the export's
 // worker thread and blended into the picture's YUV planes. The date and time are those of the minute
-// file on screen: its stamp plus the offset into it.
+// file on screen: its stamp plus the offset into it. With telemetry, the window's instrument panel
+// too, at the export's scale, in the upper left corner.
 
 #include "media/Composition.h"
 #include "media/ExportPipeline.h"
 #include "telemetry/CompositionSources.h"
+#include "telemetry/InstrumentPanel.h"
 #include "telemetry/TelemetryText.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -23,6 +27,7 @@ struct AVFrame;
 namespace camdeck::telemetry {
 
 class TelemetryCache;
+class YuvOverlayImage;
 
 // The band: the bottom 7.5 % of the picture (never more than a tenth), on even rows for the chroma.
 QRect burnInBand(QSize canvas);
@@ -49,6 +54,12 @@ public:
         QString speed;    // "88 km/h  D"; empty without telemetry
     };
     Text textAt(media::MediaTime outputTime) const;
+    // The values of the moment on screen: the first track's file that carries telemetry.
+    std::optional<TelemetryValues> valuesAt(media::MediaTime outputTime) const;
+
+    // The instrument panel's layout on a canvas: sized for a camera's tile (the whole canvas when
+    // one camera is exported, else a 4:3 tile half the canvas's height), at its upper left.
+    InstrumentPanelLayout panelLayout(QSize canvas) const;
 
     // Draws the band onto the canvas (the export's frame overlay).
     void draw(media::MediaTime outputTime, AVFrame& canvas) const;
@@ -62,10 +73,15 @@ private:
     FileFacts factsOf(const QString& path) const;
 
     CompositionSources sources_;
+    bool oneCamera_ = false;
     SpeedUnit unit_;
     TelemetryCache& cache_;
     mutable std::mutex mutex_;
     mutable std::map<QString, FileFacts> files_;
+    // Band and panel drawings made ready for blending, by what they show.
+    std::shared_ptr<const YuvOverlayImage> prepared(const QString& key,
+                                                    const std::function<QImage()>& render) const;
+    mutable std::map<QString, std::shared_ptr<const YuvOverlayImage>> images_;
 };
 
 // The export's frame overlay for `composition`, reading telemetry through the shared cache.

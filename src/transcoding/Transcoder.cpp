@@ -2,6 +2,7 @@
 #include "transcoding/Transcoder.h"
 
 #include "media/AssetReader.h"
+#include "platform/ConfinedFiles.h"
 #include "transcoding/BatchSemaphore.h"
 #include "transcoding/MainThread.h"
 #include "transcoding/SerialQueue.h"
@@ -155,8 +156,16 @@ void Transcoder::prepareAndStart() {
         finish(false);
         return;
     }
-    // A file already under the output's name stays until the finished one is renamed over it.
-    QFile::remove(temporaryUrl_); // a leftover of a run that was killed
+    // A file already under the output's name stays until the finished one is renamed over it. A
+    // leftover of a run that was killed (or a link put under the temporary name) goes, and the writer
+    // gets a file made new here, so that it never writes through a link.
+    QString created;
+    if (!platform::removeFile(temporaryUrl_) || !platform::createNewFile(temporaryUrl_, &created)) {
+        setError(created.isEmpty() ? QStringLiteral("could not write %1").arg(temporaryUrl_) : created);
+        lock.unlock();
+        finish(false);
+        return;
+    }
     trackID_ = track->trackID;
     nominalFrameRate_ = track->nominalFrameRate;
     totalFrames_ = expectedFrameCount(duration, nominalFrameRate_);

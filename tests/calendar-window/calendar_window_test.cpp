@@ -159,7 +159,7 @@ protected:
 };
 
 TEST_F(CalendarWindowTest, LoadingInDayModeShowsTheNewestVideosDay) {
-    setSetting("FilterBy", 4); // only Recent Clips shown
+    setSetting(platform::Setting::filterBy, 4); // only Recent Clips shown
     Application& app = launchOn(calendarFolder().teslaCam);
     // On loading, the newest video of any type picks the day.
     EXPECT_EQ(selectedDay(), QDate(2024, 6, 2));
@@ -344,7 +344,7 @@ TEST_F(CalendarWindowTest, FlaggingAndDeletingRecountTheDay) {
 }
 
 TEST_F(CalendarWindowTest, TheShowSelectorKeepsAPlayingVideoAtItsPosition) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launchOn(calendarFolder().teslaCam);
     const auto& rows = shownRows();
     const auto it = std::ranges::find(rows, at(5, 12, 7), [](const TableRowPtr& row) { return row->date; });

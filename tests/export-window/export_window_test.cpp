@@ -35,7 +35,7 @@ class ExportWindowTest : public WindowTest {
 protected:
     // The window on `folder`, every video listed.
     Application& launchOn(const QString& folder) {
-        setSetting("ShowVideos", 2);
+        setSetting(platform::Setting::showVideos, 2);
         Application& app = launch();
         app.loadFolder(folder);
         return app;
@@ -110,7 +110,7 @@ TEST_F(ExportWindowTest, ExportAndReEncodeAreDisabledWhileNoVideoIsLoaded) {
 }
 
 TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelected) {
-    setSetting("DefaultExportLocation", outDir_.path());
+    setSetting(platform::Setting::defaultExportLocation, outDir_.path());
     Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
     app.ui().actionExport->trigger();
@@ -186,7 +186,7 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
     EXPECT_EQ(exportSheets().exportProgressBar()->value(), 100);
     EXPECT_FALSE(exportSheets().controller().progressTimerActive());
     // The folder, not the file, is remembered for the next panel.
-    EXPECT_EQ(platform::PreferenceManager().defaultExportLocation(), QFileInfo(path).absolutePath());
+    EXPECT_EQ(platform::Settings().defaultExportLocation(), QFileInfo(path).absolutePath());
 
     const testing::ProbedVideo movie = testing::probe(path);
     ASSERT_TRUE(movie.ok);
@@ -362,6 +362,9 @@ TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
     ASSERT_TRUE(QFile::copy(jobs[0].source, jobs[0].destination));
 
     launchOn(ownRoot_.filePath("TeslaCam"));
+    // The recovery runs on a worker thread; the folder is shown, and the message given, once it ends.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !application().window()->findChildren<QMessageBox*>().isEmpty(); }, 60000));
     EXPECT_EQ(testing::checksums(event), recorded);
     EXPECT_FALSE(QFileInfo::exists(folders.originalsFolder));
     const QList<QMessageBox*> messages = application().window()->findChildren<QMessageBox*>();

@@ -3,7 +3,7 @@
 #include "export/ExportController.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "transcoding/TranscodeController.h"
 
 #include <QCoreApplication>
@@ -88,8 +88,7 @@ TEST_F(ExportControllerTest, ExportsTheTiledMovieAndRemembersItsFolder) {
     EXPECT_FALSE(exporter_.progressTimerActive());
     EXPECT_DOUBLE_EQ(lastPercent_, 100.0);
     EXPECT_EQ(sheetsEnded_, 1);
-    EXPECT_EQ(platform::PreferenceManager().defaultExportLocation().value_or(QString()),
-              dir_.path() + "/out");
+    EXPECT_EQ(platform::Settings().defaultExportLocation().value_or(QString()), dir_.path() + "/out");
     const testing::ProbedVideo movie = testing::probe(out);
     ASSERT_TRUE(movie.ok);
     EXPECT_EQ(movie.width, 2560);

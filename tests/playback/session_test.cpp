@@ -2,7 +2,7 @@
 #include "SessionFootage.h"
 #include "make-footage/FrameCode.h"
 #include "make-footage/TeslaCamTree.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraCompositions.h"
 #include "playback/CameraPlayerItem.h"
 #include "playback/MultiCameraSession.h"
@@ -253,7 +253,7 @@ TEST(MultiCameraSession, RatesFromTheSliderAndTheMenu) {
     EXPECT_EQ(session.clock()->rate(), 1.0);
     EXPECT_TRUE(waitUntil([&] { return session.clock()->rate() == 2.5; }));
     EXPECT_EQ(rates.last().at(1).toString(), "2.5");
-    EXPECT_FLOAT_EQ(platform::PreferenceManager().defaultRate(), 2.5f);
+    EXPECT_FLOAT_EQ(platform::Settings().defaultRate(), 2.5f);
 }
 
 TEST(MultiCameraSession, APauseRightAfterAResumeStaysPaused) {

@@ -5,7 +5,7 @@
 // each test has settings of its own.
 
 #include "make-footage/FootageMaker.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "shell/Application.h"
 #include "shell/ListIcons.h"
 #include "shell/MainWindow.h"
@@ -52,12 +52,12 @@ inline footage::TreeSpec smallTreeSpec(const QString& root) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::PreferenceManager::setStorePath(settingsDir_.filePath("camdeck.conf"));
+        platform::Settings::setStorePath(settingsDir_.filePath("camdeck.conf"));
         fetcher_ = std::make_shared<OfflineTileFetcher>();
     }
     void TearDown() override {
         app_.reset();
-        platform::PreferenceManager::setStorePath({});
+        platform::Settings::setStorePath({});
     }
 
     // Settings that must hold before launch, then the window and its launch sequence.
@@ -68,6 +68,7 @@ protected:
             return opens_(url);
         };
         services.readmePath = settingsDir_.filePath("README.md");
+        services.folderOpener = [](auto answer) { answer(QStringLiteral("org.kde.dolphin.desktop")); };
         services.makeTileFetcher = [this] { return fetcher_; };
         services.mountInfoPath = settingsDir_.filePath("no-mountinfo");
         services.sysClassBlock = settingsDir_.filePath("no-sys");
@@ -78,8 +79,8 @@ protected:
         return *app_;
     }
 
-    void setSetting(const char* key, const QVariant& value) {
-        platform::PreferenceManager().setObject(key, value);
+    void setSetting(platform::Setting setting, const QVariant& value) {
+        platform::Settings().setValue(setting, value);
     }
 
     // Builds the shared folder once per test binary.

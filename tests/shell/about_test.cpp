@@ -20,14 +20,15 @@ std::vector<QString> names(const std::vector<LibraryNotice>& notices) {
 
 TEST(AboutLibraries, ListsTheEncodersAndProtobufOnlyWhenTheProgramLoadedThem) {
     const QStringList plain{"/usr/lib/x86_64-linux-gnu/libavcodec.so.59", "/usr/lib/libplist-2.0.so.3"};
-    EXPECT_EQ(names(aboutLibraries(plain)), (std::vector<QString>{"Qt", "FFmpeg", "ICU", "libplist"}));
+    EXPECT_EQ(names(aboutLibraries(plain)),
+              (std::vector<QString>{"Qt", "FFmpeg", "ICU", "libplist", "tz-lookup"}));
 
     const QStringList all = plain + QStringList{"/usr/lib/x86_64-linux-gnu/libx264.so.164",
                                                 "/usr/lib/x86_64-linux-gnu/libx265.so.199",
                                                 "/usr/lib/x86_64-linux-gnu/libprotobuf.so.32"};
     const auto notices = aboutLibraries(all);
-    EXPECT_EQ(names(notices),
-              (std::vector<QString>{"Qt", "FFmpeg", "x264", "x265", "ICU", "libplist", "Protocol Buffers"}));
+    EXPECT_EQ(names(notices), (std::vector<QString>{"Qt", "FFmpeg", "x264", "x265", "ICU", "libplist",
+                                                    "Protocol Buffers", "tz-lookup"}));
     EXPECT_EQ(notices[2].version, "libx264.so.164");
     EXPECT_EQ(notices[2].licence, "GNU GPL version 2 or later");
     EXPECT_EQ(notices[5].version, "libplist-2.0.so.3");
@@ -49,11 +50,12 @@ TEST_F(AboutTest, TheMenuItemOpensTheAboutWindow) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About Camdeck");
     EXPECT_EQ(about->versionLabel()->text(), "Version " CAMDECK_VERSION);
+    EXPECT_TRUE(about->licenceLabel()->text().contains("GPL-3.0-or-later"));
 
     QStringList listed;
     for (int row = 0; row < about->librariesTable()->rowCount(); ++row)
         listed << about->librariesTable()->item(row, 0)->text();
-    for (const char* library : {"Qt", "FFmpeg", "ICU", "libplist"})
+    for (const char* library : {"Qt", "FFmpeg", "ICU", "libplist", "tz-lookup"})
         EXPECT_TRUE(listed.contains(library)) << library;
     // This program's FFmpeg brings its encoders along.
     EXPECT_EQ(listed.contains("x264"), !loadedSharedObjects().filter("libx264.so").isEmpty());

@@ -24,7 +24,7 @@ protected:
     Application& launchOnFreshFolder() {
         folder_ = footage::buildTeslaCamTree(smallTreeSpec(footageDir_.path()));
         EXPECT_TRUE(folder_.ok) << folder_.error.toStdString();
-        setSetting("ShowVideos", 2);
+        setSetting(platform::Setting::showVideos, 2);
         Application& app = launch();
         app.loadFolder(folder_.teslaCam);
         return app;

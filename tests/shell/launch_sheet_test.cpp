@@ -39,8 +39,9 @@ TEST_F(LaunchSheetTest, MenusAndTheirKeysWorkWhileTheSheetIsUp) {
 }
 
 TEST_F(LaunchSheetTest, TheSheetListsTheRecentFoldersAndOpensOneOnAClick) {
-    setSetting("ShowVideos", 2);
-    setSetting("RecentFolders", QStringList{sharedFolder().teslaCam, settingsDir_.filePath("gone")});
+    setSetting(platform::Setting::showVideos, 2);
+    setSetting(platform::Setting::recentFolders,
+               QStringList{sharedFolder().teslaCam, settingsDir_.filePath("gone")});
     Application& app = launch();
     QListWidget* recent = app.folderSelection().recentFoldersList();
     ASSERT_TRUE(recent->isVisible());
@@ -72,7 +73,7 @@ TEST_F(LaunchSheetTest, AWindowWithoutAFolderOffersToChooseOne) {
 }
 
 TEST_F(LaunchSheetTest, AnEmptyOrUnreadableFolderSaysSoInTheListArea) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     ListNotice* notice = app.listNotice();
 

@@ -17,7 +17,7 @@ class ListPlaceTest : public testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        setSetting("ShowVideos", 2); // all six videos listed
+        setSetting(platform::Setting::showVideos, 2); // all six videos listed
     }
 
     void clickRow(int row, int column = VideoTableModel::titleColumn) {

@@ -86,7 +86,7 @@ TEST_F(WindowStateTest, TheWindowComesBackWithItsSizePlaceSplitAndColumns) {
 TEST_F(WindowStateTest, AWindowSavedOnAScreenThatIsGoneOpensOnTheOneThereIs) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize size(640, 480); // smaller than the window can be: it opens at its smallest
-    setSetting("WindowFrame", QRect(screen.topRight() + QPoint(2000, 100), size));
+    setSetting(platform::Setting::windowFrame, QRect(screen.topRight() + QPoint(2000, 100), size));
     Application& app = launch();
     const QSize expected = size.expandedTo(app.window()->minimumSizeHint());
     ASSERT_TRUE(screen.width() >= expected.width() && screen.height() >= expected.height());

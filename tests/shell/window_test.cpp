@@ -75,11 +75,11 @@ TEST_F(WindowTest, LaunchShowsTheFolderSelectionSheetAndSetsUpTheMenus) {
 
     // Unticking detection is stored at once.
     app.folderSelection().autodetectTeslaCamCheckbox()->click();
-    EXPECT_FALSE(platform::PreferenceManager().autodetectTeslaCam());
+    EXPECT_FALSE(platform::Settings().autodetectTeslaCam());
 }
 
 TEST_F(WindowTest, LoadingAFolderListsItsVideosWithTheirIconsFlagsAndTypes) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
 
@@ -118,7 +118,7 @@ TEST_F(WindowTest, TextFromTheDriveIsShownAsWritten) {
     testing::FootageTree tree;
     tree.file("TeslaCam/SavedClips/2021-05-01_12-00-00/event.json",
               R"({"city": "<b>Bold</b> & <img src=x>", "est_lat": "1", "est_lon": "2", "reason": "x"})");
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(tree.path("TeslaCam"));
     ASSERT_EQ(table().model()->rowCount(), 1);
@@ -142,15 +142,15 @@ TEST_F(WindowTest, DayModeStartsOnTheNewestDay) {
     app.ui().showSegmentedControl->clickSegment(1);
     EXPECT_FALSE(app.ui().calendarView->isVisible());
     EXPECT_EQ(shownRows().size(), 6u);
-    EXPECT_EQ(platform::PreferenceManager().showVideos(), 2);
+    EXPECT_EQ(platform::Settings().showVideos(), 2);
     app.ui().showSegmentedControl->clickSegment(0);
     EXPECT_EQ(shownRows().size(), 3u);
-    EXPECT_EQ(platform::PreferenceManager().showVideos(), 1);
+    EXPECT_EQ(platform::Settings().showVideos(), 1);
 }
 
 TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
-    setSetting("ShowVideos", 2);
-    setSetting("FilterBy", 5); // restored at launch: Sentry and Recent
+    setSetting(platform::Setting::showVideos, 2);
+    setSetting(platform::Setting::filterBy, 5); // restored at launch: Sentry and Recent
     Application& app = launch();
     SegmentedControl* filter = app.ui().filterSegmentedControl;
     EXPECT_TRUE(filter->isSelectedForSegment(0));
@@ -163,7 +163,7 @@ TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
 
     selectRows({1});         // the sentry video plays
     filter->clickSegment(2); // Recent off: the sentry row stays, and stays selected
-    EXPECT_EQ(platform::PreferenceManager().filterBy(), 1);
+    EXPECT_EQ(platform::Settings().filterBy(), 1);
     EXPECT_EQ(column(shownRows(), "type"), (std::vector<QString>{"Sentry Clips"}));
     EXPECT_NE(app.playbackSession().playingRow(), nullptr);
     filter->clickSegment(0); // nothing left: the player is unloaded
@@ -251,7 +251,7 @@ TEST_F(WindowTest, RowsLeavingASelectionOfTwoStartNoVideoButUpdateTheMenus) {
 }
 
 TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     const Ui::MainWindow& ui = app.ui();
@@ -297,12 +297,12 @@ TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
         for (QAction* off : c.off)
             EXPECT_FALSE(off->isChecked()) << off->text().toStdString();
     }
-    EXPECT_EQ(platform::PreferenceManager().eventSortBy(), 3000);
-    EXPECT_EQ(platform::PreferenceManager().eventSortOrder(), 3010);
+    EXPECT_EQ(platform::Settings().sortBy(), "date");
+    EXPECT_EQ(platform::Settings().sortOrder(), "ascending");
 }
 
 TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     const Ui::MainWindow& ui = app.ui();
@@ -350,11 +350,11 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
 
     ui.actionTogglePlayerControls->trigger(); // the title follows at once, not at the next opening
     EXPECT_EQ(ui.actionTogglePlayerControls->text(), "Autohide Player Controls");
-    EXPECT_TRUE(platform::PreferenceManager().playerControlsAlwaysVisible());
+    EXPECT_TRUE(platform::Settings().playerControlsAlwaysVisible());
 }
 
 TEST_F(WindowTest, RightClickSelectsTheRowUnderThePointerUnlessItIsSelected) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     const auto pointAt = [&](int row) { return table().visualRect(table().model()->index(row, 1)).center(); };
 
@@ -380,7 +380,7 @@ TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
     QTemporaryDir dir;
     const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(folder.teslaCam);
 
@@ -406,7 +406,7 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     QTemporaryDir dir;
     const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
     ASSERT_TRUE(folder.ok);
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(folder.teslaCam);
     const QString eventFolder = shownRows()[0]->url;
@@ -439,7 +439,7 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
 
 TEST_F(WindowTest, RevealFallsBackToOpeningTheFoldersWithoutAFileManager) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     selectRows({0, 1});
@@ -570,7 +570,7 @@ TEST_F(WindowTest, ChoosingAFolderLoadsItAndRemembersIt) {
 }
 
 TEST_F(WindowTest, MapPopoverShowsTheEventsPinWithItsCalloutOpen) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     MapPopover* popover = app.mapPopover();

@@ -119,7 +119,7 @@ TEST(BurnIn, BlendsOnlyTheBandIntoThePicture) {
     EXPECT_GT(white, 50) << "white text";
 }
 
-TEST(BurnIn, ExportWithOverlayChangesOnlyTheBand) {
+TEST(BurnIn, ExportWithOverlayChangesOnlyTheBandAndThePanel) {
     QTemporaryDir dir;
     const QString plain = dir.path() + "/plain.mp4", burnt = dir.path() + "/burnt.mp4";
     auto exportTo = [&](const QString& out, bool overlay) {
@@ -141,6 +141,11 @@ TEST(BurnIn, ExportWithOverlayChangesOnlyTheBand) {
     ASSERT_EQ(a.size(), 1280 * 960);
     ASSERT_EQ(b.size(), a.size());
     const QRect band = burnInBand(QSize(1280, 960));
-    EXPECT_LT(meanDifference(a, b, 1280, 0, band.top() - 16), 1.0) << "the picture above the band";
+    // The instrument panel in the upper left corner, sized for the front camera's 640 x 480 tile: 96
+    // pixels high (a fifth of the tile) from 16 down (the margin).
+    const int panelBottom = 16 + 96;
+    EXPECT_LT(meanDifference(a, b, 1280, panelBottom + 16, band.top() - 16), 1.0)
+        << "the picture between the panel and the band";
+    EXPECT_GT(meanDifference(a, b, 1280, 16 + 8, panelBottom - 8), 3.0) << "the panel";
     EXPECT_GT(meanDifference(a, b, 1280, band.top() + 4, 960), 10.0) << "the band";
 }

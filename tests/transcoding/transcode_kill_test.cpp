@@ -78,6 +78,7 @@ TEST(TranscodeKill, KillingAnInPlaceBatchAtAnyMomentLosesNoRecordedByte) {
         const bool moved = QFileInfo::exists(event + "-original");
         auto before = testing::checksums(moved ? event + "-original" : event);
         before.erase(QString::fromLatin1(batchJournalName));
+        before.erase(QString::fromLatin1(batchJournalName) + ".new"); // killed while it was written
         EXPECT_EQ(before, recorded);
 
         // Recovery finishes the batch when all its files were complete, or else undoes it.

@@ -102,6 +102,18 @@ TEST_F(FolderSwitchTest, MovesTheEventAsideAndStartsAFolderWithItsEventFiles) {
     EXPECT_EQ(QDir(event_).entryList(QDir::Files | QDir::Hidden), (QStringList{"event.json", "thumb.png"}));
 }
 
+TEST_F(FolderSwitchTest, ALinkedEventFileBringsNothingOfTheComputerOntoTheDrive) {
+    touch(dir_.path() + "/outside/passwd", "secret");
+    QFile::remove(event_ + "/event.json");
+    ASSERT_TRUE(QFile::link(dir_.path() + "/outside/passwd", event_ + "/event.json"));
+    ASSERT_TRUE(switchToOriginals(folders_));
+    EXPECT_EQ(QDir(event_).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"thumb.png"});
+    // Undone, the link comes back as it was and its target is untouched.
+    ASSERT_TRUE(restoreOriginals(folders_, {}));
+    EXPECT_TRUE(QFileInfo(event_ + "/event.json").isSymLink());
+    EXPECT_EQ(testing::checksums(dir_.path() + "/outside").size(), 1u);
+}
+
 TEST_F(FolderSwitchTest, RecentClipsWithoutEventFilesMoveAsAWhole) {
     const QString recent = dir_.path() + "/RecentClips";
     touch(recent + "/2021-05-01_12-34-front.mp4");

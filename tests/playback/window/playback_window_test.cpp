@@ -4,7 +4,7 @@
 #include "../SessionFootage.h"
 #include "make-footage/FrameCode.h"
 #include "make-footage/TeslaCamTree.h"
-#include "platform/PreferenceManager.h"
+#include "platform/Settings.h"
 #include "playback/CameraView.h"
 #include "playback/PlayerBackgroundView.h"
 #include "playback/PlayerControls.h"
@@ -54,7 +54,7 @@ class PlaybackWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(footageFolder().ok) << footageFolder().error.toStdString();
-        platform::PreferenceManager::setStorePath(settings_.filePath("camdeck.conf"));
+        platform::Settings::setStorePath(settings_.filePath("camdeck.conf"));
         AppServices services;
         services.openUrl = [](const QUrl&) { return true; };
         services.mountInfoPath = settings_.filePath("no-mountinfo");
@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override {
         app_.reset();
-        platform::PreferenceManager::setStorePath({});
+        platform::Settings::setStorePath({});
     }
 
     MultiCameraSession& session() {
@@ -147,7 +147,7 @@ TEST_F(PlaybackWindowTest, TheRateMenuAndSliderSetTheRateAndItsLabel) {
     EXPECT_EQ(label->text(), "3.0");
     EXPECT_TRUE(menuItem("actionRate3")->isChecked()); // the menu marks the rate the slider set
     EXPECT_FALSE(menuItem("actionRate7")->isChecked());
-    EXPECT_FLOAT_EQ(platform::PreferenceManager().defaultRate(), 3.0f);
+    EXPECT_FLOAT_EQ(platform::Settings().defaultRate(), 3.0f);
     menuItem("actionPlayPause")->trigger();
     EXPECT_TRUE(session().paused());
     EXPECT_TRUE(app_->playbackSession().paused());

@@ -1,0 +1,26 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The manual page names every command and option `camdeck-cli --help` lists, so the two cannot drift.
+# Run by ctest: cmake -DCLI=... -DMAN_PAGE=... -P ManPageTest.cmake
+execute_process(COMMAND ${CLI} --help RESULT_VARIABLE result OUTPUT_VARIABLE usage ERROR_VARIABLE usage)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "camdeck-cli --help failed (${result}):\n${usage}")
+endif()
+file(READ ${MAN_PAGE} page)
+# groff writes a hyphen in an option as \-.
+string(REPLACE "\\-" "-" page "${page}")
+string(REGEX MATCHALL "--[a-z][a-z0-9-]*" options "${usage}")
+string(REGEX MATCHALL "camdeck-cli [a-z]+" commands "${usage}")
+list(REMOVE_DUPLICATES options)
+list(REMOVE_DUPLICATES commands)
+set(missing "")
+foreach(word IN LISTS options commands)
+    string(FIND "${page}" "${word}" at)
+    if(at LESS 0)
+        list(APPEND missing ${word})
+    endif()
+endforeach()
+if(missing)
+    message(FATAL_ERROR "${MAN_PAGE} does not describe: ${missing}")
+endif()
+list(LENGTH options count)
+message(STATUS "the manual page describes all ${count} options of camdeck-cli --help")
