@@ -172,7 +172,7 @@ TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
 }
 
 TEST_F(WindowTest, TheFilterToggleShowsItsStateAndSaysWhatItDoes) {
-    setSetting("FilterBy", 5); // Sentry and Recent on
+    setSetting(platform::Setting::filterBy, 5); // Sentry and Recent on
     Application& app = launch();
     const auto buttons = app.ui().filterSegmentedControl->findChildren<QToolButton*>();
     ASSERT_EQ(buttons.size(), 3);
@@ -193,7 +193,7 @@ TEST_F(WindowTest, TheFilterToggleShowsItsStateAndSaysWhatItDoes) {
 }
 
 TEST_F(WindowTest, AtTheDefaultSizeEveryColumnReadsWithoutAHorizontalScrollBar) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.window()));
@@ -216,7 +216,7 @@ TEST_F(WindowTest, AtTheDefaultSizeEveryColumnReadsWithoutAHorizontalScrollBar) 
 }
 
 TEST_F(WindowTest, SortByTypeOrdersEqualTypesByDateInTheChosenDirection) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     app.ui().actionSortType->trigger();
@@ -237,7 +237,7 @@ TEST_F(WindowTest, SortByTypeOrdersEqualTypesByDateInTheChosenDirection) {
 }
 
 TEST_F(WindowTest, RowsLeavingASelectionOfTwoStartNoVideoButUpdateTheMenus) {
-    setSetting("ShowVideos", 2);
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     selectRows({0, 1}); // a saved event and a recent video: nothing plays
