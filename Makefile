@@ -105,8 +105,9 @@ endif
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)
 
-# Every C++ file formatted by the repository's .clang-format; format-check fails on any difference.
-CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+# Every C++ file formatted by the repository's .clang-format (files not yet added too); format-check
+# fails on any difference.
+CXX_SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
 format:
 	@clang-format -i $(CXX_SOURCES)

@@ -6,9 +6,9 @@
 set(CAMDECK_ICON_SIZES 16 24 32 48 64 128 256 512)
 add_executable(render-icon ${CMAKE_CURRENT_LIST_DIR}/render-icon.cpp)
 target_link_libraries(render-icon PRIVATE Qt6::Gui Qt6::Svg)
-# The screenshot of the metainfo is taken with packaging/make-screenshots.sh, which uses this.
-add_executable(grab-screen ${CMAKE_CURRENT_LIST_DIR}/grab-screen.cpp)
-target_link_libraries(grab-screen PRIVATE Qt6::Gui)
+# The metainfo's screenshot: packaging/make-screenshots.sh runs this on the sample footage.
+add_executable(take-screenshot ${CMAKE_CURRENT_LIST_DIR}/take-screenshot.cpp)
+target_link_libraries(take-screenshot PRIVATE camdeck_shell)
 
 set(icon_source ${PROJECT_SOURCE_DIR}/resources/icons/camdeck.svg)
 set(icon_dir ${PROJECT_BINARY_DIR}/icons)

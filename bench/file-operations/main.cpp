@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
     const Figures remove = measure(delegate, [&] {
         delegate.ui().actionDelete->trigger();
         if (QMessageBox* sheet = delegate.fileCommands().confirmationSheet())
-            sheet->defaultButton()->click();
+            for (QAbstractButton* button : sheet->buttons())
+                if (sheet->buttonRole(button) == QMessageBox::DestructiveRole)
+                    button->click();
     });
     const size_t left = delegate.tableArrayController().content().size();
 

@@ -1,446 +1,602 @@
-<?xml version="1.0" encoding="utf-8"?>
+<?xml version='1.0' encoding='utf-8'?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>EmptyFolderReason</name>
+    <message>
+        <source>This folder could not be read</source>
+        <translation>Dieser Ordner konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2.</source>
+        <translation>%1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read.</source>
+        <translation>%1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>No footage in this folder</source>
+        <translation>Keine Aufnahmen in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 ist leer.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 could not be read: %3.</source>
+        <translation>%1 in %2 konnte nicht gelesen werden: %3.</translation>
+    </message>
+    <message>
+        <source>%1 holds no Recent, Saved or Sentry clips. Choose the TeslaCam folder of the car's USB drive, or a folder inside it.</source>
+        <translation>%1 enthält keine neuesten, gespeicherten oder Wächter-Clips. Wählen Sie den TeslaCam-Ordner auf dem USB-Laufwerk des Autos oder einen Ordner darin.</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptedClips</name>
+    <message>
+        <source>1 encrypted clip was found and is not listed</source>
+        <translation>1 verschlüsselter Clip wurde gefunden und wird nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>%1 encrypted clips were found and are not listed</source>
+        <translation>%1 verschlüsselte Clips wurden gefunden und werden nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>: the car encrypted them, and only the car's maker has the keys. To record playable clips, turn off Controls &gt; Safety &gt; Encrypt Dashcam Recordings in the car.</source>
+        <translation>: Das Auto hat sie verschlüsselt, und nur sein Hersteller hat die Schlüssel. Damit abspielbare Clips aufgenommen werden, schalten Sie im Auto „Controls &gt; Safety &gt; Encrypt Dashcam Recordings“ (Dashcam-Aufnahmen verschlüsseln) aus.</translation>
+    </message>
+</context>
 <context>
     <name>ExportOptionsView</name>
     <message>
         <source>Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe:</translation>
     </message>
 </context>
 <context>
     <name>ExportProgressSheet</name>
     <message>
         <source>Exporting</source>
-        <translation type="unfinished"></translation>
+        <translation>Export läuft</translation>
     </message>
     <message>
         <source>Exporting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird exportiert …</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>FolderSelectionSheet</name>
     <message>
         <source>Choose Footage Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahmeordner wählen</translation>
     </message>
     <message>
         <source>Welcome to Camdeck</source>
-        <translation type="unfinished"></translation>
+        <translation>Willkommen bei Camdeck</translation>
     </message>
     <message>
-        <source>Choose the TeslaCam folder of your car&apos;s USB drive, or any folder that holds its footage.</source>
-        <translation type="unfinished"></translation>
+        <source>Choose the TeslaCam folder of your car's USB drive, or any folder that holds its footage.</source>
+        <translation>Wählen Sie den TeslaCam-Ordner auf dem USB-Laufwerk Ihres Autos oder einen anderen Ordner mit seinen Aufnahmen.</translation>
     </message>
     <message>
         <source>Open the chooser at the TeslaCam folder of a connected USB drive</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Auswahl beim TeslaCam-Ordner eines angeschlossenen USB-Laufwerks öffnen</translation>
     </message>
     <message>
         <source>Recent folders</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt geöffnete Ordner</translation>
     </message>
     <message>
         <source>Click a folder to open it</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf einen Ordner, um ihn zu öffnen</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Choose Folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner wählen …</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Camdeck</source>
-        <translation type="unfinished"></translation>
+        <translation>Camdeck</translation>
     </message>
     <message>
         <source>Day</source>
-        <translation type="unfinished"></translation>
+        <translation>Tag</translation>
     </message>
     <message>
         <source>All Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Videos</translation>
     </message>
     <message>
         <source>Sentry</source>
-        <translation type="unfinished"></translation>
+        <translation>Wächter</translation>
     </message>
     <message>
         <source>Saved</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert</translation>
     </message>
     <message>
         <source>Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Neueste</translation>
     </message>
     <message>
         <source>Sort by Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach Datum sortieren</translation>
     </message>
     <message>
         <source>Map</source>
-        <translation type="unfinished"></translation>
+        <translation>Karte</translation>
     </message>
     <message>
         <source>Where the event happened</source>
-        <translation type="unfinished"></translation>
+        <translation>Wo das Ereignis geschah</translation>
     </message>
     <message>
         <source>front</source>
-        <translation type="unfinished"></translation>
+        <translation>vorne</translation>
     </message>
     <message>
         <source>back</source>
-        <translation type="unfinished"></translation>
+        <translation>hinten</translation>
     </message>
     <message>
         <source>left</source>
-        <translation type="unfinished"></translation>
+        <translation>links</translation>
     </message>
     <message>
         <source>right</source>
-        <translation type="unfinished"></translation>
+        <translation>rechts</translation>
     </message>
     <message>
         <source>Always show player controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedergabesteuerung immer zeigen</translation>
     </message>
     <message>
         <source>Rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo</translation>
     </message>
     <message>
         <source>1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>1,0</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>Open &amp;Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zuletzt geöffnet</translation>
     </message>
     <message>
         <source>&amp;Video</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Video</translation>
     </message>
     <message>
         <source>V&amp;iew</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ansicht</translation>
     </message>
     <message>
         <source>&amp;Playback</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiedergabe</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;About Camdeck</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber Camdeck</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>&amp;Open…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ö&amp;ffnen …</translation>
     </message>
     <message>
         <source>Clear Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste leeren</translation>
     </message>
     <message>
         <source>Flag / Unflag</source>
-        <translation type="unfinished"></translation>
+        <translation>Markieren / Markierung entfernen</translation>
     </message>
     <message>
         <source>Ctrl+L</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+L</translation>
     </message>
     <message>
         <source>Show in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Dateimanager zeigen</translation>
     </message>
     <message>
         <source>Ctrl+R</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+R</translation>
     </message>
     <message>
         <source>Delete…</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen …</translation>
     </message>
     <message>
         <source>Re-encode to HEVC…</source>
-        <translation type="unfinished"></translation>
+        <translation>In HEVC neu kodieren …</translation>
     </message>
     <message>
         <source>Export Video…</source>
-        <translation type="unfinished"></translation>
+        <translation>Video exportieren …</translation>
     </message>
     <message>
         <source>Ctrl+E</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+E</translation>
     </message>
     <message>
         <source>Show Event Map</source>
-        <translation type="unfinished"></translation>
+        <translation>Ereigniskarte zeigen</translation>
     </message>
     <message>
         <source>Ctrl+M</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+M</translation>
     </message>
     <message>
         <source>&amp;Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vollbild</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>Previous Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorheriges Bild</translation>
     </message>
     <message>
         <source>Next Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächstes Bild</translation>
     </message>
     <message>
         <source>Rate 1×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 1×</translation>
     </message>
     <message>
         <source>Rate 2×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 2×</translation>
     </message>
     <message>
         <source>Rate 3×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 3×</translation>
     </message>
     <message>
         <source>Rate 4×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 4×</translation>
     </message>
     <message>
         <source>Rate 5×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 5×</translation>
     </message>
     <message>
         <source>Rate 6×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 6×</translation>
     </message>
     <message>
         <source>Rate 7×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 7×</translation>
     </message>
     <message>
         <source>Rate 8×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 8×</translation>
     </message>
     <message>
         <source>Rate 9×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 9×</translation>
     </message>
     <message>
         <source>Rate 10×</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo 10×</translation>
     </message>
     <message>
         <source>Jump to Sentry Event</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Wächter-Ereignis springen</translation>
     </message>
     <message>
         <source>Ctrl+J</source>
-        <translation type="unfinished"></translation>
+        <translation>Ctrl+J</translation>
     </message>
     <message>
         <source>Show Player Controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedergabesteuerung zeigen</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Datum</translation>
     </message>
     <message>
         <source>Location</source>
-        <translation type="unfinished"></translation>
+        <translation>Ort</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Art</translation>
     </message>
     <message>
         <source>Ascending</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufsteigend</translation>
     </message>
     <message>
         <source>Descending</source>
-        <translation type="unfinished"></translation>
+        <translation>Absteigend</translation>
     </message>
     <message>
         <source>Camdeck &amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Camdeck-&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Tastenkürzel</translation>
     </message>
     <message>
         <source>Report an Issue…</source>
-        <translation type="unfinished"></translation>
+        <translation>Problem melden …</translation>
     </message>
 </context>
 <context>
     <name>MapPopover</name>
     <message>
         <source>Open in browser</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Browser öffnen</translation>
     </message>
 </context>
 <context>
     <name>MonthYearCalendarPopover</name>
     <message>
         <source>MMMM yyyy</source>
-        <translation type="unfinished"></translation>
+        <translation>MMMM yyyy</translation>
     </message>
 </context>
 <context>
     <name>TranscodeProgressSheet</name>
     <message>
         <source>Re-encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu kodieren</translation>
     </message>
     <message>
         <source>Transcoding...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird neu kodiert …</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>TranscodeWindow</name>
     <message>
         <source>Re-encode to HEVC</source>
-        <translation type="unfinished"></translation>
+        <translation>In HEVC neu kodieren</translation>
     </message>
     <message>
-        <source>The video&apos;s camera files are re-encoded to HEVC in place. The recorded files are kept in a folder beside it whose name ends in &quot;-original&quot;.</source>
-        <translation type="unfinished"></translation>
+        <source>The video's camera files are re-encoded to HEVC in place. The recorded files are kept in a folder beside it whose name ends in "-original".</source>
+        <translation>Die Kameradateien des Videos werden an ihrem Ort in HEVC neu kodiert. Die aufgenommenen Dateien bleiben in einem Ordner daneben erhalten, dessen Name auf „-original“ endet.</translation>
     </message>
     <message>
         <source>Use the default quality (5.0 Mbit/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Standardqualität verwenden (5,0 Mbit/s)</translation>
     </message>
     <message>
         <source>Quality:</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualität:</translation>
     </message>
     <message>
         <source>5.0 Mbit/s</source>
-        <translation type="unfinished"></translation>
+        <translation>5,0 Mbit/s</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Begin</source>
-        <translation type="unfinished"></translation>
+        <translation>Beginnen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::AboutDialog</name>
+    <message>
+        <source>About Camdeck</source>
+        <translation>Über Camdeck</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Browse, play and export Tesla dashcam footage.</source>
+        <translation>Tesla-Dashcam-Aufnahmen durchsehen, abspielen und exportieren.</translation>
+    </message>
+    <message>
+        <source>Camdeck is free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), and comes with no warranty.</source>
+        <translation>Camdeck ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later), und kommt ohne jede Gewährleistung.</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message>
+        <source>Used for</source>
+        <translation>Verwendet für</translation>
+    </message>
+    <message>
+        <source>Map data %1 (&lt;a href="%2"&gt;openstreetmap.org/copyright&lt;/a&gt;), under the Open Database License.</source>
+        <translation>Kartendaten %1 (&lt;a href="%2"&gt;openstreetmap.org/copyright&lt;/a&gt;), unter der Open Database License.</translation>
+    </message>
+    <message>
+        <source>Camdeck is built on these libraries:</source>
+        <translation>Camdeck baut auf diesen Bibliotheken auf:</translation>
     </message>
 </context>
 <context>
     <name>camdeck::CalendarView</name>
     <message>
         <source>Today</source>
-        <translation type="unfinished"></translation>
+        <translation>Heute</translation>
     </message>
 </context>
 <context>
     <name>camdeck::FileCommands</name>
     <message>
         <source>No file manager can show the files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Dateimanager kann die Dateien zeigen.</translation>
     </message>
     <message>
         <source>Install a file manager, such as Files or Dolphin, to show videos in their folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Installieren Sie einen Dateimanager wie Dateien oder Dolphin, um Videos in ihrem Ordner zu zeigen.</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::FolderSelection</name>
+    <message>
+        <source>Select the folder where you store your videos...</source>
+        <translation>Wählen Sie den Ordner, in dem Ihre Videos liegen …</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
     </message>
 </context>
 <context>
     <name>camdeck::HelpMenu</name>
     <message>
         <source>Cannot Open the Page</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Seite kann nicht geöffnet werden</translation>
     </message>
     <message>
         <source>Camdeck could not open %1, nor the README at %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Camdeck konnte weder %1 noch die README-Datei unter %2 öffnen.</translation>
     </message>
     <message>
         <source>No program on this computer opens web pages or text files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Programm auf diesem Computer öffnet Webseiten oder Textdateien.</translation>
     </message>
 </context>
 <context>
     <name>camdeck::KeyboardShortcutsDialog</name>
     <message>
         <source>Keyboard Shortcuts</source>
-        <translation type="unfinished"></translation>
+        <translation>Tastenkürzel</translation>
     </message>
     <message>
         <source>Command</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehl</translation>
     </message>
     <message>
         <source>Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Tasten</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::NoticeBar</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::OperationProgressSheet</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Wird angehalten …</translation>
     </message>
 </context>
 <context>
     <name>camdeck::PlaybackMenu</name>
     <message>
         <source>Resume</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortsetzen</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>Autohide Player Controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedergabesteuerung automatisch ausblenden</translation>
     </message>
     <message>
         <source>Show Player Controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedergabesteuerung zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::ScrubberView</name>
+    <message>
+        <source>End Selection</source>
+        <translation>Auswahl beenden</translation>
+    </message>
+    <message>
+        <source>Start Selection</source>
+        <translation>Auswahl beginnen</translation>
+    </message>
+    <message>
+        <source>End Deselection</source>
+        <translation>Abwahl beenden</translation>
+    </message>
+    <message>
+        <source>Start Deselection</source>
+        <translation>Abwahl beginnen</translation>
     </message>
 </context>
 <context>
     <name>camdeck::TelemetryPresenter</name>
     <message>
         <source>Show Telemetry</source>
-        <translation type="unfinished"></translation>
+        <translation>Telemetrie zeigen</translation>
     </message>
     <message>
         <source>Speed in Miles per Hour</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschwindigkeit in Meilen pro Stunde</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::TranscodeSheets</name>
+    <message>
+        <source>Transcoding...</source>
+        <translation>Wird neu kodiert …</translation>
+    </message>
+    <message>
+        <source>Re-encoding Failed</source>
+        <translation>Neukodierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The video could not be re-encoded.</source>
+        <translation>Das Video konnte nicht neu kodiert werden.</translation>
+    </message>
+    <message>
+        <source>%1 Mbit/s</source>
+        <translation>%1 Mbit/s</translation>
     </message>
 </context>
 </TS>

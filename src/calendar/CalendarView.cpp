@@ -122,7 +122,7 @@ void CalendarView::showDateSelectionPanel() {
     const QDateTime shown = startDate().isValid() ? startDate() : QDateTime::currentDateTime();
     picker->setDate(shown.date());
     connect(picker, &QDateEdit::dateChanged, this, &CalendarView::datePickerProposed);
-    connect(popover_, &MonthYearPopover::popoverWillClose, this, &CalendarView::popoverWillClose);
+    connect(popover_, &MonthYearPopover::closed, this, &CalendarView::goToPickedMonth);
 
     // Beside the title's right edge, centred on it.
     popover_->adjustSize();
@@ -140,7 +140,7 @@ void CalendarView::datePickerProposed(QDate date) {
     update();
 }
 
-void CalendarView::popoverWillClose() {
+void CalendarView::goToPickedMonth() {
     if (popover_)
         monthView_->goToDate(popover_->monthYearPicker()->date().startOfDay());
     update();

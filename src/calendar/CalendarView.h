@@ -55,7 +55,7 @@ protected:
 
 private:
     void datePickerProposed(QDate date);
-    void popoverWillClose();
+    void goToPickedMonth();
 
     CalendarMonthlyView* monthView_ = nullptr;
     CalendarMonthlyView* currentCalendarView_ = nullptr;

@@ -22,7 +22,7 @@ void MonthYearPopover::hideEvent(QHideEvent* event) {
     // A popup is hidden, not always closed, when a click lands outside it; report either once.
     if (!closing_) {
         closing_ = true;
-        emit popoverWillClose();
+        emit closed();
     }
 }
 

@@ -22,7 +22,7 @@ public:
     QDateEdit* monthYearPicker() const;
 
 signals:
-    void popoverWillClose();
+    void closed();
 
 protected:
     void hideEvent(QHideEvent* event) override;

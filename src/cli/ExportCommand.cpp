@@ -7,6 +7,8 @@
 // the moment it shows; --telemetry-file also writes it beside the movie (MOVIE.gpx or MOVIE.csv).
 #include "Commands.h"
 #include "JobProgress.h"
+#include "TerminalText.h"
+#include "export/ExportComposition.h"
 #include "export/ExportController.h"
 #include "export/ExportDestination.h"
 #include "media/ExportPreset.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -86,7 +89,7 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
             argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--range") ||
             argument == QLatin1StringView("--preset") || argument == QLatin1StringView("--telemetry-file");
         if (takesValue && i + 1 >= arguments.size()) {
-            std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", qPrintable(argument));
+            std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", printable(argument).constData());
             return std::nullopt;
         }
         if (argument == QLatin1StringView("--video")) {
@@ -96,7 +99,8 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
         } else if (argument == QLatin1StringView("--camera")) {
             const auto camera = parseCamera(arguments[++i]);
             if (!camera) {
-                std::fprintf(stderr, "camdeck-cli export: unknown camera %s\n", qPrintable(arguments[i]));
+                std::fprintf(stderr, "camdeck-cli export: unknown camera %s\n",
+                             printable(arguments[i]).constData());
                 return std::nullopt;
             }
             options.camera = *camera;
@@ -105,7 +109,7 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
             if (!range) {
                 std::fprintf(stderr,
                              "camdeck-cli export: bad range %s (want START-END in seconds, START < END)\n",
-                             qPrintable(arguments[i]));
+                             printable(arguments[i]).constData());
                 return std::nullopt;
             }
             options.ranges.push_back(*range);
@@ -117,7 +121,8 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
                     names << QString::fromStdString(name);
                 }
                 std::fprintf(stderr, "camdeck-cli export: unknown preset %s (one of: %s)\n",
-                             qPrintable(options.preset), qPrintable(names.join(QStringLiteral(", "))));
+                             printable(options.preset).constData(),
+                             printable(names.join(QStringLiteral(", "))).constData());
                 return std::nullopt;
             }
         } else if (argument == QLatin1StringView("--telemetry-file")) {
@@ -132,7 +137,7 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
         } else if (argument == QLatin1StringView("--verbose")) {
             options.verbose = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            std::fprintf(stderr, "camdeck-cli export: unknown option %s\n", qPrintable(argument));
+            std::fprintf(stderr, "camdeck-cli export: unknown option %s\n", printable(argument).constData());
             return std::nullopt;
         } else if (haveFolder) {
             std::fputs("camdeck-cli export: only one FOLDER may be given\n", stderr);
@@ -149,6 +154,38 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
     return options;
 }
 
+// "0:05", "1:02:03"
+QString clockText(double seconds) {
+    const long long whole = std::llround(seconds);
+    const QString minutesAndSeconds =
+        QStringLiteral("%1:%2").arg((whole / 60) % 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return whole >= 3600
+               ? QStringLiteral("%1:%2").arg(whole / 3600).arg(minutesAndSeconds.rightJustified(5, u'0'))
+               : minutesAndSeconds;
+}
+
+// A range that starts at or after the video's end selects nothing: a bad argument, refused before
+// anything is exported (one that only runs past the end is cut at it).
+QString rangeRefusal(const ExportVideoState& state) {
+    ExportVideoState measured = state;
+    ExportComposer composer(measured);
+    ExportTracks tracks = composer.makeExportComposition(measured.currentlyPlayingVideo);
+    const std::optional<std::int64_t> ticks = composer.loadExportAssets(tracks.trackMap);
+    if (!ticks || measured.defaultTimescale <= 0) {
+        return {};
+    }
+    const double seconds = double(*ticks) / measured.defaultTimescale;
+    for (const SecondsRange& range : state.selectedRanges) {
+        if (range.lower >= seconds) {
+            return QStringLiteral("the range %1-%2 lies past the video's end (%3)")
+                .arg(range.lower)
+                .arg(range.upper)
+                .arg(clockText(seconds));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 int runExportCommand(const QStringList& arguments) {
@@ -159,7 +196,8 @@ int runExportCommand(const QStringList& arguments) {
     }
     const QFileInfo out(options->out);
     if (!QFileInfo(out.absolutePath()).isDir()) {
-        std::fprintf(stderr, "camdeck-cli export: %s: no such folder\n", qPrintable(out.absolutePath()));
+        std::fprintf(stderr, "camdeck-cli export: %s: no such folder\n",
+                     printable(out.absolutePath()).constData());
         return usageExitStatus;
     }
     if (options->verbose) {
@@ -173,7 +211,7 @@ int runExportCommand(const QStringList& arguments) {
     }
     if (const QString refusal = exportDestinationRefusal(out.absoluteFilePath(), *row, options->folder);
         !refusal.isEmpty()) {
-        std::fprintf(stderr, "camdeck-cli export: %s\n", qPrintable(refusal));
+        std::fprintf(stderr, "camdeck-cli export: %s\n", printable(refusal).constData());
         return usageExitStatus;
     }
 
@@ -187,6 +225,10 @@ int runExportCommand(const QStringList& arguments) {
         };
     if (!options->ranges.empty()) {
         state.scrubberDuration = media::MediaTime(0, 10000); // only its time scale is used
+        if (const QString refusal = rangeRefusal(state); !refusal.isEmpty()) {
+            std::fprintf(stderr, "camdeck-cli export: %s\n", printable(refusal).constData());
+            return usageExitStatus;
+        }
     }
 
     int exitStatus = failureExitStatus;
@@ -196,7 +238,7 @@ int runExportCommand(const QStringList& arguments) {
     auto finish = [&](int status, const QString& message) {
         progress.finish();
         if (!message.isEmpty()) {
-            std::fprintf(stderr, "camdeck-cli export: %s\n", qPrintable(message));
+            std::fprintf(stderr, "camdeck-cli export: %s\n", printable(message).constData());
         }
         exitStatus = status;
         QCoreApplication::exit(status);
@@ -225,17 +267,18 @@ int runExportCommand(const QStringList& arguments) {
                 std::fprintf(
                     stderr,
                     "camdeck-cli export: warning: %s could not be read; its tile is black for its minute\n",
-                    qPrintable(file));
+                    printable(file).constData());
             }
             progress.setPercent(100);
-            if (QString sidecarError; options->telemetryFile &&
-                                      !telemetry::writeTelemetrySidecar(
-                                          out.absoluteFilePath(), *options->telemetryFile, sidecarError)) {
+            if (QString sidecarError;
+                options->telemetryFile &&
+                telemetry::writeTelemetrySidecar(out.absoluteFilePath(), *options->telemetryFile,
+                                                 sidecarError) != telemetry::SidecarOutcome::written) {
                 std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
-                             qPrintable(sidecarError));
+                             printable(sidecarError).constData());
             }
             finish(successExitStatus, {});
-            std::fprintf(stdout, "%s\n", qPrintable(out.absoluteFilePath()));
+            std::fprintf(stdout, "%s\n", printable(out.absoluteFilePath()).constData());
             break;
         case ExportOutcome::failed:
             finish(failureExitStatus, QStringLiteral("export failed: %1").arg(error));

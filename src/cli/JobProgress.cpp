@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JobProgress.h"
 
+#include "TerminalText.h"
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
 
@@ -24,8 +25,8 @@ namespace camdeck::cli {
 TableRowPtr findVideo(const QString& command, const QString& folder, const QString& url) {
     const QFileInfo info(folder);
     if (!info.isDir()) {
-        std::fprintf(stderr, "camdeck-cli %s: %s: %s\n", qPrintable(command), qPrintable(folder),
-                     info.exists() ? "not a directory" : "no such folder");
+        std::fprintf(stderr, "camdeck-cli %s: %s: %s\n", printable(command).constData(),
+                     printable(folder).constData(), info.exists() ? "not a directory" : "no such folder");
         return nullptr;
     }
     VideoListController list;
@@ -39,7 +40,7 @@ TableRowPtr findVideo(const QString& command, const QString& folder, const QStri
         }
     }
     std::fprintf(stderr, "camdeck-cli %s: no video with url %s in %s (see camdeck-cli scan --json)\n",
-                 qPrintable(command), qPrintable(url), qPrintable(folder));
+                 printable(command).constData(), printable(url).constData(), printable(folder).constData());
     return nullptr;
 }
 
@@ -65,13 +66,13 @@ void ProgressOutput::setPercent(double percent) {
 
 void ProgressOutput::draw() {
     if (!terminal_) {
-        std::fprintf(stderr, "%s %d%%\n", qPrintable(label_), shown_ < 0 ? 0 : shown_);
+        std::fprintf(stderr, "%s %d%%\n", printable(label_).constData(), shown_ < 0 ? 0 : shown_);
         return;
     }
     constexpr int width = 30;
     const int filled = static_cast<int>(percent_ / 100.0 * width);
     const QString bar = QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('-'));
-    std::fprintf(stderr, "\r\033[K%s [%s] %3d%%", qPrintable(label_), qPrintable(bar),
+    std::fprintf(stderr, "\r\033[K%s [%s] %3d%%", printable(label_).constData(), printable(bar).constData(),
                  shown_ < 0 ? 0 : shown_);
     std::fflush(stderr);
 }

@@ -7,6 +7,7 @@
 // be undone (its recordings stay intact in the "-original" folder; the line says why).
 #include "Commands.h"
 #include "JobProgress.h"
+#include "TerminalText.h"
 #include "transcoding/BatchJournal.h"
 
 #include <QFileInfo>
@@ -27,21 +28,21 @@ int runRecoverCommand(const QStringList& arguments) {
     }
     const QString folder = arguments.front();
     if (!QFileInfo(folder).isDir()) {
-        std::fprintf(stderr, "camdeck-cli recover: %s: no such folder\n", qPrintable(folder));
+        std::fprintf(stderr, "camdeck-cli recover: %s: no such folder\n", printable(folder).constData());
         return usageExitStatus;
     }
     quietDiagnostics();
     const std::vector<RecoveredBatch> recovered = recoverInterruptedBatches(folder);
     int exitStatus = successExitStatus;
     for (const RecoveredBatch& batch : recovered) {
-        std::fprintf(stdout, "%s\n", qPrintable(batch.line));
+        std::fprintf(stdout, "%s\n", printable(batch.line).constData());
         if (batch.outcome == RecoveredBatch::Outcome::failed) {
             exitStatus = failureExitStatus;
         }
     }
     if (recovered.empty()) {
         std::fprintf(stderr, "camdeck-cli recover: no interrupted re-encoding under %s\n",
-                     qPrintable(folder));
+                     printable(folder).constData());
     }
     std::fflush(stdout);
     return exitStatus;

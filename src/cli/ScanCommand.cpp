@@ -2,6 +2,7 @@
 // camdeck-cli scan FOLDER [--json] [--minutes]: the app's own scan of a footage folder, printed in
 // the order of the list's content.
 #include "Commands.h"
+#include "TerminalText.h"
 #include "library/EncryptedClips.h"
 #include "library/EventMetadata.h"
 #include "library/LibraryScan.h"
@@ -37,7 +38,7 @@ std::optional<ScanOptions> parseOptions(const QStringList& arguments) {
         else if (argument == QLatin1StringView("--minutes"))
             options.minutes = true;
         else if (argument.startsWith(u'-') && argument.size() > 1) {
-            std::fprintf(stderr, "camdeck-cli scan: unknown option %s\n", qPrintable(argument));
+            std::fprintf(stderr, "camdeck-cli scan: unknown option %s\n", printable(argument).constData());
             return std::nullopt;
         } else if (haveFolder) {
             std::fputs("camdeck-cli scan: only one FOLDER may be given\n", stderr);
@@ -110,6 +111,9 @@ QString plainLine(const TableRow& row, bool withMinutes) {
                               QString::number(list->formatIndex)
                         : QStringLiteral("no minutes"));
     }
+    // Each field is drive text (a city, a folder's name): escaped on its own, the tabs between stay.
+    for (QString& field : fields)
+        field = printableText(field);
     return fields.join(u'\t');
 }
 
@@ -123,7 +127,7 @@ int runScanCommand(const QStringList& arguments) {
     }
     const QFileInfo folder(options->folder);
     if (!folder.isDir()) {
-        std::fprintf(stderr, "camdeck-cli scan: %s: %s\n", qPrintable(options->folder),
+        std::fprintf(stderr, "camdeck-cli scan: %s: %s\n", printable(options->folder).constData(),
                      folder.exists() ? "not a directory" : "no such folder");
         return usageExitStatus;
     }
@@ -136,13 +140,13 @@ int runScanCommand(const QStringList& arguments) {
         std::fputs("Could not load url\n", options->json ? stderr : stdout);
     if (scan.encryptedClipCount > 0)
         std::fprintf(stderr, "camdeck-cli scan: %s\n",
-                     qPrintable(encryptedClipsNotice(scan.encryptedClipCount)));
+                     printable(encryptedClipsNotice(scan.encryptedClipCount)).constData());
 
     if (options->json) {
         QJsonArray rows;
         for (const TableRowPtr& row : list.content())
             rows.append(rowJson(*row, options->minutes));
-        writeOut(QJsonDocument(rows).toJson(QJsonDocument::Indented));
+        writeOut(withJsonControlsEscaped(QJsonDocument(rows).toJson(QJsonDocument::Indented)));
     } else {
         for (const TableRowPtr& row : list.content())
             writeOut(plainLine(*row, options->minutes).toUtf8() + '\n');

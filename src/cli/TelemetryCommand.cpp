@@ -8,6 +8,7 @@
 // Exit 0; 1 when there is no telemetry (or FILE cannot be written); 2 on bad arguments.
 #include "Commands.h"
 #include "JobProgress.h"
+#include "TerminalText.h"
 #include "library/MinuteList.h"
 #include "telemetry/MovieTelemetry.h"
 #include "telemetry/StampZone.h"
@@ -50,7 +51,7 @@ std::optional<Camera> parseCameraName(const QString& text) {
 }
 
 bool fail(const char* message, const QString& value = {}) {
-    std::fprintf(stderr, "camdeck-cli telemetry: %s%s\n", message, qPrintable(value));
+    std::fprintf(stderr, "camdeck-cli telemetry: %s%s\n", message, printable(value).constData());
     return false;
 }
 

@@ -6,6 +6,7 @@
 // video is re-encoded.
 #include "Commands.h"
 #include "JobProgress.h"
+#include "TerminalText.h"
 #include "transcoding/BatchJournal.h"
 #include "transcoding/TranscodeController.h"
 
@@ -38,7 +39,8 @@ std::optional<TranscodeOptions> parseOptions(const QStringList& arguments) {
         const bool takesValue =
             argument == QLatin1StringView("--video") || argument == QLatin1StringView("--quality");
         if (takesValue && i + 1 >= arguments.size()) {
-            std::fprintf(stderr, "camdeck-cli transcode: %s needs a value\n", qPrintable(argument));
+            std::fprintf(stderr, "camdeck-cli transcode: %s needs a value\n",
+                         printable(argument).constData());
             return std::nullopt;
         }
         if (argument == QLatin1StringView("--video")) {
@@ -49,13 +51,14 @@ std::optional<TranscodeOptions> parseOptions(const QStringList& arguments) {
             if (!ok || !std::isfinite(options.quality) || options.quality < 0.1f ||
                 options.quality > 100.0f) {
                 std::fprintf(stderr, "camdeck-cli transcode: bad quality %s (Mbit/s, 0.1 to 100)\n",
-                             qPrintable(arguments[i]));
+                             printable(arguments[i]).constData());
                 return std::nullopt;
             }
         } else if (argument == QLatin1StringView("--verbose")) {
             options.verbose = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            std::fprintf(stderr, "camdeck-cli transcode: unknown option %s\n", qPrintable(argument));
+            std::fprintf(stderr, "camdeck-cli transcode: unknown option %s\n",
+                         printable(argument).constData());
             return std::nullopt;
         } else if (haveFolder) {
             std::fputs("camdeck-cli transcode: only one FOLDER may be given\n", stderr);
@@ -91,7 +94,7 @@ int runTranscodeCommand(const QStringList& arguments) {
     const bool folderUrl = QFileInfo(url).isDir() || QFileInfo(url + QStringLiteral("-original")).isDir();
     const QString footage = folderUrl ? url : QFileInfo(url).path();
     if (const auto recovered = recoverBatchOf({footage, footage + QStringLiteral("-original")})) {
-        std::fprintf(stderr, "camdeck-cli transcode: %s\n", qPrintable(recovered->line));
+        std::fprintf(stderr, "camdeck-cli transcode: %s\n", printable(recovered->line).constData());
         if (recovered->outcome == RecoveredBatch::Outcome::failed) {
             return failureExitStatus;
         }
@@ -111,7 +114,7 @@ int runTranscodeCommand(const QStringList& arguments) {
     callbacks.batchEnded = [&](const TranscodeBatchResult& result) {
         progress.finish();
         for (const QString& failure : result.failures) {
-            std::fprintf(stderr, "camdeck-cli transcode: failed: %s\n", qPrintable(failure));
+            std::fprintf(stderr, "camdeck-cli transcode: failed: %s\n", printable(failure).constData());
         }
         if (result.cancelled) {
             std::fprintf(stderr, "camdeck-cli transcode: cancelled; %s\n",
@@ -119,7 +122,7 @@ int runTranscodeCommand(const QStringList& arguments) {
                                          : "the recorded files stay in the -original folder");
             exitStatus = failureExitStatus;
         } else if (!result.message.isEmpty()) {
-            std::fprintf(stderr, "camdeck-cli transcode: %s\n", qPrintable(result.message));
+            std::fprintf(stderr, "camdeck-cli transcode: %s\n", printable(result.message).constData());
             exitStatus = failureExitStatus;
         } else if (result.failedJobs > 0) {
             std::fprintf(stderr, "camdeck-cli transcode: %d of %d files could not be re-encoded\n",
@@ -127,7 +130,7 @@ int runTranscodeCommand(const QStringList& arguments) {
             exitStatus = failureExitStatus;
         } else {
             std::fprintf(stdout, "re-encoded %d files; the recorded files are in %s\n", result.totalJobs,
-                         qPrintable(transcoder.transcodeOriginalUrl()));
+                         printable(transcoder.transcodeOriginalUrl()).constData());
             exitStatus = successExitStatus;
         }
         QCoreApplication::exit(exitStatus);

@@ -104,7 +104,7 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
         for (const auto& [camera, track] : trackMap) {
             const QString path = exportCameraFilePath(folder, minute, minutes->formatIndex, camera,
                                                       state_.transcodingForExport, formatters);
-            const bool exists = QFileInfo::exists(path);
+            const bool exists = cameraFileExists(path);
             if (camera == Camera::back && !state_.hasBackVideo && exists) {
                 state_.hasBackVideo = true;
             }

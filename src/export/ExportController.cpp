@@ -9,9 +9,35 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <set>
 
 namespace camdeck {
+
+namespace {
+
+// "the front camera's files cannot be read", "the front and back cameras' files cannot be read": the
+// cameras whose files are among `files`; `otherwise` when none is.
+QString unreadableCamerasText(const std::vector<QString>& files, const QString& otherwise) {
+    QStringList cameras;
+    for (const Camera camera : realCameras) {
+        const bool unreadable = std::ranges::any_of(files, [camera](const QString& file) {
+            return file.endsWith(cameraSuffix(camera)) ||
+                   file.endsWith(cameraFileName(camera) + QStringLiteral("-transcoded.mp4"));
+        });
+        if (unreadable)
+            cameras << cameraFileName(camera).replace(QLatin1Char('_'), QLatin1Char(' '));
+    }
+    if (cameras.isEmpty())
+        return otherwise;
+    if (cameras.size() == 1)
+        return QStringLiteral("the %1 camera's files cannot be read").arg(cameras.front());
+    const QString last = cameras.takeLast();
+    return QStringLiteral("the %1 and %2 cameras' files cannot be read")
+        .arg(cameras.join(QStringLiteral(", ")), last);
+}
+
+} // namespace
 
 std::vector<QString> exportSourceFiles(const media::Composition& composition) {
     std::vector<QString> sources;
@@ -161,6 +187,14 @@ void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSes
             if (seen.insert(source).second) {
                 sources.push_back(source);
             }
+        }
+        if (sources.empty()) {
+            // No camera file could be read at all: re-encoding would have nothing to read either.
+            if (callbacks_.exportEnded) {
+                callbacks_.exportEnded(ExportOutcome::failed,
+                                       unreadableCamerasText(state_.unreadableFiles, error));
+            }
+            break;
         }
         qCDebug(lcExport) << "re-encoding before the export:" << QStringList(sources.begin(), sources.end());
         callbacks_.transcodeForExport(sources);

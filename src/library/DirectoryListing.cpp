@@ -49,11 +49,16 @@ std::optional<std::vector<DirectoryEntry>> DirectoryListing::readEntries() {
         }
         if (entry->d_name[0] == '.')
             continue;
+        if (entry->d_type == DT_LNK)
+            continue;
         bool isDirectory = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // Follows links; an entry gone since the listing, or a dangling link, is a plain entry.
+        if (entry->d_type == DT_UNKNOWN) {
+            // The entry itself, not what it points at; one gone since the listing is a plain entry.
             struct stat info {};
-            isDirectory = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+            const bool known = fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            if (known && S_ISLNK(info.st_mode))
+                continue;
+            isDirectory = known && S_ISDIR(info.st_mode);
         }
         const QByteArrayView nativeName(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
         const bool utf8 = QUtf8StringView(nativeName.data(), nativeName.size()).isValidUtf8();

@@ -3,6 +3,7 @@
 
 #include "library/DirectoryListing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,29 +34,35 @@ QString quotedName(const QString& path) {
 } // namespace
 
 EmptyFolderReason emptyFolderReason(const QString& folder) {
-    const QString unreadable = QStringLiteral("This folder could not be read");
+    const QString unreadable =
+        QCoreApplication::translate("EmptyFolderReason", "This folder could not be read");
     if (const auto failure = openFailure(folder))
-        return {unreadable, QStringLiteral("%1 could not be read: %2.").arg(quotedName(folder), *failure)};
+        return {unreadable, QCoreApplication::translate("EmptyFolderReason", "%1 could not be read: %2.")
+                                .arg(quotedName(folder), *failure)};
 
     auto listing = DirectoryListing::open(folder);
     auto entries = listing ? listing->readEntries() : std::nullopt;
     if (!entries)
-        return {unreadable, QStringLiteral("%1 could not be read.").arg(quotedName(folder))};
+        return {unreadable, QCoreApplication::translate("EmptyFolderReason", "%1 could not be read.")
+                                .arg(quotedName(folder))};
     if (entries->empty())
-        return {QStringLiteral("No footage in this folder"),
-                QStringLiteral("%1 is empty.").arg(quotedName(folder))};
+        return {QCoreApplication::translate("EmptyFolderReason", "No footage in this folder"),
+                QCoreApplication::translate("EmptyFolderReason", "%1 is empty.").arg(quotedName(folder))};
 
     for (const DirectoryEntry& entry : *entries) {
         if (!entry.isDirectory)
             continue;
         const QString inner = folder + u'/' + entry.name;
         if (const auto failure = openFailure(inner))
-            return {unreadable, QStringLiteral("%1 in %2 could not be read: %3.")
-                                    .arg(quotedName(inner), quotedName(folder), *failure)};
+            return {unreadable,
+                    QCoreApplication::translate("EmptyFolderReason", "%1 in %2 could not be read: %3.")
+                        .arg(quotedName(inner), quotedName(folder), *failure)};
     }
-    return {QStringLiteral("No footage in this folder"),
-            QStringLiteral("%1 holds no Recent, Saved or Sentry clips. Choose the TeslaCam folder of the "
-                           "car's USB drive, or a folder inside it.")
+    return {QCoreApplication::translate("EmptyFolderReason", "No footage in this folder"),
+            QCoreApplication::translate(
+                "EmptyFolderReason",
+                "%1 holds no Recent, Saved or Sentry clips. Choose the TeslaCam folder of the "
+                "car's USB drive, or a folder inside it.")
                 .arg(quotedName(folder))};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/EncryptedClips.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <cstring>
 #include <fcntl.h>
@@ -40,13 +41,17 @@ bool hasClipName(QStringView name, const FileNameFormatters& formatters) {
 }
 
 QString encryptedClipsNotice(int count) {
-    const QString found = count == 1
-                              ? QStringLiteral("1 encrypted clip was found and is not listed")
-                              : QStringLiteral("%1 encrypted clips were found and are not listed").arg(count);
-    return found +
-           QStringLiteral(": the car encrypted them, and only the car's maker has the keys. To record "
-                          "playable clips, turn off Controls > Safety > Encrypt Dashcam Recordings "
-                          "in the car.");
+    const QString found =
+        count == 1
+            ? QCoreApplication::translate("EncryptedClips", "1 encrypted clip was found and is not listed")
+            : QCoreApplication::translate("EncryptedClips",
+                                          "%1 encrypted clips were found and are not listed")
+                  .arg(count);
+    return found + QCoreApplication::translate(
+                       "EncryptedClips",
+                       ": the car encrypted them, and only the car's maker has the keys. To record "
+                       "playable clips, turn off Controls > Safety > Encrypt Dashcam Recordings "
+                       "in the car.");
 }
 
 } // namespace camdeck

@@ -9,7 +9,10 @@
 #include "library/VideoListController.h"
 #include "platform/FileLabels.h"
 
+#include <QCoreApplication>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 
 namespace camdeck {
@@ -50,18 +53,6 @@ QStringList toggleFlags(const std::vector<TableRowPtr>& rows) {
             errors << toggle.error;
     }
     return errors;
-}
-
-std::optional<DeletionTexts> deletionTexts(int selectedCount) {
-    if (selectedCount <= 0)
-        return std::nullopt;
-    if (selectedCount == 1)
-        return DeletionTexts{
-            QStringLiteral("Video will be permanently deleted"),
-            QStringLiteral("This can not be undone. Are you sure you want to delete the selected video?")};
-    return DeletionTexts{
-        QStringLiteral("Videos will be permanently deleted"),
-        QStringLiteral("This can not be undone. Are you sure you want to delete the selected videos?")};
 }
 
 namespace {
@@ -113,6 +104,51 @@ std::optional<QStringList> recentVideoFiles(const TableRow& row) {
     return runFiles(*minutes, formatters.stampMSecs(info.fileName()));
 }
 
+DeletionSize deletionSize(const std::vector<TableRowPtr>& rows) {
+    DeletionSize size;
+    const auto count = [&size](const QFileInfo& file) {
+        ++size.files;
+        if (!file.isSymLink())
+            size.bytes += file.size();
+    };
+    const FileNameFormatters formatters;
+    QHash<QString, std::optional<std::vector<FoundMinute>>> folders;
+    for (const TableRowPtr& row : rows) {
+        if (!row->recent) {
+            QDirIterator files(row->url, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext())
+                count(files.nextFileInfo());
+            continue;
+        }
+        const QFileInfo info(row->url);
+        auto it = folders.find(info.path());
+        if (it == folders.end())
+            it = folders.insert(info.path(), sortedMinutesIn(info.path(), formatters));
+        if (!*it)
+            continue;
+        for (const QString& path : runFiles(**it, formatters.stampMSecs(info.fileName()))) {
+            const QFileInfo file(path);
+            if (file.exists() || file.isSymLink())
+                count(file);
+        }
+    }
+    return size;
+}
+
+std::optional<DeletionTexts> deletionTexts(const std::vector<TableRowPtr>& rows, const DeletionSize& size) {
+    if (rows.empty())
+        return std::nullopt;
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("camdeck::FileOperations", text);
+    };
+    const QString message = rows.size() == 1 ? tr("Delete the video “%1”?").arg(rows.front()->title)
+                                             : tr("Delete %1 videos?").arg(rows.size());
+    const QString files = size.files == 1 ? tr("1 file") : tr("%1 files").arg(size.files);
+    return DeletionTexts{message, tr("%1 (%2) will be removed from the drive. This cannot be undone.")
+                                      .arg(files, QLocale().formattedDataSize(size.bytes))};
+}
+
 struct FootageDeletion::FolderMinutes {
     std::optional<std::vector<FoundMinute>> minutes; // none: the folder could not be listed
 };
@@ -143,8 +179,9 @@ FootageDeletion::RowResult FootageDeletion::deleteFootage(const TableRow& row) {
     // A listing made before earlier rows went may name their files; what is not there counts as gone.
     QString error;
     for (const QString& file : runFiles(*folder->minutes, formatters_.stampMSecs(info.fileName()))) {
+        // A link is not footage (the scan lists none) and nothing is removed through one.
         const QFileInfo fileInfo(file);
-        if (!fileInfo.exists() && !fileInfo.isSymLink())
+        if (!fileInfo.exists() || fileInfo.isSymLink())
             continue;
         QString failure;
         if (!removeItem_(file, &failure) && error.isEmpty())

@@ -43,12 +43,22 @@ FlagToggle toggleFlag(const TableRow& row);
 // it. Returns the errors of the rows that could not be written, one line each.
 QStringList toggleFlags(const std::vector<TableRowPtr>& rows);
 
+// What deleting videos removes from the drive.
+struct DeletionSize {
+    int files = 0;
+    qint64 bytes = 0; // of the regular files; a link counts as a file of no size, never followed
+};
+// Every file in each event folder and each Recent Clips video's camera files that are there; each
+// Recent Clips folder is listed once.
+DeletionSize deletionSize(const std::vector<TableRowPtr>& rows);
+
 struct DeletionTexts {
     QString messageText;
     QString informativeText;
 };
-// The confirmation's texts for a number of selected videos; none for zero.
-std::optional<DeletionTexts> deletionTexts(int selectedCount);
+// The confirmation's texts: the video by its title (or how many videos), the number of files and
+// their size, and that it cannot be undone. None for no video.
+std::optional<DeletionTexts> deletionTexts(const std::vector<TableRowPtr>& rows, const DeletionSize& size);
 
 // The four base camera files of every minute of a Recent Clips video, in removal order (front, back,
 // right, left per minute); none when its folder cannot be listed.

@@ -3,7 +3,9 @@
 
 #include "library/DirectoryListing.h"
 #include "library/ValidFiles.h"
+#include "platform/ConfinedFiles.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 
@@ -98,6 +100,10 @@ QString cameraFilePath(const QString& folder, const QDateTime& minute, int forma
 
 QString cameraFilePath(const QString& folder, const QDateTime& minute, int formatIndex, Camera camera) {
     return cameraFilePath(folder, minute, formatIndex, camera, FileNameFormatters());
+}
+
+bool cameraFileExists(const QString& path) {
+    return platform::itemExists(path) && !QFileInfo(path).isSymLink();
 }
 
 } // namespace camdeck

@@ -38,4 +38,8 @@ QString cameraFilePath(const QString& folder, const QDateTime& minute, int forma
                        const FileNameFormatters& formatters);
 QString cameraFilePath(const QString& folder, const QDateTime& minute, int formatIndex, Camera camera);
 
+// Something is under the camera file's path and it is no link: a link on the drive is never taken for
+// footage (it may point anywhere on the computer).
+bool cameraFileExists(const QString& path);
+
 } // namespace camdeck

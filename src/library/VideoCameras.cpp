@@ -11,7 +11,7 @@ std::vector<Camera> camerasWithFiles(const QString& folder, const MinuteList& mi
     std::vector<Camera> found;
     for (const Camera camera : realCameras) {
         const bool hasFile = std::ranges::any_of(minutes.minutes, [&](const QDateTime& minute) {
-            return QFileInfo::exists(cameraFilePath(folder, minute, minutes.formatIndex, camera, formatters));
+            return cameraFileExists(cameraFilePath(folder, minute, minutes.formatIndex, camera, formatters));
         });
         if (hasFile)
             found.push_back(camera);

@@ -22,8 +22,8 @@ struct Entry {
 };
 
 // The one table of the settings: key in the file, type and default.
-const std::array<Entry, 17>& table() {
-    static const std::array<Entry, 17> entries{{
+const std::array<Entry, 18>& table() {
+    static const std::array<Entry, 18> entries{{
         {Setting::autodetectTeslaCam, "AutodetectTeslaCam", Type::boolean, true},
         {Setting::showVideos, "ShowVideos", Type::integer, qint64(1)},
         {Setting::filterBy, "FilterBy", Type::integer, qint64(7)},
@@ -39,6 +39,7 @@ const std::array<Entry, 17>& table() {
         {Setting::showTelemetry, "ShowTelemetry", Type::boolean, true},
         {Setting::telemetrySpeedUnit, "TelemetrySpeedUnit", Type::text, QString()},
         {Setting::exportBurnIn, "ExportBurnIn", Type::boolean, false},
+        {Setting::exportTelemetryFile, "ExportTelemetryFile", Type::boolean, false},
         {Setting::recentFolders, "RecentFolders", Type::textList, QStringList()},
         {Setting::mapTileUrlTemplate, "MapTileURLTemplate", Type::text,
          QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png")},

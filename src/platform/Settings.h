@@ -27,6 +27,7 @@ enum class Setting {
     showTelemetry,               // bool: the telemetry overlay
     telemetrySpeedUnit,          // word: "kmh" or "mph"; empty: the locale's measurement system
     exportBurnIn,                // bool: date, time and speed burnt into exports
+    exportTelemetryFile,         // bool: the telemetry saved as GPX beside an exported movie
     recentFolders,               // list of text: the folders opened before, newest first
     mapTileUrlTemplate,          // text: the map's raster tiles, {z}, {x} and {y} replaced
     windowFrame,                 // rectangle: the window's normal (not maximised) geometry

@@ -42,7 +42,7 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
             for (const Camera camera : realCameras) {
                 const QString path =
                     cameraFilePath(folder, list.minutes[i], list.formatIndex, camera, formatters);
-                const bool exists = QFileInfo::exists(path);
+                const bool exists = cameraFileExists(path);
                 if (exists)
                     minutes[i].existing[camera] = path;
                 if (camera == Camera::back && exists)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/SelectionRanges.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace camdeck {
@@ -88,13 +89,17 @@ ScrubberMenuValidation validateScrubberMenuItem(ScrubberMenuItem item, const Sel
         if (marks.isSelectingCut())
             return {false, {}};
         return {oneVideoSelected,
-                marks.isSelecting() ? QStringLiteral("End Selection") : QStringLiteral("Start Selection")};
+                marks.isSelecting()
+                    ? QCoreApplication::translate("camdeck::ScrubberView", "End Selection")
+                    : QCoreApplication::translate("camdeck::ScrubberView", "Start Selection")};
     }
     if (item == ScrubberMenuItem::deselection) {
         if (marks.isSelecting())
             return {false, {}};
-        return {oneVideoSelected, marks.isSelectingCut() ? QStringLiteral("End Deselection")
-                                                         : QStringLiteral("Start Deselection")};
+        return {oneVideoSelected,
+                marks.isSelectingCut()
+                    ? QCoreApplication::translate("camdeck::ScrubberView", "End Deselection")
+                    : QCoreApplication::translate("camdeck::ScrubberView", "Start Deselection")};
     }
     return {false, {}};
 }

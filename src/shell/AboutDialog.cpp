@@ -26,7 +26,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 AboutDialog::AboutDialog(QWidget* window, platform::UrlOpener openUrl) : QDialog(window) {
-    setWindowTitle(QStringLiteral("About Camdeck"));
+    setWindowTitle(tr("About Camdeck"));
     setObjectName(QStringLiteral("aboutDialog"));
 
     auto* name = plainLabel(QStringLiteral("Camdeck"), this);
@@ -34,18 +34,16 @@ AboutDialog::AboutDialog(QWidget* window, platform::UrlOpener openUrl) : QDialog
     bigger.setBold(true);
     bigger.setPointSizeF(bigger.pointSizeF() * 1.6);
     name->setFont(bigger);
-    version_ = plainLabel(QStringLiteral("Version %1").arg(QStringLiteral(CAMDECK_VERSION)), this);
+    version_ = plainLabel(tr("Version %1").arg(QStringLiteral(CAMDECK_VERSION)), this);
     version_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* purpose = plainLabel(QStringLiteral("Browse, play and export Tesla dashcam footage."), this);
-    licence_ =
-        plainLabel(QStringLiteral("Camdeck is free software under the GNU General Public License, "
-                                  "version 3 or later (GPL-3.0-or-later), and comes with no warranty."),
-                   this);
+    auto* purpose = plainLabel(tr("Browse, play and export Tesla dashcam footage."), this);
+    licence_ = plainLabel(tr("Camdeck is free software under the GNU General Public License, "
+                             "version 3 or later (GPL-3.0-or-later), and comes with no warranty."),
+                          this);
 
     const std::vector<LibraryNotice> notices = aboutLibraries(loadedSharedObjects());
     libraries_ = new QTableWidget(int(notices.size()), 4, this);
-    libraries_->setHorizontalHeaderLabels({QStringLiteral("Library"), QStringLiteral("Version"),
-                                           QStringLiteral("Licence"), QStringLiteral("Used for")});
+    libraries_->setHorizontalHeaderLabels({tr("Library"), tr("Version"), tr("Licence"), tr("Used for")});
     libraries_->verticalHeader()->hide();
     libraries_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     libraries_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -63,8 +61,8 @@ AboutDialog::AboutDialog(QWidget* window, platform::UrlOpener openUrl) : QDialog
     attribution_ = new QLabel(this);
     attribution_->setTextFormat(Qt::RichText);
     attribution_->setText(
-        QStringLiteral("Map data %1 (<a href=\"%2\">openstreetmap.org/copyright</a>), "
-                       "under the Open Database License.")
+        tr("Map data %1 (<a href=\"%2\">openstreetmap.org/copyright</a>), "
+           "under the Open Database License.")
             .arg(QString::fromUtf8(mapDataAttribution).toHtmlEscaped(), QLatin1String(copyrightUrl)));
     attribution_->setWordWrap(true);
     attribution_->setOpenExternalLinks(false);
@@ -80,7 +78,7 @@ AboutDialog::AboutDialog(QWidget* window, platform::UrlOpener openUrl) : QDialog
     layout->addWidget(purpose);
     layout->addWidget(licence_);
     layout->addSpacing(8);
-    layout->addWidget(plainLabel(QStringLiteral("Camdeck is built on these libraries:"), this));
+    layout->addWidget(plainLabel(tr("Camdeck is built on these libraries:"), this));
     layout->addWidget(libraries_, 1);
     layout->addWidget(attribution_);
     layout->addWidget(buttons);

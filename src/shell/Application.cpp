@@ -5,8 +5,8 @@
 #include "calendar/CalendarView.h"
 #include "library/EmptyFolderReason.h"
 #include "library/EncryptedClips.h"
+#include "map/MapPopover.h"
 #include "platform/Settings.h"
-#include "platform/Volumes.h"
 #include "shell/ExportCommands.h"
 #include "shell/FileCommands.h"
 #include "shell/FlagValueTransformer.h"
@@ -14,10 +14,8 @@
 #include "shell/FullScreenMode.h"
 #include "shell/HelpMenu.h"
 #include "shell/ListArrangement.h"
-#include "shell/ListChoices.h"
 #include "shell/ListNotice.h"
 #include "shell/MainWindow.h"
-#include "shell/MapPopover.h"
 #include "shell/NoticeBar.h"
 #include "shell/PlaybackMenu.h"
 #include "shell/ProgressSheet.h"
@@ -27,6 +25,7 @@
 #include "shell/TelemetryPresenter.h"
 #include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
+#include "shell/VideoMenu.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowPlaybackSession.h"
 #include "shell/WindowStateKeeper.h"
@@ -34,12 +33,10 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QUrl>
 #include <utility>
 
@@ -73,24 +70,9 @@ template <typename T> T* required(T* object, const char* name) {
 } // namespace
 
 Application::Application(AppServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), scan_(tableArrayController_),
+    : QObject(parent), services_(withDefaults(std::move(services))), scan_(tableArrayController_),
       playback_(std::make_unique<WindowPlaybackSession>()) {
     initResources();
-    if (!services_.openUrl)
-        services_.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    if (services_.readmePath.isEmpty())
-        services_.readmePath = QStringLiteral("/usr/share/doc/camdeck/README.md");
-    if (!services_.makeTileFetcher)
-        services_.makeTileFetcher = [] {
-            const QString cache =
-                QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/camdeck/tiles";
-            return std::make_shared<NetworkTileFetcher>(platform::Settings().mapTileUrlTemplate(), cache);
-        };
-    if (services_.mountInfoPath.isEmpty())
-        services_.mountInfoPath = QLatin1String(platform::defaultMountInfoPath);
-    if (services_.sysClassBlock.isEmpty())
-        services_.sysClassBlock = QLatin1String(platform::defaultSysClassBlock);
-
     // Before any of the list's columns asks for it.
     ValueTransformer::setValueTransformer(std::make_shared<FlagValueTransformer>(),
                                           QLatin1String(flagValueTransformerName));
@@ -131,20 +113,10 @@ void Application::buildInterface() {
     model_ = new VideoTableModel(tableArrayController_, this);
     shown_ = new VideoListProxy(*model_, this);
     required(ui_->tableView, "tableView")->setVideoModel(shown_);
-    contextMenu_ = new QMenu(window_.get());
-    contextMenu_->addActions({ui_->actionFlag, ui_->actionReveal, ui_->actionShowMap});
-    contextMenu_->addSeparator();
-    contextMenu_->addActions({ui_->actionExport, ui_->actionTranscode});
-    contextMenu_->addSeparator();
-    contextMenu_->addAction(ui_->actionDelete);
-    ui_->tableView->setContextMenu(contextMenu_);
+    videoMenu_ = new VideoMenu(*ui_, window_.get(), this);
+    ui_->tableView->setContextMenu(videoMenu_->contextMenu());
 
     ui_->sortByPopUpButton->setMenu(ui_->menuSort);
-    ui_->actionSortDate->setData(sortTag::date);
-    ui_->actionSortLocation->setData(sortTag::location);
-    ui_->actionSortType->setData(sortTag::type);
-    ui_->actionSortAscending->setData(sortTag::ascending);
-    ui_->actionSortDescending->setData(sortTag::descending);
     arrangement_ =
         new ListArrangement(tableArrayController_,
                             {ui_->showSegmentedControl, ui_->filterSegmentedControl, ui_->sortByPopUpButton,
@@ -153,11 +125,13 @@ void Application::buildInterface() {
 
     fileCommands_ = new FileCommands(tableArrayController_, window_.get(), this);
     fileCommands_->selectedRows = [this] { return ui_->tableView->selectedRows(); };
+    fileCommands_->shown = shown_;
     fileCommands_->refreshCounts = [this] {
         arrangement_->computeDayCounts();
         daySelection().reloadMonth();
     };
     fileCommands_->selectionDidChange = [this] { playSelectedVideo(); };
+    connect(fileCommands_, &FileCommands::rowToSelectAfterDeletion, ui_->tableView, &QTableView::selectRow);
     fileCommands_->openFolder = [open = services_.openUrl](const QUrl& url) { open(url); };
     fileCommands_->folderOpener = services_.folderOpener;
 
@@ -205,7 +179,6 @@ void Application::connectActions() {
     const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
     ui.actionQuit->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)}
                                                    : quitKeys);
-    ui.actionDelete->setShortcut(QKeySequence::Delete);
     connect(ui.actionOpen, &QAction::triggered, this, &Application::selectTeslaCamFolder);
     connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
     connect(ui.actionFlag, &QAction::triggered, this, &Application::flagSelected);
@@ -407,11 +380,7 @@ AboutDialog* Application::aboutDialog() const {
 
 void Application::updateSelectionActions() {
     const size_t selected = ui_->tableView->selectedRowNumbers().size();
-    const Ui::MainWindow& ui = *ui_;
-    for (QAction* item : {ui.actionFlag, ui.actionReveal, ui.actionDelete, ui.actionTranscode})
-        item->setEnabled(selected >= 1);
-    for (QAction* item : {ui.actionExport, ui.actionShowMap})
-        item->setEnabled(selected == 1);
+    videoMenu_->setSelectedCount(selected);
     playbackMenu_->setOneVideoSelected(selected == 1);
     exportCommands_->restrictToLoadedVideo();
 }

@@ -9,9 +9,8 @@
 #include "library/Camera.h"
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
-#include "platform/FileManager.h"
+#include "shell/AppServices.h"
 #include "shell/PlaybackSession.h"
-#include "shell/TileFetcher.h"
 #include "transcoding/BackgroundRecovery.h"
 
 #include <QObject>
@@ -53,19 +52,9 @@ class VideoListView;
 class MainWindow;
 class SegmentedControl;
 class TelemetryPresenter;
+class VideoMenu;
 class VideoTableModel;
 class WindowStateKeeper;
-
-// What the application reaches outside itself; tests replace these so nothing leaves the machine.
-struct AppServices {
-    // Web pages and folders; false when nothing could open it. Default: the desktop's.
-    std::function<bool(const QUrl&)> openUrl;
-    QString readmePath;                       // default: the README the package installs
-    platform::FolderOpenerQuery folderOpener; // the desktop's folder opener; default: xdg-mime's answer
-    std::function<std::shared_ptr<TileFetcher>()> makeTileFetcher;
-    QString mountInfoPath; // default: /proc/self/mountinfo
-    QString sysClassBlock; // default: /sys/class/block
-};
 
 class AboutDialog;
 
@@ -156,7 +145,7 @@ private:
     PlaybackMenu* playbackMenu_ = nullptr;
     FullScreenMode* fullScreen_ = nullptr;
     TelemetryPresenter* telemetry_ = nullptr;
-    QMenu* contextMenu_ = nullptr;
+    VideoMenu* videoMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
     BackgroundRecovery recovery_;
     QString folderAfterRecovery_; // asked for while a recovery was under way

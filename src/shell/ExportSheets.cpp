@@ -7,6 +7,7 @@
 #include "shell/ProgressSheet.h"
 #include "shell/TelemetryPresenter.h"
 #include "telemetry/BurnInOverlay.h"
+#include "telemetry/MovieTelemetry.h"
 #include "ui_ExportOptionsView.h"
 #include "ui_ExportProgressSheet.h"
 
@@ -66,12 +67,13 @@ void ExportSheets::buildSavePanel() {
     optionsUi_->setupUi(accessory);
     fillSizePopUp();
     addBurnInCheckbox(accessory);
+    addTelemetryFileCheckbox(accessory);
     if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
 
     connect(savePanel_, &QFileDialog::finished, this, [this](int result) {
         const QStringList chosen = savePanel_->selectedFiles();
-        savePanelDidEnd(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.front() : QString());
+        saveFileChosen(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.front() : QString());
     });
 }
 
@@ -94,6 +96,31 @@ void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
         row->insertWidget(row->count() - 1, burnInCheckbox_);
     connect(burnInCheckbox_, &QCheckBox::toggled, this,
             [](bool on) { platform::Settings().setValue(platform::Setting::exportBurnIn, on); });
+}
+
+void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
+    telemetryFileCheckbox_ =
+        new QCheckBox(QStringLiteral("Save telemetry as GPX beside the movie"), accessory);
+    telemetryFileCheckbox_->setObjectName(QStringLiteral("telemetryFileCheckbox"));
+    telemetryFileCheckbox_->setChecked(
+        platform::Settings().value(platform::Setting::exportTelemetryFile).toBool());
+    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
+        row->insertWidget(row->count() - 1, telemetryFileCheckbox_);
+    connect(telemetryFileCheckbox_, &QCheckBox::toggled, this,
+            [](bool on) { platform::Settings().setValue(platform::Setting::exportTelemetryFile, on); });
+}
+
+void ExportSheets::writeTelemetryFile() {
+    if (!telemetryFileCheckbox_->isChecked() || destination_.isEmpty())
+        return;
+    QString error;
+    // Footage without telemetry simply has none to save.
+    if (telemetry::writeTelemetrySidecar(destination_, telemetry::TelemetryFileFormat::gpx, error) ==
+        telemetry::SidecarOutcome::failed) {
+        showSheetMessage(
+            window_, QStringLiteral("Telemetry Not Saved"),
+            QStringLiteral("The movie was exported, but its telemetry file could not be written."), error);
+    }
 }
 
 void ExportSheets::wireController() {
@@ -121,6 +148,8 @@ void ExportSheets::wireController() {
             showSheetMessage(window_, QStringLiteral("Export Failed"),
                              QStringLiteral("The video could not be exported."), error);
         }
+        if (outcome == ExportOutcome::completed)
+            writeTelemetryFile();
         if (outcome == ExportOutcome::completed && !state_.unreadableFiles.empty()) {
             showSheetMessage(window_, QStringLiteral("Exported With Damaged Files"),
                              QStringLiteral("The video was exported, but some of its files are damaged."),
@@ -155,7 +184,7 @@ void ExportSheets::exportCurrentVideo() {
     savePanel_->open();
 }
 
-void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
+void ExportSheets::saveFileChosen(const QString& chosenPath) {
     if (chosenPath.isEmpty())
         return;
     const QString destination = exportPathForChoice(chosenPath);
@@ -185,6 +214,7 @@ void ExportSheets::savePanelDidEnd(const QString& chosenPath) {
                                    TelemetryPresenter::speedUnit()](const media::Composition& composition) {
             return telemetry::makeBurnInFrameOverlay(composition, unit);
         };
+    destination_ = destination;
     controller_.exportTo(destination, selectedPresetName());
 }
 

@@ -53,7 +53,7 @@ public:
     void exportTranscoded(const std::vector<QString>& reencoded = {});
 
     // The save panel's outcome: a chosen file (empty when the panel was cancelled).
-    void savePanelDidEnd(const QString& chosenPath);
+    void saveFileChosen(const QString& chosenPath);
 
     // The file the panel's choice stands for: "mp4" is the only file type, added when missing.
     static QString exportPathForChoice(const QString& chosenPath);
@@ -66,6 +66,7 @@ public:
     QComboBox* exportSizePopUp() const;
     // "Burn in date, time and speed": remembered in the settings.
     QCheckBox* burnInCheckbox() const { return burnInCheckbox_; }
+    QCheckBox* telemetryFileCheckbox() const { return telemetryFileCheckbox_; }
     QDialog* exportProgressSheet() const;
     QLabel* exportStatusLabel() const;
     QProgressBar* exportProgressBar() const;
@@ -77,6 +78,9 @@ private:
     void buildSavePanel();
     void fillSizePopUp();
     void addBurnInCheckbox(QWidget* accessory);
+    void addTelemetryFileCheckbox(QWidget* accessory);
+    // After an export: the car's telemetry beside the movie, when asked for and there is any.
+    void writeTelemetryFile();
     void wireController();
 
     QWidget* window_;
@@ -87,6 +91,8 @@ private:
     std::unique_ptr<Ui::ExportProgressSheet> sheetUi_;
     QFileDialog* savePanel_ = nullptr;
     QCheckBox* burnInCheckbox_ = nullptr;
+    QCheckBox* telemetryFileCheckbox_ = nullptr;
+    QString destination_; // of the export in progress
     QDialog* sheetDialog_ = nullptr;
     ProgressSheet* progressSheet_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "library/RowOperation.h"
 #include "library/VideoListController.h"
 #include "shell/OperationProgressSheet.h"
+#include "shell/VideoListProxy.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -96,11 +97,15 @@ void FileCommands::deleteSelected() {
     if (isBusy())
         return;
     const std::vector<TableRowPtr> rows = selectedRows();
-    const auto texts = deletionTexts(int(rows.size())).value_or(DeletionTexts{});
+    if (rows.empty())
+        return;
+    const auto texts = deletionTexts(rows, deletionSize(rows)).value_or(DeletionTexts{});
     auto* box = makeSheet(window_, QMessageBox::Warning, texts.messageText, texts.informativeText);
-    QPushButton* deleteButton = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(deleteButton);
+    QPushButton* deleteButton = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    // Enter and Escape keep the footage: deleting takes a deliberate choice of its button.
+    QPushButton* cancelButton = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancelButton);
+    box->setEscapeButton(cancelButton);
     connect(box, &QMessageBox::finished, this, [this, box, deleteButton, rows] {
         if (box->clickedButton() == deleteButton && !isBusy())
             deleteRowsConfirmed(rows);
@@ -131,11 +136,19 @@ void FileCommands::deleteRowsConfirmed(const std::vector<TableRowPtr>& rows) {
             // The rows whose footage is gone leave the list in one change; a cancelled or stopped
             // deletion keeps the others, whose footage is all still there.
             std::vector<TableRowPtr> gone;
+            int firstPlace = -1;
             for (size_t i = 0; i < operation.rows().size(); ++i)
-                if ((*removed)[i])
+                if ((*removed)[i]) {
                     gone.push_back(operation.rows()[i]);
+                    const int place = shown->rowOf(operation.rows()[i]);
+                    if (place >= 0 && (firstPlace < 0 || place < firstPlace))
+                        firstPlace = place;
+                }
             if (!gone.empty()) {
                 list_.removeObjects(gone);
+                const int count = shown->rowCount();
+                if (firstPlace >= 0 && count > 0)
+                    emit rowToSelectAfterDeletion(std::min(firstPlace, count - 1));
                 if (refreshCounts)
                     refreshCounts();
             }

@@ -22,6 +22,7 @@ namespace camdeck {
 class OperationProgressSheet;
 class RowOperation;
 class VideoListController;
+class VideoListProxy;
 
 class FileCommands : public QObject {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
 
     // The videos the commands work on: the list's selection, in the list's order. Required.
     std::function<std::vector<TableRowPtr>()> selectedRows;
+    // What the list shows, for the place a deletion leaves. Required.
+    const VideoListProxy* shown = nullptr;
     // After each flag toggle and each deletion that removed rows: recompute the calendar's counts
     // and redraw it (once per command).
     std::function<void()> refreshCounts;
@@ -61,6 +64,8 @@ public:
 signals:
     // An operation's changes are in the list.
     void operationFinished();
+    // After a deletion: the row that took the first deleted row's place, else the one before it.
+    void rowToSelectAfterDeletion(int row);
 
 private:
     void deleteRowsConfirmed(const std::vector<TableRowPtr>& rows);

@@ -84,12 +84,11 @@ void FolderSelection::chooseFootageFolder() {
     const auto start = chooserStartFolder();
     if (chooser_)
         chooser_->close();
-    auto* chooser =
-        new QFileDialog(window_, QStringLiteral("Select the folder where you store your videos..."));
+    auto* chooser = new QFileDialog(window_, tr("Select the folder where you store your videos..."));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOption(QFileDialog::ShowDirsOnly, true);
-    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+    chooser->setLabelText(QFileDialog::Accept, tr("Select"));
     if (start)
         chooser->setDirectory(*start);
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {

@@ -26,8 +26,8 @@ NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent) {
     closeButton_->setObjectName(QStringLiteral("noticeCloseButton"));
     closeButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     closeButton_->setAutoRaise(true);
-    closeButton_->setToolTip(QStringLiteral("Close"));
-    closeButton_->setAccessibleName(QStringLiteral("Close"));
+    closeButton_->setToolTip(tr("Close"));
+    closeButton_->setAccessibleName(tr("Close"));
     connect(closeButton_, &QToolButton::clicked, this, &QWidget::hide);
 
     auto* layout = new QHBoxLayout(this);

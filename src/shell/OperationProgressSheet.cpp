@@ -15,7 +15,7 @@ namespace camdeck {
 
 OperationProgressSheet::OperationProgressSheet(QWidget* window, QObject* parent)
     : QObject(parent), dialog_(new QDialog(window)), label_(new QLabel(dialog_)),
-      bar_(new QProgressBar(dialog_)), cancelButton_(new QPushButton(QStringLiteral("Cancel"), dialog_)) {
+      bar_(new QProgressBar(dialog_)), cancelButton_(new QPushButton(tr("Cancel"), dialog_)) {
     dialog_->setObjectName(QStringLiteral("operationProgressSheet"));
     label_->setTextFormat(Qt::PlainText);
     bar_->setMinimumWidth(320);
@@ -31,7 +31,7 @@ OperationProgressSheet::OperationProgressSheet(QWidget* window, QObject* parent)
         [this] {
             if (operation_)
                 operation_->cancel();
-            label_->setText(QStringLiteral("Stopping…"));
+            label_->setText(tr("Stopping…"));
         },
         this);
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/TelemetryPresenter.h"
 
+#include "map/MapPopover.h"
+#include "map/MapTrackView.h"
 #include "platform/Settings.h"
 #include "playback/CameraView.h"
 #include "playback/PlayerBackgroundView.h"
 #include "playback/ScrubberView.h"
 #include "playback/SpeedGraphView.h"
 #include "playback/TelemetryOverlay.h"
-#include "shell/MapPopover.h"
-#include "shell/MapTrackView.h"
 #include "shell/WindowPlaybackSession.h"
 #include "telemetry/TelemetryCache.h"
 

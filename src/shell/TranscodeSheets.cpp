@@ -69,7 +69,7 @@ void TranscodeSheets::wireController() {
             hooks_.pausePlayback();
     };
     callbacks.showProgressSheet = [this] {
-        sheetUi_->transcodeStatusLabel->setText(QStringLiteral("Transcoding..."));
+        sheetUi_->transcodeStatusLabel->setText(tr("Transcoding..."));
         sheetUi_->transcodeProgressBar->setValue(0);
         progressSheet_->begin();
     };
@@ -89,8 +89,8 @@ void TranscodeSheets::wireController() {
     callbacks.batchEnded = [this](const TranscodeBatchResult& result) {
         if (!result.message.isEmpty()) {
             // A batch that could not run says why instead of leaving a sheet that never closes.
-            showSheetMessage(window_, QStringLiteral("Re-encoding Failed"),
-                             QStringLiteral("The video could not be re-encoded."), result.message);
+            showSheetMessage(window_, tr("Re-encoding Failed"), tr("The video could not be re-encoded."),
+                             result.message);
         }
         emit batchEnded(result);
     };
@@ -144,8 +144,7 @@ float TranscodeSheets::transcoderQuality() const {
 }
 
 void TranscodeSheets::showQualityText() {
-    windowUi_->transcodeQualityLabel->setText(
-        QStringLiteral("%1 Mbit/s").arg(double(transcoderQuality()), 0, 'f', 1));
+    windowUi_->transcodeQualityLabel->setText(tr("%1 Mbit/s").arg(double(transcoderQuality()), 0, 'f', 1));
 }
 
 QDialog* TranscodeSheets::transcodeWindow() const {

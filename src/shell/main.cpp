@@ -11,15 +11,37 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <memory>
+#include <string_view>
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
+namespace {
+
+// --help and --version are answered without the window's application object, which needs a display.
+bool onlyAnswers(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Damaged files on a drive are common; FFmpeg's per-packet complaints about them are noise here.
     av_log_set_level(AV_LOG_ERROR);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> qtApplication =
+        onlyAnswers(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
+                                : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication& app = *qtApplication;
     QApplication::setOrganizationName(QStringLiteral("camdeck"));
     QApplication::setApplicationName(QStringLiteral("camdeck"));
     QApplication::setApplicationDisplayName(QStringLiteral("Camdeck"));

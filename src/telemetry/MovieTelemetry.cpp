@@ -26,19 +26,19 @@ QString sidecarPath(const QString& moviePath, TelemetryFileFormat format) {
     return movie.path() + u'/' + movie.completeBaseName() + u'.' + telemetryFileSuffix(format);
 }
 
-bool writeTelemetrySidecar(const QString& moviePath, TelemetryFileFormat format, QString& error) {
+SidecarOutcome writeTelemetrySidecar(const QString& moviePath, TelemetryFileFormat format, QString& error) {
     const VideoTelemetry track = movieTelemetry(moviePath, TelemetryCache::shared());
     if (!track.hasTelemetry()) {
         error = QStringLiteral("no telemetry in %1").arg(moviePath);
-        return false;
+        return SidecarOutcome::noTelemetry;
     }
     const QByteArray bytes = telemetryFile(track, format, stampZoneOf(track));
     QSaveFile file(sidecarPath(moviePath, format));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
-        return false;
+        return SidecarOutcome::failed;
     }
-    return true;
+    return SidecarOutcome::written;
 }
 
 } // namespace camdeck::telemetry

@@ -19,8 +19,9 @@ VideoTelemetry movieTelemetry(const QString& path, TelemetryCache& cache);
 // "/exports/drive.mp4" -> "/exports/drive.gpx".
 QString sidecarPath(const QString& moviePath, TelemetryFileFormat format);
 
-// Writes the movie's telemetry beside it (under a temporary name, renamed when complete). False,
-// with the reason, when the movie carries none or the file cannot be written.
-bool writeTelemetrySidecar(const QString& moviePath, TelemetryFileFormat format, QString& error);
+// Writes the movie's telemetry beside it (under a temporary name, renamed when complete); the reason
+// in `error` when it is not written.
+enum class SidecarOutcome { written, noTelemetry, failed };
+SidecarOutcome writeTelemetrySidecar(const QString& moviePath, TelemetryFileFormat format, QString& error);
 
 } // namespace camdeck::telemetry

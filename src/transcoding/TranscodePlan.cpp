@@ -43,8 +43,9 @@ InPlacePlan inPlacePlan(const MinuteList& minutes, const InPlaceFolders& folders
             const QString source = folders.originalsFolder + QLatin1Char('/') + name;
             const QFileInfo file(lookIn + QLatin1Char('/') + name);
             // A zero-byte file (the car leaves these) holds nothing to re-encode: it stays in the
-            // originals folder, and the batch is not failed for it.
-            const bool planned = file.isFile() && file.size() > 0;
+            // originals folder, and the batch is not failed for it. A link is no recording of the
+            // drive: what it points at is never re-encoded onto it.
+            const bool planned = !file.isSymLink() && file.isFile() && file.size() > 0;
             if (camera == Camera::back) {
                 plan.hasBackVideo = planned;
             }

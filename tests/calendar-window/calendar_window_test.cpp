@@ -337,7 +337,7 @@ TEST_F(CalendarWindowTest, FlaggingAndDeletingRecountTheDay) {
     selectRows({1}); // the flagged saved event
     app.deleteSelected();
     ASSERT_NE(app.fileCommands().confirmationSheet(), nullptr);
-    app.fileCommands().confirmationSheet()->defaultButton()->click();
+    testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000));
     expectCounts({{QDate(2024, 5, 10), true, 2, 1}});
     EXPECT_EQ(listed(), (std::vector{at(5, 10, 20), at(5, 10, 8)}));

@@ -329,7 +329,7 @@ TEST_F(ExportWindowTest, TheSavePanelRefusesARecordedCameraFile) {
     QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
     exportSheets().exportCurrentVideo();
     exportSheets().savePanel()->reject();
-    exportSheets().savePanelDidEnd(event + "/" + stamp_ + "-front.mp4");
+    exportSheets().saveFileChosen(event + "/" + stamp_ + "-front.mp4");
 
     EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
     QMessageBox* message = application().window()->findChild<QMessageBox*>();

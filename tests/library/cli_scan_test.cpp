@@ -141,3 +141,34 @@ TEST(CliScan, CamerasOfEachRowAndOneLineAboutEncryptedClips) {
     EXPECT_TRUE(cli({"scan", tree.path("TeslaCam")}).err.contains("3 encrypted clips"));
     EXPECT_FALSE(cli({"scan", tree.path("TeslaCam/SavedClips")}).err.contains("encrypted"));
 }
+
+// A city is drive text: escape sequences in it (retitle, clear, OSC 52 clipboard, C1 CSI) reach no
+// terminal, in the plain lines or in JSON, and JSON still carries the city as it is.
+TEST(CliScan, DriveTextReachesTheTerminalEscaped) {
+    const FootageTree tree;
+    const QString city = QString::fromUtf8("Evil\x1b]0;owned\x07\x1b]52;c;aGk=\x07\xc2\x9b"
+                                           "2J\x7f\x1b[2J");
+    tree.file("TeslaCam/SavedClips/2021-05-01_12-34-56/event.json",
+              R"({"city":"Evil\u001b]0;owned\u0007\u001b]52;c;aGk=\u0007\u009b2J\u007f\u001b[2J"})");
+    tree.minute("TeslaCam/SavedClips/2021-05-01_12-34-56", "2021-05-01_12-34");
+    const auto rawControls = [](const QByteArray& out) {
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const auto b = static_cast<unsigned char>(out[i]);
+            if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7f ||
+                (b == 0xc2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xa0))
+                return true;
+        }
+        return false;
+    };
+    const CliRun plain = cli({"scan", tree.path("TeslaCam")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_FALSE(rawControls(plain.out)) << plain.out.toStdString();
+    EXPECT_TRUE(plain.out.contains("Evil\\x1b]0;owned\\x07")) << plain.out.toStdString();
+
+    const CliRun json = cli({"scan", tree.path("TeslaCam"), "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_FALSE(rawControls(json.out)) << json.out.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject()["subtitle"].toString(), city);
+}

@@ -152,19 +152,38 @@ TEST(LibraryScan, ReplacesTheRowsOnEveryScanWithTitlesOfTheLocaleThen) {
     EXPECT_TRUE(list.content()[0]->title.startsWith("May 1, 2021"));
 }
 
-TEST(LibraryScan, EntersADirectoryReachedThroughLinksOnce) {
+// Links are never followed: not to a folder of the computer (its footage is not the drive's), not to
+// "/" (the whole machine would be walked), not inside the folder. The footage folder itself may be one.
+TEST(LibraryScan, LinksAreNeitherListedNorEntered) {
     const FootageTree tree;
     tree.minute("TeslaCam/RecentClips", "2021-05-01_12-00-00");
     tree.dir("TeslaCam/SavedClips/2021-05-01_12-34-56");
     tree.minute("elsewhere", "2021-05-02_12-00-00");
+    tree.dir("elsewhere/2021-05-03_12-00-00");
     ASSERT_EQ(symlink("..", tree.path("TeslaCam/RecentClips/loop").toUtf8()), 0);
+    ASSERT_EQ(symlink("/", tree.path("TeslaCam/root").toUtf8()), 0);
     ASSERT_EQ(symlink("../elsewhere", tree.path("TeslaCam/a").toUtf8()), 0);
-    ASSERT_EQ(symlink("../elsewhere", tree.path("TeslaCam/b").toUtf8()), 0);
+    ASSERT_EQ(symlink("../../elsewhere/2021-05-03_12-00-00",
+                      tree.path("TeslaCam/SavedClips/2021-05-03_12-00-00").toUtf8()),
+              0);
+    ASSERT_EQ(symlink("2021-05-01_12-34-56", tree.path("TeslaCam/SavedClips/2021-05-01_12-35-00").toUtf8()),
+              0);
+    ASSERT_EQ(symlink("../../elsewhere/2021-05-02_12-00-00-front.mp4",
+                      tree.path("TeslaCam/RecentClips/2021-05-02_12-00-00-front.mp4").toUtf8()),
+              0);
     ASSERT_EQ(symlink("missing", tree.path("TeslaCam/dangling").toUtf8()), 0);
 
-    const ScanResult result = scan(tree.path("TeslaCam"));
-    EXPECT_EQ(result.rows.size(), 3u);              // one event, two Recent Clips videos
-    EXPECT_EQ(result.looseFiles.size(), 4 + 4 + 1); // the dangling link is a loose file
+    for (const QString& root : {tree.path("TeslaCam"), tree.path("linked-root")}) {
+        if (root.endsWith("linked-root")) {
+            ASSERT_EQ(symlink("TeslaCam", root.toUtf8()), 0);
+        }
+        const ScanResult result = scan(root);
+        ASSERT_EQ(result.rows.size(), 2u); // the event and the Recent Clips video the folder holds
+        EXPECT_TRUE(rowWithUrl(result, root + "/SavedClips/2021-05-01_12-34-56"));
+        EXPECT_EQ(result.looseFiles.size(), 4);
+        for (const QString& file : result.looseFiles)
+            EXPECT_TRUE(file.startsWith(root + "/RecentClips/2021-05-01_12-00-00")) << file.toStdString();
+    }
 }
 
 TEST(LibraryScan, UnlistableFolderIsNamedAndGivesAnEmptyList) {

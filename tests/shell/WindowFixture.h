@@ -13,8 +13,10 @@
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +49,14 @@ inline footage::TreeSpec smallTreeSpec(const QString& root) {
         event.recording.lastMinuteSeconds = 1;
     }
     return recipe;
+}
+
+// The confirmation's Delete button: Cancel is the default, so deleting takes this button.
+inline QAbstractButton* deleteButton(QMessageBox* sheet) {
+    for (QAbstractButton* button : sheet->buttons())
+        if (sheet->buttonRole(button) == QMessageBox::DestructiveRole)
+            return button;
+    return nullptr;
 }
 
 class WindowTest : public ::testing::Test {

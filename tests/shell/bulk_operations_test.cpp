@@ -79,7 +79,7 @@ TEST_F(BulkOperationsTest, ASlowDeletionShowsAProgressSheetWhoseCancelLeavesList
 
     selectRows({0, 1, 2, 3, 4, 5});
     app.ui().actionDelete->trigger();
-    app.fileCommands().confirmationSheet()->defaultButton()->click();
+    testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     OperationProgressSheet& sheet = *app.fileCommands().progressSheet();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isShown(); }, 10000));
     EXPECT_TRUE(sheet.dialog()->isModal());
@@ -108,7 +108,7 @@ TEST_F(BulkOperationsTest, AQuickOperationShowsNoSheetAndChangesTheListOnce) {
     selectRows({0, 1, 2});
     const std::vector<TableRowPtr> chosen = selectedRows();
     app.ui().actionDelete->trigger();
-    app.fileCommands().confirmationSheet()->defaultButton()->click();
+    testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     ASSERT_TRUE(waitUntilIdle(app));
     EXPECT_FALSE(app.fileCommands().progressSheet()->isShown());
     EXPECT_EQ(rearranged, 1);

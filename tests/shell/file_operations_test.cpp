@@ -8,7 +8,9 @@
 #include "library/VideoListController.h"
 #include "platform/FileLabels.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace camdeck {
@@ -98,6 +100,26 @@ TEST(DeleteRows, RemovesAnEventFolderWithEverythingInItAndItsSidecar) {
     EXPECT_FALSE(QFileInfo::exists(event));
     EXPECT_FALSE(QFileInfo::exists(tree.path("SentryClips/._2021-05-01_13-00-00")));
     EXPECT_TRUE(list.content().empty());
+}
+
+TEST(DeleteRows, NothingIsRemovedThroughALink) {
+    FootageTree tree;
+    tree.minute("outside", "2021-05-01_12-00");
+    const auto outside = QDir(tree.path("outside")).entryList(QDir::Files);
+    const QString recent = tree.dir("TeslaCam/RecentClips");
+    tree.file("TeslaCam/RecentClips/2021-05-01_12-00-front.mp4");
+    ASSERT_TRUE(
+        QFile::link(tree.path("outside/2021-05-01_12-00-back.mp4"), recent + "/2021-05-01_12-00-back.mp4"));
+    const QString event = tree.dir("TeslaCam/SavedClips/2021-05-01_13-00-00");
+    ASSERT_TRUE(QFile::link(tree.path("outside"), event + "/linked"));
+    VideoListController list;
+    const auto rows = std::vector<TableRowPtr>{recentRow(recent, "2021-05-01_12-00"), eventRow(event)};
+    list.setContent(rows);
+
+    EXPECT_TRUE(deleteRows(list, rows, {}).finished);
+    EXPECT_FALSE(QFileInfo::exists(event));
+    EXPECT_FALSE(QFileInfo::exists(recent + "/2021-05-01_12-00-front.mp4"));
+    EXPECT_EQ(QDir(tree.path("outside")).entryList(QDir::Files), outside);
 }
 
 TEST(DeleteRows, AFailureStopsWithListAndDriveInStep) {
@@ -236,11 +258,41 @@ TEST(ToggleFlags, ASidecarThatCannotBeReadIsLeftUntouched) {
     EXPECT_EQ(file.readAll(), foreign);
 }
 
-TEST(DeletionTexts, FollowTheNumberOfVideos) {
-    EXPECT_FALSE(deletionTexts(0).has_value());
-    EXPECT_EQ(deletionTexts(1)->messageText, "Video will be permanently deleted");
-    EXPECT_EQ(deletionTexts(3)->informativeText,
-              "This can not be undone. Are you sure you want to delete the selected videos?");
+TEST(DeletionTexts, NameTheVideoOrTheCountTheFilesAndTheirSize) {
+    EXPECT_FALSE(deletionTexts({}, {}).has_value());
+    const TableRowPtr one = eventRow("/drive/TeslaCam/SavedClips/2021-05-01_12-34-56");
+    const auto single = deletionTexts({one}, {1, 1000});
+    EXPECT_EQ(single->messageText, "Delete the video “title”?");
+    EXPECT_EQ(single->informativeText, "1 file (" + QLocale().formattedDataSize(1000) +
+                                           ") will be removed from the drive. This cannot be undone.");
+    const auto three = deletionTexts({one, one, one}, {12, 3 * 1024 * 1024});
+    EXPECT_EQ(three->messageText, "Delete 3 videos?");
+    EXPECT_TRUE(
+        three->informativeText.startsWith("12 files (" + QLocale().formattedDataSize(3 * 1024 * 1024)));
+    EXPECT_TRUE(three->informativeText.contains("cannot be undone"));
+}
+
+// What the question counts is what the deletion removes: an event folder whole, a Recent Clips video's
+// camera files of its own minutes only; a link counts as a file and is never followed.
+TEST(DeletionSize, CountsTheFilesTheDeletionRemoves) {
+    FootageTree tree;
+    const QString event = tree.dir("SavedClips/2021-05-01_13-00-00");
+    tree.file("SavedClips/2021-05-01_13-00-00/2021-05-01_12-59-00-front.mp4", QByteArray(300, 'x'));
+    tree.file("SavedClips/2021-05-01_13-00-00/event.json", QByteArray(20, 'x'));
+    const QString outside = tree.file("outside.bin", QByteArray(5000, 'x'));
+    ASSERT_TRUE(QFile::link(outside, event + "/linked.mp4"));
+    EXPECT_EQ(deletionSize({eventRow(event)}).files, 3);
+    EXPECT_EQ(deletionSize({eventRow(event)}).bytes, 320);
+
+    const QString recent = tree.dir("RecentClips");
+    tree.minute("RecentClips", "2021-05-01_12-00-00");
+    tree.minute("RecentClips", "2021-05-01_12-01-00");
+    tree.minute("RecentClips", "2021-05-01_15-00-00"); // another video, hours later
+    const DeletionSize first = deletionSize({recentRow(recent, "2021-05-01_12-00-00")});
+    EXPECT_EQ(first.files, 8); // four cameras, two minutes
+    const DeletionSize both = deletionSize({recentRow(recent, "2021-05-01_12-00-00"), eventRow(event)});
+    EXPECT_EQ(both.files, first.files + 3);
+    EXPECT_EQ(both.bytes, first.bytes + 320);
 }
 
 } // namespace

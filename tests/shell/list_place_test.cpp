@@ -92,24 +92,31 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     waitForActiveWindow();
 
     clickRow(2);
-    press(Qt::Key_Delete); // the Delete key asks as Ctrl+Backspace does
+    press(Qt::Key_Delete); // the Delete key asks
     QMessageBox* sheet = app.fileCommands().confirmationSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->text(), "Video will be permanently deleted");
-    sheet->defaultButton()->click();
+    EXPECT_EQ(sheet->text(), "Delete the video “" + deleted->title + "”?");
+    press(Qt::Key_Return); // Enter keeps the footage
+    EXPECT_NE(shown().rowOf(deleted), -1);
+    press(Qt::Key_Delete);
+    testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     waitForFileCommand();
     ASSERT_EQ(shown().rowOf(deleted), -1);
-    EXPECT_EQ(selectedRow(), nullptr);
-    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
-
-    press(Qt::Key_Down);
+    // The row that took its place is selected and plays.
     EXPECT_EQ(selectedRow(), after);
-    clickRow(shown().rowOf(after));
-    app.ui().actionDelete->trigger();
-    app.fileCommands().confirmationSheet()->defaultButton()->click();
-    waitForFileCommand();
+    waitForLoad();
+    EXPECT_EQ(app.playbackSession().playingRow(), after);
+
     press(Qt::Key_Up);
     EXPECT_EQ(selectedRow(), before);
+    // The last row deleted: the one before it takes the selection.
+    const TableRowPtr last = arranged(int(shownRows().size()) - 1);
+    const TableRowPtr beforeLast = arranged(int(shownRows().size()) - 2);
+    clickRow(shown().rowOf(last));
+    app.ui().actionDelete->trigger();
+    testing::deleteButton(app.fileCommands().confirmationSheet())->click();
+    waitForFileCommand();
+    EXPECT_EQ(selectedRow(), beforeLast);
 }
 
 TEST_F(ListPlaceTest, LeftAndRightReachTheWindowWhileTheListHasFocus) {

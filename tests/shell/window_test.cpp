@@ -3,6 +3,8 @@
 // flags and types, the filter and sort controls, menu validation, right clicks and the file commands.
 #include "../library/FootageTree.h"
 #include "WindowFixture.h"
+#include "library/FileOperations.h"
+#include "map/MapPopover.h"
 #include "platform/FileLabels.h"
 #include "shell/FileCommands.h"
 #include "shell/FolderSelection.h"
@@ -10,7 +12,6 @@
 #include "shell/KeyboardShortcuts.h"
 #include "shell/ListArrangement.h"
 #include "shell/MainWindow.h"
-#include "shell/MapPopover.h"
 #include "shell/PlaybackMenu.h"
 #include "shell/RecentFolders.h"
 #include "shell/SegmentedControl.h"
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -415,10 +417,17 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     app.ui().actionDelete->trigger();
     QMessageBox* sheet = app.fileCommands().confirmationSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->text(), "Video will be permanently deleted");
+    const TableRowPtr video = shownRows()[0];
+    EXPECT_EQ(sheet->text(), "Delete the video “" + video->title + "”?");
+    const DeletionSize size = deletionSize({video});
+    EXPECT_GT(size.files, 1);
     EXPECT_EQ(sheet->informativeText(),
-              "This can not be undone. Are you sure you want to delete the selected video?");
-    EXPECT_EQ(sheet->defaultButton()->text(), "Delete");
+              QString("%1 files (%2) will be removed from the drive. This cannot be undone.")
+                  .arg(size.files)
+                  .arg(QLocale().formattedDataSize(size.bytes)));
+    EXPECT_EQ(sheet->defaultButton()->text(), "Cancel"); // Enter keeps the footage
+    EXPECT_EQ(sheet->escapeButton(), sheet->defaultButton());
+    EXPECT_EQ(testing::deleteButton(sheet)->text(), "Delete");
     EXPECT_EQ(table().menuForEvent(QPoint(5, 5)), nullptr); // no context menu under a sheet
 
     // Cancel keeps everything.
@@ -429,11 +438,14 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     EXPECT_EQ(list().content().size(), 6u);
 
     app.ui().actionDelete->trigger();
-    app.fileCommands().confirmationSheet()->defaultButton()->click();
+    testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(eventFolder));
     EXPECT_EQ(list().content().size(), 5u);
-    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+    // The row that took the deleted one's place is selected and plays.
+    EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{0}));
+    waitForLoad();
+    EXPECT_EQ(app.playbackSession().playingRow(), shownRows()[0]);
     EXPECT_TRUE(QFileInfo::exists(folder.eventFolders[0])); // the other saved event stays
 }
 

@@ -3,17 +3,22 @@
 // With CAMDECK_SHOTS_DIR set, the window and the map are saved there as pictures (and
 // CAMDECK_SHOTS_FOLDER names a footage folder to use instead of the small generated one).
 #include "WindowFixture.h"
+#include "map/MapPopover.h"
+#include "map/MapTrackView.h"
 #include "playback/MultiCameraSession.h"
 #include "playback/ScrubberView.h"
 #include "playback/SpeedGraphView.h"
 #include "playback/TelemetryOverlay.h"
-#include "shell/MapPopover.h"
-#include "shell/MapTrackView.h"
+#include "shell/ExportCommands.h"
+#include "shell/ExportSheets.h"
 #include "shell/TelemetryPresenter.h"
 #include "shell/WindowPlaybackSession.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace camdeck;
 using namespace camdeck::testing;
@@ -174,4 +179,21 @@ TEST_F(TelemetryWindowTest, MapShowsTheTrackAndAClickSeeks) {
     QTest::qWait(100);
     saveShot(popover, "map-track");
     popover->hide();
+}
+
+TEST_F(TelemetryWindowTest, TheExportPanelsCheckboxSavesTheTelemetryBesideTheMovie) {
+    launchOnFolder();
+    play(driveStamp);
+    ExportSheets& sheets = application().exportCommands().exportSheets();
+    ASSERT_TRUE(sheets.telemetryFileCheckbox());
+    sheets.telemetryFileCheckbox()->setChecked(true);
+    EXPECT_TRUE(platform::Settings().value(platform::Setting::exportTelemetryFile).toBool()) << "remembered";
+    QTemporaryDir dir;
+    QSignalSpy ended(&sheets, &ExportSheets::exportEnded);
+    sheets.saveFileChosen(dir.filePath("drive.mp4"));
+    ASSERT_TRUE(ended.wait(300000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    QFile gpx(dir.filePath("drive.gpx"));
+    ASSERT_TRUE(gpx.open(QIODevice::ReadOnly)) << "beside the movie";
+    EXPECT_TRUE(gpx.readAll().contains("<trkpt lat=\"37.7"));
 }

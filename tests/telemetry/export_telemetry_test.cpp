@@ -2,8 +2,13 @@
 // Exports carry the telemetry: each output picture the car's message of the source picture on
 // screen at that moment, read back by `camdeck-cli telemetry --file`.
 #include "TelemetryFixture.h"
+#include "media/Asset.h"
+#include "media/ExportPipeline.h"
+#include "media/VideoComposition.h"
 #include "telemetry/FileTelemetry.h"
+#include "telemetry/SeiWriter.h"
 #include "telemetry/TelemetryFormats.h"
+#include "telemetry/TelemetryPayloads.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,5 +103,43 @@ INSTANTIATE_TEST_SUITE_P(
             "oneCamera", {"--camera", "right"}, 0.0, 3 * minuteSeconds, "right_repeater", "right_repeater"},
         ExportCase{"span", {"--range", "1.5-4.5"}, 1.5, 3.0, "front", "left_repeater"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An export cut into chunks encoded at once, each with frames before and after its own that it drops:
+// every picture of the joined movie still carries its own message, in order.
+TEST(ExportTelemetryChunks, EachPictureKeepsItsMessageAcrossChunkJoins) {
+    using namespace camdeck::media;
+    const Asset asset = Asset::open(driveFile(0, "front").toStdString());
+    ASSERT_FALSE(asset.videoTracks().empty());
+    const AssetTrack track = asset.videoTracks().front();
+    Composition composition;
+    composition.addMutableTrack(1)->insertTimeRange(track.timeRange, asset, track.trackID, MediaTime::zero());
+    VideoCompositionInstruction instruction;
+    instruction.timeRange = {MediaTime::zero(), composition.duration()};
+    instruction.layerInstructions.push_back({1, LayerTransform::translation(0, 0)});
+    const VideoComposition video{{160, 120}, MediaTime(1, 30), {instruction}};
+    ExportPreset preset = *exportPresetNamed("1280x960");
+    preset.width = 160;
+    preset.height = 120;
+    preset.level = 0;
+    const auto payloadOf = [](std::int64_t picture) {
+        TelemetryValues values;
+        values.frameSeqNo = std::uint64_t(picture + 1);
+        return telemetryPayload(encodeTelemetryMessage(values));
+    };
+    QTemporaryDir dir;
+    const std::string output = (dir.path() + "/chunked.mp4").toStdString();
+    // Four chunks of half a second, key frames every 15 pictures, with the export's own rolls.
+    const ExportChunking chunking{12, 0.5, 0, 15};
+    const ExportJob job{composition, video, preset, output, {}, chunking, [&](MediaTime time) {
+                            return payloadOf(time.convertScale(30).value);
+                        }};
+    const std::atomic<bool> cancelled = false;
+    ASSERT_EQ(runExport(job, cancelled, [](double) {}).kind, ExportOutcome::Kind::completed);
+
+    const FileTelemetryPayloads read = readFileTelemetryPayloads(output);
+    ASSERT_EQ(read.frames.size(), std::size_t(std::lround(minuteSeconds * 30)));
+    for (std::size_t n = 0; n < read.frames.size(); ++n)
+        EXPECT_EQ(read.frames[n].payload, payloadOf(std::int64_t(n))) << "picture " << n;
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -343,6 +344,27 @@ TEST_F(BatchJournalTest, TheJournalIsWrittenNeverThroughALinkPlantedBesideIt) {
     EXPECT_TRUE(readBatchJournal(event + "/" + batchJournalName));
     EXPECT_FALSE(QFileInfo(event + "/" + batchJournalName).isSymLink());
 }
+
+#ifdef CAMDECK_CLI
+// Folder names come from the drive: `recover` prints them with their controls escaped.
+TEST_F(BatchJournalTest, RecoverPrintsTheDrivesNamesEscaped) {
+    const QString folder = root() + "/SavedClips/E\x1b]0;owned\x07-original";
+    QDir().mkpath(folder);
+    QFile journal(folder + "/" + batchJournalName);
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(
+        "{\"footage\":\"E\\u001b]0;owned\\u0007\",\"originals\":\"E\\u001b]0;owned\\u0007-original\","
+        "\"files\":[\"notes.txt\"]}");
+    journal.close();
+    QProcess recover;
+    recover.start(CAMDECK_CLI, {"recover", root()});
+    ASSERT_TRUE(recover.waitForFinished(60000));
+    const QByteArray said = recover.readAllStandardOutput() + recover.readAllStandardError();
+    EXPECT_EQ(recover.exitCode(), 1);
+    EXPECT_FALSE(said.contains('\x1b')) << said.toStdString();
+    EXPECT_TRUE(said.contains("E\\x1b]0;owned\\x07-original")) << said.toStdString();
+}
+#endif
 
 // The window's recovery: on a worker thread, with what was done handed back on the main thread.
 TEST_F(BatchJournalTest, InTheBackgroundBatchesAreRecoveredOffTheMainThread) {

@@ -68,6 +68,12 @@ TEST(TranscodePlan, EveryExistingCameraFileInCameraOrderUnderItsOwnName) {
     EXPECT_EQ(withStubs.jobs.size(), 5u);
     EXPECT_FALSE(withStubs.hasBackVideo);
     EXPECT_EQ(withStubs.jobs.front().destination, event + "/2021-05-01_12-34-56-left_repeater.mp4");
+
+    // A link is no recording of the drive: its target (a file of the computer) is never re-encoded.
+    touch(dir.path() + "/outside.mp4", "of the computer");
+    QFile::remove(event + "/2021-05-01_12-35-56-front.mp4");
+    ASSERT_TRUE(QFile::link(dir.path() + "/outside.mp4", event + "/2021-05-01_12-35-56-front.mp4"));
+    EXPECT_EQ(inPlacePlan(twoMinutes(), folders, event, FileNameFormatters()).jobs.size(), 4u);
 }
 
 TEST(TranscodePlan, ExportOutputsAreTranscodedSiblingsMadeOncePerFile) {

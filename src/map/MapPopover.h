@@ -5,7 +5,7 @@
 // callout open), the coordinates and a link to the same place in the browser.
 
 #include "library/TableRow.h"
-#include "shell/MapView.h"
+#include "map/MapView.h"
 #include "telemetry/TelemetryText.h"
 
 #include <QFrame>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/TileFetcher.h"
+#include "map/TileFetcher.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -5,7 +5,7 @@
 // callout still show on a plain background.
 
 #include "library/LocationDescription.h"
-#include "shell/TileFetcher.h"
+#include "map/TileFetcher.h"
 
 #include <QHash>
 #include <QImage>

@@ -4,7 +4,7 @@
 // playback position. A click on (or close to) the line asks to seek to that moment. It lies over the
 // whole map and follows its size.
 
-#include "shell/MapView.h"
+#include "map/MapView.h"
 #include "telemetry/TelemetryText.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map's tile arithmetic and the map view's tiles and pins, with tiles from a fake source.
-#include "shell/MapPopover.h"
-#include "shell/MapView.h"
-#include "shell/TileMath.h"
+#include "map/MapPopover.h"
+#include "map/MapView.h"
+#include "map/TileMath.h"
 
 #include <QLabel>
 #include <QTest>

@@ -3,7 +3,7 @@
 // Where the map's tiles come from. The map asks; the answer arrives later on the GUI thread, a null
 // image when the tile cannot be had (offline, refused, not an image).
 
-#include "shell/TileMath.h"
+#include "map/TileMath.h"
 
 #include <QImage>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/TileMath.h"
+#include "map/TileMath.h"
 
 #include <QHashFunctions>
 #include <algorithm>

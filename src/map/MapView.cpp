@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/MapView.h"
-
-#include "shell/ListIcons.h"
+#include "map/MapView.h"
 
 #include <QDeadlineTimer>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <limits>
 
+// Resources of a static library are registered by hand, outside any namespace.
+static void initMapResources() {
+    Q_INIT_RESOURCE(map);
+}
+
 namespace camdeck {
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
+    initMapResources();
     setMinimumSize(200, 150);
     retryTimer_.setSingleShot(true);
     // A hidden map asks nobody; opening the popover asks again anyway.
@@ -191,7 +196,7 @@ void MapView::paintEvent(QPaintEvent*) {
 }
 
 void MapView::drawPin(QPainter& painter, const QPointF& tip) const {
-    static const QIcon pin = resourceIcon(QStringLiteral("MapPin"));
+    static const QIcon pin(QStringLiteral(":/map/MapPin"));
     const QSize size(28, 40);
     const QRectF target(tip.x() - size.width() / 2.0, tip.y() - size.height(), size.width(), size.height());
     if (!pin.isNull()) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/MapPopover.h"
+#include "map/MapPopover.h"
 
 #include "library/EventMetadata.h"
-#include "shell/MapTrackView.h"
+#include "map/MapTrackView.h"
 #include "ui_MapPopover.h"
 
 #include <QDesktopServices>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/MapTrackView.h"
+#include "map/MapTrackView.h"
 
 #include <QEvent>
 #include <QMouseEvent>

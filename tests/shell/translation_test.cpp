@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowFixture.h"
+#include "shell/AboutDialog.h"
+#include "shell/Translations.h"
+#include "ui_MainWindow.h"
+
+#include <QMenu>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+namespace camdeck {
+namespace {
+
+// Removes every translator installTranslations gave the application, so later tests see English.
+struct TranslatorsRemoved {
+    ~TranslatorsRemoved() {
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+};
+
+TEST(Translations, GermanIsCompiledInAndOtherLanguagesFallBackToEnglish) {
+    TranslatorsRemoved removed;
+    EXPECT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Austria)));
+    EXPECT_FALSE(installTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
+}
+
+using TranslatedWindowTest = testing::WindowTest;
+
+TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
+    TranslatorsRemoved removed;
+    ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    Application& app = launch();
+    const auto& ui = app.ui();
+    EXPECT_EQ(ui.menuFile->title(), "&Datei");
+    EXPECT_EQ(ui.menuHelp->title(), "&Hilfe");
+    EXPECT_EQ(ui.actionQuit->text(), "&Beenden");
+    EXPECT_EQ(ui.actionOpen->text(), "Ö&ffnen …");
+    // Shortcuts stay the keys they are, whatever the language.
+    EXPECT_TRUE(ui.actionQuit->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+
+    ui.actionAbout->trigger();
+    AboutDialog* about = app.aboutDialog();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "Über Camdeck");
+}
+
+} // namespace
+} // namespace camdeck
