@@ -11,6 +11,12 @@
 //   bench_playback_window [--newer-car [--six]]: the newer car's busy minutes (2896 x 1876 front,
 //   1448 x 938 elsewhere, cached for all the benchmarks) instead of four 1280 x 960 cameras; --six
 //   adds the two pillar cameras.
+//   --sync [--runs N] instead looks at the views as a 30 fps screen capture would (what each view
+//   shows, read from the frame code, 30 times a second): rate 2 from 0:50 to 1:10 (N runs), rate 4
+//   across 1:00 and rate 10: distinct frames per second per camera and how many frames apart the
+//   cameras are; the end of the video at rates 1, 2, 4 and 10: the frame each camera stops on; then
+//   20 steps back while paused (time until every view shows the frame before), and 20 comma presses
+//   at a key repeat of 10 per second (steps lost). Pin it with taskset -c 0-3 or -c 0,1.
 // Figures only; nothing is asserted.
 
 #include "BenchFootage.h"
@@ -29,10 +35,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -103,6 +113,186 @@ private:
     CameraView* view_;
 };
 
+// Waits with the event loop asleep between events, as the window's is: polling would take a core
+// from the decoders.
+void wait(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The frame a view shows, counted from the start of the video (the cached minutes code their frames
+// from minute x 2200, 36 per second); -1 without a picture.
+std::int64_t shownFrame(const CameraView* view) {
+    const std::int64_t index = footage::decodeFrameIndex(view->player()->currentFrame().image);
+    return index < 0 ? -1 : index / 2200 * 36 * 60 + index % 2200;
+}
+
+struct CaptureFigures {
+    double leastDistinctPerSecond = 1e9; // over the whole seconds of the capture and the cameras
+    double meanDistinctPerSecond = 0;
+    std::int64_t largestSpread = 0; // frames between the cameras' pictures in one sample
+    std::int64_t samples = 0;
+    std::int64_t widerThanTwo = 0;
+};
+
+// What each view shows, 30 times a second for `seconds`.
+CaptureFigures capture(const std::vector<CameraView*>& views, double seconds) {
+    std::vector<std::vector<std::int64_t>> shown(views.size()); // per camera, per sample
+    CaptureFigures figures;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(33);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        std::int64_t low = INT64_MAX, high = INT64_MIN;
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            const std::int64_t frame = shownFrame(views[i]);
+            shown[i].push_back(frame);
+            low = std::min(low, frame);
+            high = std::max(high, frame);
+        }
+        if (low >= 0) {
+            figures.largestSpread = std::max(figures.largestSpread, high - low);
+            figures.widerThanTwo += high - low > 2 ? 1 : 0;
+        }
+        ++figures.samples;
+    });
+    timer.start();
+    wait(seconds);
+    timer.stop();
+    double total = 0;
+    int counted = 0;
+    for (const auto& samples : shown) {
+        for (std::size_t from = 0; from + 30 <= samples.size(); from += 30) {
+            const std::set<std::int64_t> distinct(samples.begin() + from, samples.begin() + from + 30);
+            figures.leastDistinctPerSecond =
+                std::min(figures.leastDistinctPerSecond, double(distinct.size()));
+            total += double(distinct.size());
+            ++counted;
+        }
+    }
+    figures.meanDistinctPerSecond = counted ? total / counted : 0;
+    return figures;
+}
+
+void printCapture(const char* what, const CaptureFigures& f) {
+    std::printf(
+        "%s: distinct frames per second per camera least %.0f, mean %.1f; cameras at most %lld frames "
+        "apart (%lld of %lld samples more than 2)\n",
+        what, f.leastDistinctPerSecond, f.meanDistinctPerSecond, static_cast<long long>(f.largestSpread),
+        static_cast<long long>(f.widerThanTwo), static_cast<long long>(f.samples));
+}
+
+double loadAverage() {
+    double load = 0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+bool allSettledOn(const std::vector<CameraView*>& views, std::int64_t frame, double timeoutSeconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutSeconds * 1000) {
+        if (std::all_of(views.begin(), views.end(),
+                        [&](const CameraView* v) { return shownFrame(v) == frame; }))
+            return true;
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return false;
+}
+
+void pressComma(QWidget* window) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+    QApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+    QApplication::sendEvent(window, &release);
+}
+
+void syncFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views,
+                 int runs) {
+    std::printf("load average %.1f at the start\n", loadAverage());
+    const auto playFrom = [&](double from, float rate) {
+        session.setPaused(true);
+        session.seekAllPlayers(from);
+        wait(0.5);
+        session.applyPlaybackRate(rate);
+        wait(0.3); // past the 0.2 s start at normal speed
+    };
+    for (int run = 1; run <= runs; ++run) {
+        playFrom(50, 2);
+        char what[64];
+        std::snprintf(what, sizeof what, "rate 2, 0:50 to 1:10, run %d", run);
+        printCapture(what, capture(views, 9.5));
+    }
+    playFrom(40, 4);
+    printCapture("rate 4 across 1:00", capture(views, 4.5));
+    playFrom(5, 10);
+    printCapture("rate 10 from 0:05", capture(views, 5));
+
+    const double total = session.totalSeconds().value_or(0);
+    const std::int64_t last = std::llround(total * 36) - 1;
+    for (const float rate : {1.0f, 2.0f, 4.0f, 10.0f}) {
+        playFrom(std::max(0.0, total - 1.5 * rate), rate);
+        QElapsedTimer timer;
+        timer.start();
+        while (!session.paused() && timer.elapsed() < 10000)
+            wait(0.05);
+        wait(0.5);
+        std::printf("the end at rate %.0f: frames shown", rate);
+        for (const CameraView* view : views)
+            std::printf(" %lld", static_cast<long long>(shownFrame(view)));
+        std::printf(" (the last is %lld)\n", static_cast<long long>(last));
+    }
+    session.applyPlaybackRate(1);
+    session.setPaused(true);
+
+    // Steps back, each waited for: from 1:30 (a keyframe every 36 frames, so most steps go back past
+    // one), and across the minute boundary.
+    for (const double from : {90.0, 60.3}) {
+        session.seekAllPlayers(from);
+        wait(0.5);
+        std::int64_t frame = shownFrame(views.front());
+        if (!allSettledOn(views, frame, 5)) {
+            std::printf("step back: the views did not settle at %.1f s\n", from);
+            continue;
+        }
+        std::vector<double> steps;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            pressComma(delegate.window());
+            --frame;
+            const bool settled = allSettledOn(views, frame, 3);
+            steps.push_back(settled ? double(timer.elapsed()) : 3000.0);
+            wait(0.05);
+        }
+        std::sort(steps.begin(), steps.end());
+        std::printf(
+            "step back from %.1f s: every view shows the frame before after median %.0f ms, max %.0f ms "
+            "(%zu steps)\n",
+            from, steps[steps.size() / 2], steps.back(), steps.size());
+    }
+    // Key repeat: a comma every 100 ms, 20 times, without waiting for the pictures.
+    session.seekAllPlayers(100);
+    wait(0.5);
+    const std::int64_t start = shownFrame(views.front());
+    allSettledOn(views, start, 5);
+    for (int i = 0; i < 20; ++i) {
+        pressComma(delegate.window());
+        wait(0.1);
+    }
+    const bool settled = allSettledOn(views, start - 20, 3);
+    std::printf("key repeat, 20 commas at 10 per second: the views show frame %lld, %lld steps back (%s)\n",
+                static_cast<long long>(shownFrame(views.front())),
+                static_cast<long long>(start - shownFrame(views.front())),
+                settled ? "every view there, none lost" : "steps lost or views apart");
+    std::printf("load average %.1f at the end\n", loadAverage());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +334,18 @@ int main(int argc, char** argv) {
             probes[camera] = std::make_unique<PaintProbe>(view); // views without footage show nothing
     const QSize tile = views.playerViews.at(Camera::front)->size();
     std::printf("views: %d x %d each\n", tile.width(), tile.height());
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains("--sync")) {
+        const qsizetype runsAt = arguments.indexOf("--runs");
+        const int runs =
+            runsAt >= 0 && runsAt + 1 < arguments.size() ? std::max(1, arguments[runsAt + 1].toInt()) : 5;
+        std::vector<CameraView*> shown;
+        for (const auto& [camera, probe] : probes)
+            shown.push_back(views.playerViews.at(camera));
+        syncFigures(delegate, session, shown, runs);
+        std::printf("machine: %u hardware threads\n", std::thread::hardware_concurrency());
+        return 0;
+    }
 
     // Rate 1: distinct frames painted per view, and the spread of the shown indices sampled on every
     // clock tick (of the views with footage).

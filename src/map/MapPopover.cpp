@@ -5,7 +5,9 @@
 #include "map/MapTrackView.h"
 #include "ui_MapPopover.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -16,10 +18,16 @@ namespace {
 constexpr auto markerIdentifier = "marker";
 }
 
-MapPopover::MapPopover(QWidget* parent) : QFrame(parent, Qt::Popup), ui_(std::make_unique<Ui::MapPopover>()) {
+// A tool window rather than a popup: a popup grabs the keyboard and eats the click that closes it.
+MapPopover::MapPopover(QWidget* parent)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      ui_(std::make_unique<Ui::MapPopover>()) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFrameShape(QFrame::StyledPanel);
     ui_->setupUi(this);
     ui_->mapView->setDelegate(this);
     track_ = new MapTrackView(ui_->mapView);
+    connect(track_, &MapTrackView::markerMoved, this, &MapPopover::showCoordinates);
     connect(ui_->openInBrowserButton, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl(browserUrl(shown_))); });
 }
@@ -55,8 +63,9 @@ bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow
             ? MapTrackView::regionForTrack(track_->track())
             : CoordinateRegion{Coordinate{currentRow->event->est_lat, currentRow->event->est_lon}, 1000,
                                1000};
-    const Coordinate coordinate = region.center;
-    shown_ = coordinate;
+    eventPosition_.reset();
+    if (currentRow->event)
+        eventPosition_ = Coordinate{currentRow->event->est_lat, currentRow->event->est_lon};
 
     ui_->mapView->setRegion(region, false);
     ui_->mapView->retryFailedTiles(); // the network may be back
@@ -65,8 +74,7 @@ bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow
         ui_->mapView->addAnnotation(std::make_shared<LocationDescription>(
             Coordinate{event.est_lat, event.est_lon}, event.city, reasonText(event.reason)));
     }
-    ui_->coordinatesLabel->setText(QStringLiteral("%1, %2").arg(
-        QString::number(coordinate.latitude, 'f', 5), QString::number(coordinate.longitude, 'f', 5)));
+    showCoordinates();
 
     // Under the button's bottom edge, kept on the button's screen.
     adjustSize();
@@ -80,6 +88,50 @@ bool MapPopover::showMapPopover(int selectedCount, const TableRowPtr& currentRow
     move(topLeft);
     show();
     return true;
+}
+
+// The marker's position while there is a track, else the event's.
+void MapPopover::showCoordinates() {
+    const std::optional<Coordinate> coordinate =
+        track_->hasTrack() ? track_->markerCoordinate() : eventPosition_;
+    if (!coordinate)
+        return;
+    shown_ = *coordinate;
+    ui_->coordinatesLabel->setText(QStringLiteral("%1, %2").arg(QString::number(shown_.latitude, 'f', 5),
+                                                                QString::number(shown_.longitude, 'f', 5)));
+}
+
+void MapPopover::showEvent(QShowEvent* event) {
+    qApp->installEventFilter(this);
+    QFrame::showEvent(event);
+}
+
+void MapPopover::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QFrame::hideEvent(event);
+}
+
+bool MapPopover::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        // Outside: closed, and the click goes on to whatever it was meant for.
+        if (const auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() != this)
+            hide();
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            hide();
+            return true;
+        }
+        break;
+    case QEvent::ApplicationDeactivate:
+        hide();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 std::optional<AnnotationView> MapPopover::viewForAnnotation(MapView& map,

@@ -2,7 +2,10 @@
 #pragma once
 // The event's place: a transient popover under the map button with a map of about a kilometre
 // around the event's estimated position, a pin titled by the city and subtitled by the reason (its
-// callout open), the coordinates and a link to the same place in the browser.
+// callout open), the coordinates of the playback position (the event's position without a GPS track)
+// and a link to the same place in the browser. It takes neither the keyboard nor the pointer from the
+// window: keys reach the player while it is open, and a click outside closes it and does what it
+// would have done anyway; Esc closes it.
 
 #include "library/TableRow.h"
 #include "map/MapView.h"
@@ -48,7 +51,14 @@ public:
                                                     const LocationDescriptionPtr& annotation) override;
     void didAddAnnotationViews(MapView& map, const std::vector<AnnotationView>& views) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void showCoordinates();
+    std::optional<Coordinate> eventPosition_; // of the row shown, when it has an event
     std::unique_ptr<Ui::MapPopover> ui_;
     Coordinate shown_;
     MapTrackView* track_ = nullptr;

@@ -29,6 +29,7 @@ void MapTrackView::setTrack(std::vector<telemetry::TrackPoint> points) {
     points_ = std::move(points);
     setVisible(!points_.empty());
     update();
+    emit markerMoved();
 }
 
 void MapTrackView::setPlaybackSeconds(double seconds) {
@@ -36,15 +37,21 @@ void MapTrackView::setPlaybackSeconds(double seconds) {
         return;
     playbackSeconds_ = seconds;
     update();
+    emit markerMoved();
 }
 
-std::optional<QPointF> MapTrackView::markerPoint() const {
+std::optional<Coordinate> MapTrackView::markerCoordinate() const {
     if (points_.empty())
         return std::nullopt;
     auto after = std::upper_bound(points_.begin(), points_.end(), playbackSeconds_,
                                   [](double s, const telemetry::TrackPoint& p) { return s < p.seconds; });
     const telemetry::TrackPoint& point = after == points_.begin() ? points_.front() : *(after - 1);
-    return map_->viewPoint({point.latitude, point.longitude});
+    return Coordinate{point.latitude, point.longitude};
+}
+
+std::optional<QPointF> MapTrackView::markerPoint() const {
+    const std::optional<Coordinate> marker = markerCoordinate();
+    return marker ? std::optional(map_->viewPoint(*marker)) : std::nullopt;
 }
 
 CoordinateRegion MapTrackView::regionForTrack(const std::vector<telemetry::TrackPoint>& points) {

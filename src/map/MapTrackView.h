@@ -24,6 +24,8 @@ public:
     // The marker goes to the position of the last point at or before `seconds`.
     void setPlaybackSeconds(double seconds);
     std::optional<QPointF> markerPoint() const;
+    // Where the marker is: the playback position on the track; none without a track.
+    std::optional<Coordinate> markerCoordinate() const;
 
     // A region that shows the whole track with a margin, at least 1000 m across.
     static CoordinateRegion regionForTrack(const std::vector<telemetry::TrackPoint>& points);
@@ -32,6 +34,7 @@ public:
 
 signals:
     void seekRequested(double seconds);
+    void markerMoved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

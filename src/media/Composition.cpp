@@ -65,6 +65,12 @@ void CompositionTrack::splitAt(MediaTime time) {
     segments_.insert(segments_.begin() + index + 1, second);
 }
 
+void CompositionTrack::padTo(MediaTime end) {
+    if (end.isValid() && end > timeRange().end()) {
+        splitAt(end);
+    }
+}
+
 std::optional<std::string> CompositionTrack::insertTimeRange(MediaTimeRange range, const Asset& asset,
                                                              int sourceTrackID, MediaTime at) {
     if (!range.isValid() || range.isEmpty()) {

@@ -49,6 +49,8 @@ public:
     // clipped to the source track's own range. Returns an error text, or none on success.
     std::optional<std::string> insertTimeRange(MediaTimeRange range, const Asset& asset, int sourceTrackID,
                                                MediaTime at);
+    // Ends the track no earlier than `end`: an empty segment fills the stretch after its last segment.
+    void padTo(MediaTime end);
     // The segment shown at `time` (empty ones included); none before zero or at/after the end.
     const CompositionSegment* segmentAt(MediaTime time) const;
     // Index of that segment in segments(); -1 when none.

@@ -122,7 +122,7 @@ void DecodeWorker::run() {
         const bool justPaused = state.isPaused() && !wasPaused_ && state.generation == generation_;
         wasPaused_ = state.isPaused();
         if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
-            (justPaused && !showsClocksFrame(state.time))) {
+            (justPaused && !showsClocksFrame(onScreenTime(state.time)))) {
             const bool resized = outputSizeChanged_;
             started_ = true;
             generation_ = state.generation;
@@ -146,6 +146,12 @@ void DecodeWorker::run() {
             if (callbacks_.stepResolved) {
                 callbacks_.stepResolved(request.step, answer);
             }
+            // The frames before a step back's target, decoded on the way to it, go among the recent
+            // frames once the answer is out: the steps back after it need no decoding.
+            for (auto frame = backFill_.rbegin(); frame != backFill_.rend(); ++frame) {
+                convert(*frame);
+            }
+            backFill_.clear();
             lock.lock();
             // Working the step out moved the source. The seek that the step ends in (if it moves the
             // clock at all, and if it is still to come) restarts the generation too; restarting now
@@ -199,7 +205,10 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     const std::optional<MediaTime> refining = std::exchange(refineTo_, std::nullopt);
     std::optional<ShownFrame> preview = std::exchange(lastPreview_, std::nullopt);
     previewing_ = state.keyframePreview && state.isPaused();
-    if (std::optional<ShownFrame> held = recent_.covering(state.time)) {
+    // At or after the end the last frame is the one on screen: a seek there shows it, as every
+    // camera's, rather than leaving whatever picture came last.
+    const MediaTime time = onScreenTime(state.time);
+    if (std::optional<ShownFrame> held = recent_.covering(time)) {
         // The source may stand right after that frame already (a preview decoded its way to it).
         const std::optional<DecodedFrame>& last = source_->lastFrame();
         if (last && last->end() == held->end()) {
@@ -212,7 +221,7 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     }
     pendingSeek_.reset();
     clock_.setSeeking(this, false);
-    if (preview && previewTime_ == state.time && !resized && state.isPaused()) {
+    if (preview && previewTime_ == time && !resized && state.isPaused()) {
         // The exact seek after a preview of the same place. The preview may have been queued after
         // this seek and dropped with its generation: it goes up again, and decoding on towards the
         // exact frame goes on.
@@ -223,10 +232,10 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     }
     clock_.setSeeking(this, true);
     if (previewing_) {
-        showKeyframePreview(state.time);
+        showKeyframePreview(time);
         return;
     }
-    source_->seek(state.time);
+    source_->seek(time);
 }
 
 // The keyframe before the time first, then on towards the exact frame one frame per turn of the
@@ -458,13 +467,45 @@ std::optional<ShownFrame> DecodeWorker::frameAtForStep(MediaTime time) {
     return frame ? convert(*frame) : std::nullopt;
 }
 
-// At or after the end the last frame stays on screen, so steps back from there start from it.
-std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
+// A step back of `count` frames that stays after the keyframe before the frame on screen (or the one
+// before that, when the picture on screen is a keyframe): one pass from that keyframe to `current`,
+// keeping the last frames, so the target and the frames before it come from the same decoding. None
+// when the target lies further back.
+std::optional<ShownFrame> DecodeWorker::stepBackWithinKeyframeRun(const ShownFrame& current, int count) {
+    if (current.time <= MediaTime::zero()) {
+        return std::nullopt;
+    }
+    const std::size_t kept = std::max<std::size_t>(static_cast<std::size_t>(count), recentCapacity - 1);
+    source_->seekToKeyframe(current.time - MediaTime(1, 1'000'000));
+    std::deque<DecodedFrame> before;
+    while (std::optional<DecodedFrame> frame = source_->next()) {
+        if (frame->time >= current.time) {
+            break;
+        }
+        before.push_back(*std::move(frame));
+        if (before.size() > kept) {
+            before.pop_front();
+        }
+    }
+    if (before.size() < static_cast<std::size_t>(count)) {
+        return std::nullopt;
+    }
+    const std::size_t targetIndex = before.size() - static_cast<std::size_t>(count);
+    backFill_.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(targetIndex));
+    return convert(before[targetIndex]);
+}
+
+MediaTime DecodeWorker::onScreenTime(MediaTime time) const {
     const MediaTime end = source_->duration();
     if (time >= end && end > MediaTime::zero()) {
-        time = end - MediaTime(1, std::max(end.timeScale, 1'000'000));
+        return end - MediaTime(1, std::max(end.timeScale, 1'000'000));
     }
-    return frameAtForStep(time);
+    return time;
+}
+
+// At or after the end the last frame stays on screen, so steps back from there start from it.
+std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
+    return frameAtForStep(onScreenTime(time));
 }
 
 // Forward steps decode on from the frame on screen; backward steps look for the earlier frames' times
@@ -493,6 +534,9 @@ ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
             target = convert(*next).value_or(target);
         }
         return target;
+    }
+    if (std::optional<ShownFrame> target = stepBackWithinKeyframeRun(*current, -request.count)) {
+        return *target;
     }
     const std::vector<MediaTime> earlier = source_->frameTimesBefore(current->time, -request.count);
     if (earlier.empty()) {

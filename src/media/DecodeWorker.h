@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace camdeck::media {
 
@@ -90,6 +91,9 @@ private:
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
     std::optional<ShownFrame> frameOnScreenAt(MediaTime time);
+    std::optional<ShownFrame> stepBackWithinKeyframeRun(const ShownFrame& current, int count);
+    // The time whose frame is on screen at `time`: the last frame's at or after the end.
+    MediaTime onScreenTime(MediaTime time) const;
     void queueFrame(ShownFrame frame);
     bool showsClocksFrame(MediaTime time) const;
     bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);
@@ -126,9 +130,10 @@ private:
     MediaTime previewTime_;
     std::chrono::steady_clock::time_point lastQueuedWall_;
     std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
-    std::optional<MediaTime> lastJump_; // the keyframe shown by the last jump while skipping
-    int framesAfterKeyframe_ = 0;       // queued after it
-    bool keyframesOnly_ = false;        // too slow for any frame after a keyframe: none decoded
+    std::vector<DecodedFrame> backFill_; // decoded before a step back's target, converted after it
+    std::optional<MediaTime> lastJump_;  // the keyframe shown by the last jump while skipping
+    int framesAfterKeyframe_ = 0;        // queued after it
+    bool keyframesOnly_ = false;         // too slow for any frame after a keyframe: none decoded
     int keyframesOnlyJumps_ = 0;
     QSize convertSize_;
     DecodeSpeed speed_;

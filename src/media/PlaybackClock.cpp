@@ -134,6 +134,7 @@ void PlaybackClock::decideStepIfAnswered() {
     if (const std::optional<MediaTime> target = decideStep(stepCount_, stepBase_, answers)) {
         seek(*target);
     }
+    emit stepDecided();
 }
 
 void PlaybackClock::reportSustainableRate(const void* decoder, double rate) {

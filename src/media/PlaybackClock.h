@@ -63,6 +63,8 @@ public:
     bool answerStep(std::uint64_t step, const void* stepper, std::optional<StepTarget> target);
     // A player gone or given a new item answers nothing any more: the step is decided without it.
     void leaveStep(const void* stepper);
+    // A step was joined and not decided yet (the players are still working out their targets).
+    bool stepPending() const { return !stepJoiners_.empty() && !stepCompleted_; }
 
     // Each decoder reports the fastest rate at which it decodes every frame, as measured (0 withdraws
     // its report). Players of the clock skip from keyframe to keyframe at rates that any of them cannot
@@ -85,8 +87,9 @@ public:
     static constexpr std::chrono::milliseconds tickInterval{8};
 
 signals:
-    void changed(); // rate or time changed by a call (not by time passing)
-    void tick();    // while running, every tickInterval
+    void changed();     // rate or time changed by a call (not by time passing)
+    void stepDecided(); // a step was decided (the clock moved to its target, if it moved at all)
+    void tick();        // while running, every tickInterval
 
 private:
     // A seek: the new anchor, a new generation, and whether the players may show a keyframe first.

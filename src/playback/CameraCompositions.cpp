@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <future>
+#include <set>
 #include <vector>
 
 namespace camdeck {
@@ -18,6 +19,7 @@ using media::MediaTimeRange;
 
 struct MinuteFiles {
     std::map<Camera, Asset> assets;
+    std::map<Camera, QString> paths;    // where each camera's file of the minute belongs
     std::map<Camera, QString> existing; // the paths of the files that are there
 };
 
@@ -43,6 +45,7 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
                 const QString path =
                     cameraFilePath(folder, list.minutes[i], list.formatIndex, camera, formatters);
                 const bool exists = cameraFileExists(path);
+                minutes[i].paths[camera] = path;
                 if (exists)
                     minutes[i].existing[camera] = path;
                 if (camera == Camera::back && exists)
@@ -78,6 +81,35 @@ void openCutOffFiles(std::vector<MinuteFiles>& minutes) {
     }
 }
 
+// The cameras with a file in some minute: one of them without a file in a minute misses it.
+std::set<Camera> recordingCameras(const std::vector<MinuteFiles>& minutes) {
+    std::set<Camera> cameras;
+    for (const MinuteFiles& minute : minutes)
+        for (const auto& [camera, path] : minute.existing)
+            cameras.insert(camera);
+    return cameras;
+}
+
+// The stretch of its minute slot [at, at + longest) that the camera's file leaves without pictures
+// although the car recorded it; none for a whole file or a camera that recorded nothing this video.
+std::optional<DamagedFile> damagedStretch(const MinuteFiles& minute, Camera camera, const Asset& asset,
+                                          MediaTime at, MediaTime longest,
+                                          const std::set<Camera>& recording) {
+    if (longest <= MediaTime::zero() || !recording.contains(camera))
+        return std::nullopt;
+    const auto path = minute.paths.find(camera);
+    const QString fileName = path == minute.paths.end() ? QString() : QFileInfo(path->second).fileName();
+    if (!minute.existing.contains(camera))
+        return DamagedFile{{at, longest}, fileName, true};
+    if (asset.videoTracks().empty())
+        return DamagedFile{{at, longest}, fileName, false};
+    // A file cut off before its index plays what was written; the rest of the minute is lost.
+    if (!asset.parameterSetSource().empty() && asset.duration() < longest)
+        return DamagedFile{MediaTimeRange::fromStartEnd(at + asset.duration(), at + longest), fileName,
+                           false};
+    return std::nullopt;
+}
+
 QString sizeText(const media::VideoSize& size) {
     return QStringLiteral("{%1, %2}").arg(size.width).arg(size.height);
 }
@@ -99,6 +131,7 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
     openCutOffFiles(minutes);
     result.hasBackVideo = found.hasBackVideo;
     result.hasPillarVideo = found.hasPillarVideo;
+    const std::set<Camera> recording = recordingCameras(minutes);
     for (const MinuteFiles& minute : minutes) {
         std::int32_t timescale = 0;
         MediaTime longest = MediaTime::zero();
@@ -107,16 +140,13 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
             longest = max(longest, asset.duration());
         }
         for (const auto& [camera, asset] : minute.assets) {
+            if (std::optional<DamagedFile> damaged = damagedStretch(
+                    minute, camera, asset, insertAt.convertScale(timescale), longest, recording))
+                result.damagedFiles[camera].push_back(*std::move(damaged));
             const auto videoTracks = asset.videoTracks();
-            // A file without a video track (missing, empty, audio only) adds nothing to its camera;
-            // one that is there is shown as damaged for the minute.
-            if (videoTracks.empty()) {
-                const auto file = minute.existing.find(camera);
-                if (file != minute.existing.end() && longest > MediaTime::zero())
-                    result.damagedFiles[camera].push_back(
-                        {{insertAt.convertScale(timescale), longest}, QFileInfo(file->second).fileName()});
+            // A file without a video track (missing, empty, audio only) adds nothing to its camera.
+            if (videoTracks.empty())
                 continue;
-            }
             result.defaultTimescale = timescale;
             const media::AssetTrack& track = videoTracks.front();
             if (camera == Camera::back)
@@ -133,6 +163,9 @@ CameraCompositions buildCameraCompositions(const QString& folder, const MinuteLi
         }
         insertAt += longest;
     }
+    // A damaged stretch at the end of a camera's track would otherwise end the track before it.
+    for (const auto& [camera, damaged] : result.damagedFiles)
+        tracks[camera]->padTo(damaged.back().range.end());
     for (const Camera camera : realCameras)
         result.durations[camera] = result.compositions[camera].duration();
     return result;

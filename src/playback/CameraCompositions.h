@@ -19,11 +19,14 @@
 
 namespace camdeck {
 
-// A minute of one camera whose file is there but cannot be read at all (empty, cut off before its
-// index, not video): the player shows a "damaged file" card with its name there instead of black.
+// A stretch of one camera's minute that its file does not cover although the car recorded it: the file
+// is empty or not video (the whole minute), cut off (from where its readable pictures end), or missing
+// while the camera recorded other minutes of the video. The player shows a "damaged file" (or "missing
+// file") card with the file's name there instead of a picture.
 struct DamagedFile {
-    media::MediaTimeRange range; // the minute's slot on the shared timeline
+    media::MediaTimeRange range; // on the shared timeline, within the minute's slot
     QString fileName;
+    bool missing = false;
 };
 
 struct CameraCompositions {
@@ -33,6 +36,8 @@ struct CameraCompositions {
     std::int32_t defaultTimescale = 0; // of the last minute's files (the largest among them)
     bool hasBackVideo = false;
     bool hasPillarVideo = false; // a pillar camera file exists for some minute
+    // Each camera's track reaches at least to the end of its last damaged stretch, so the card shows
+    // there up to the end of the video.
     std::map<Camera, std::vector<DamagedFile>> damagedFiles;
     BackCameraVersion backCameraVersion = BackCameraVersion::modern;
 };

@@ -53,14 +53,22 @@ void CameraView::setDamagedFiles(std::vector<DamagedFile> files) {
     update();
 }
 
-std::optional<QString> CameraView::damagedFileShown() const {
-    if (!player_ || damagedFiles_.empty() || !player_->currentFrame().image.isNull())
-        return std::nullopt;
+const DamagedFile* CameraView::damagedFileAtClock() const {
+    if (!player_ || damagedFiles_.empty() || !player_->currentItem())
+        return nullptr;
+    // Whatever picture the player still holds: the clock is in a stretch its file does not cover. At
+    // the end of the video the last moment before it counts.
     const media::MediaTime now = player_->currentTime();
+    const bool atEnd = now >= player_->currentItem()->duration();
     for (const DamagedFile& file : damagedFiles_)
-        if (now >= file.range.start && now < file.range.end())
-            return file.fileName;
-    return std::nullopt;
+        if (now >= file.range.start && (now < file.range.end() || (atEnd && now == file.range.end())))
+            return &file;
+    return nullptr;
+}
+
+std::optional<QString> CameraView::damagedFileShown() const {
+    const DamagedFile* file = damagedFileAtClock();
+    return file ? std::optional(file->fileName) : std::nullopt;
 }
 
 void CameraView::paintEvent(QPaintEvent*) {
@@ -68,8 +76,9 @@ void CameraView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     if (!player_)
         return;
-    if (const std::optional<QString> damaged = damagedFileShown()) {
-        paintDamagedFilePlaceholder(painter, rect(), *damaged);
+    if (const DamagedFile* damaged = damagedFileAtClock()) {
+        paintDamagedFilePlaceholder(painter, rect(), damaged->fileName,
+                                    damaged->missing ? missingFileTitle : damagedFileTitle);
         return;
     }
     const QImage& image = player_->currentFrame().image;

@@ -22,8 +22,8 @@ public:
     explicit CameraView(const QString& identifier, QWidget* parent = nullptr);
 
     media::Player* player() const { return player_; }
-    // The minutes whose file cannot be read; while the clock is in one and no picture is shown, the
-    // view shows a "damaged file" card with the file's name.
+    // The stretches the camera's files leave without pictures; while the clock is in one, the view
+    // shows a "damaged file" (or "missing file") card with the file's name, not the last picture.
     void setDamagedFiles(std::vector<DamagedFile> files);
     // The file name the card shows now; none when the view shows a picture or black.
     std::optional<QString> damagedFileShown() const;
@@ -47,6 +47,7 @@ protected:
 
 private:
     void updateOutputSize();
+    const DamagedFile* damagedFileAtClock() const;
 
     QPointer<media::Player> player_;
     std::vector<DamagedFile> damagedFiles_;

@@ -8,7 +8,8 @@
 
 namespace camdeck {
 
-void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QString& fileName) {
+void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QString& fileName,
+                                 const char* titleText) {
     painter.save();
     painter.fillRect(area, QColor(48, 48, 48));
     const int margin = std::max(4, area.width() / 40);
@@ -32,7 +33,7 @@ void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QSt
     painter.setPen(QColor(235, 235, 235));
     painter.setFont(title);
     painter.drawText(QRect(inner.left(), y, inner.width(), titleMetrics.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(damagedFileTitle));
+                     Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(titleText));
     y += titleMetrics.height() + margin / 2;
 
     painter.setPen(QColor(190, 190, 190));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What a camera's tile shows for a minute whose file cannot be read at all (empty, cut off before its
-// index, or not video): a grey card saying "damaged file" with the file's name, so a broken recording
-// is not mistaken for a black picture.
+// What a camera's tile shows where its file cannot be read (empty, not video, past the cut of a file
+// cut off before its index) or is missing: a grey card saying "damaged file" (or "missing file") with
+// the file's name, so a broken recording is not mistaken for a black picture.
 
 #include <QRect>
 #include <QString>
@@ -12,8 +12,10 @@ class QPainter;
 namespace camdeck {
 
 inline constexpr const char* damagedFileTitle = "damaged file";
+inline constexpr const char* missingFileTitle = "missing file";
 
 // Paints the card over `area`. The name is drawn as plain text, elided to fit.
-void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QString& fileName);
+void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QString& fileName,
+                                 const char* title = damagedFileTitle);
 
 } // namespace camdeck

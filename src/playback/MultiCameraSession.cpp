@@ -58,6 +58,10 @@ MultiCameraSession::MultiCameraSession(QObject* parent, CompositionBuilder build
     exactScrubTimer_.setSingleShot(true);
     exactScrubTimer_.setInterval(scrubRestMs);
     connect(&exactScrubTimer_, &QTimer::timeout, this, [this] { clock_->seek(scrubTarget_); });
+    connect(clock_.get(), &media::PlaybackClock::stepDecided, this, [this] {
+        if (const int queued = std::exchange(queuedSteps_, 0))
+            stepAllPlayers(queued);
+    });
     connect(&rateTimer_, &QTimer::timeout, this, [this] {
         for (auto& [camera, player] : players_)
             player->setRate(playbackRate_);
@@ -137,6 +141,7 @@ void MultiCameraSession::showVideo(CameraCompositions built, std::optional<Media
 
     ensurePlayers();
     rateTimer_.stop();
+    queuedSteps_ = 0;
     shareDecoderThreads();
     for (auto& [camera, player] : players_) {
         player->replaceCurrentItem(std::make_shared<CameraPlayerItem>(compositions_[camera], camera));
@@ -242,10 +247,15 @@ void MultiCameraSession::seekAllPlayers(double seconds) {
         MediaTime::fromSeconds(seconds, defaultTimescale_ > 0 ? defaultTimescale_ : fallbackTimescale);
     if (!target.isValid() || players_.empty())
         return;
+    queuedSteps_ = 0; // a seek replaces the steps still to come
     clock_->seek(max(target, MediaTime::zero()));
 }
 
 void MultiCameraSession::stepAllPlayers(int count) {
+    if (clock_->stepPending()) {
+        queuedSteps_ += count;
+        return;
+    }
     for (auto& [camera, player] : players_)
         if (player->currentItem())
             player->stepByCount(count);
@@ -277,6 +287,21 @@ void MultiCameraSession::videoScrubbed(double fraction) {
         exactScrubTimer_.stop();
         clock_->seek(scrubTarget_);
     }
+}
+
+void MultiCameraSession::beginScrubPreview() {
+    if (!previewReturn_)
+        previewReturn_ = clock_->time();
+}
+
+void MultiCameraSession::endScrubPreview(bool keepScrubbedPlace) {
+    const std::optional<MediaTime> back = std::exchange(previewReturn_, std::nullopt);
+    if (keepScrubbedPlace || !back)
+        return;
+    // Exactly where it was: the same time shows the same frame, and no exact seek to the hovered
+    // place follows.
+    exactScrubTimer_.stop();
+    clock_->seek(*back);
 }
 
 void MultiCameraSession::playerItemDidPlayToEnd(media::PlayerItem* item) {

@@ -59,12 +59,18 @@ public:
     void setPlaybackRateValue(float rate) { playbackRate_ = rate; }
 
     void seekAllPlayers(double seconds);
+    // Steps asked for while one is being worked out (key repeat) add up and follow it, each from the
+    // frame the one before reached: none is lost.
     void stepAllPlayers(int count);
     // Seeks to the moment of the event; `sentryTime` comes from the controls and is none until known.
     void jumpToSentryEvent(std::optional<double> sentryTime);
     // A fraction 0..1 of the video from the scrubber or the slider: every camera goes to the same
     // moment, that fraction of the longest camera.
     void videoScrubbed(double fraction);
+    // A hover over the strip previews: it starts here (remembering the clock's time) and ends with
+    // the playhead kept where the hover took it (a click) or put back, to the frame, where it was.
+    void beginScrubPreview();
+    void endScrubPreview(bool keepScrubbedPlace);
 
     // Session state, as the views, controls, scrubber and export read it.
     const std::map<Camera, media::Composition>& compositions() const { return compositions_; }
@@ -141,7 +147,9 @@ private:
     // Scrubbing shows keyframes while the pointer moves, and the exact frame once it rests this long.
     QTimer exactScrubTimer_;
     media::MediaTime scrubTarget_;
-    CompositionLoader loader_; // last: its threads are joined before the rest goes
+    std::optional<media::MediaTime> previewReturn_; // where a hover preview found the clock
+    int queuedSteps_ = 0;                           // frames to step once the pending step is decided
+    CompositionLoader loader_;                      // last: its threads are joined before the rest goes
 };
 
 // "front", "left", "right", "back", "left_pillar", "right_pillar" (the views' identifiers).

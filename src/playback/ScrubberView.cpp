@@ -126,6 +126,7 @@ void ScrubberView::mouseMoveEvent(QMouseEvent* event) {
     if (!delegate || !delegate->videoLoaded())
         return;
     setScrubbing(true);
+    delegate->beginScrubPreview();
     if (showPlayerControls)
         showPlayerControls();
     scrubX_ = event->position().x();
@@ -160,11 +161,12 @@ void ScrubberView::enterEvent(QEnterEvent* event) {
 }
 
 void ScrubberView::leaveEvent(QEvent* event) {
-    // Hover scrubbing ends with the pointer leaving the strip: the pause state it found comes back,
-    // after the last pending seek.
+    // Hover scrubbing ends with the pointer leaving the strip: without a click the playhead goes back
+    // where the hover found it, then the pause state it found comes back.
     scrubTimer_.stop();
-    if (scrubPending_)
-        seekToScrubX();
+    scrubPending_ = false;
+    if (delegate)
+        delegate->endScrubPreview(false);
     setScrubbing(false);
     if (scheduleHidePlayerControls)
         scheduleHidePlayerControls();
@@ -178,6 +180,13 @@ void ScrubberView::mousePressEvent(QMouseEvent* event) {
     }
     // Alt is the usual marking modifier; Shift as well, since window managers often take Alt-clicks.
     const bool deselect = event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier);
+    // A click keeps the playhead where the hover took it: at the click.
+    if (scrubbing() && delegate) {
+        scrubTimer_.stop();
+        scrubX_ = event->position().x();
+        seekToScrubX();
+        delegate->endScrubPreview(true);
+    }
     markSelectionPoint(deselect, secondsForX(event->position().x()));
     event->accept();
 }

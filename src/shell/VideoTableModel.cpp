@@ -4,6 +4,8 @@
 #include "shell/FlagValueTransformer.h"
 #include "shell/ListIcons.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -158,8 +160,18 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
         // The title's decoration, with its own tool tip, is the place for a mark on the whole row.
         if (role == Qt::DisplayRole)
             return row.title;
-        if (role == Qt::ToolTipRole)
-            return plainToolTip(row.title);
+        // A video with damaged or missing camera files is marked, the tooltip saying which.
+        if (role == Qt::DecorationRole || role == Qt::ToolTipRole) {
+            const QString& damaged = damagedFiles_.textFor(rowAt(index.row()));
+            if (role == Qt::DecorationRole)
+                return damaged.isEmpty() ? QVariant()
+                                         : QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            if (damaged.isEmpty())
+                return plainToolTip(row.title);
+            return QStringLiteral("<qt>%1<br><br>%2</qt>")
+                .arg(row.title.toHtmlEscaped(),
+                     damaged.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+        }
         break;
     case eventIconColumn:
         if (role == Qt::DecorationRole)

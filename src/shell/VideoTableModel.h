@@ -8,6 +8,7 @@
 // that will do (rows changed in place, rows removed, rows added, rows moved), so the view's
 // selection, current row and scroll position follow the rows instead of being reset.
 
+#include "library/FootageDamage.h"
 #include "library/VideoListController.h"
 
 #include <QAbstractTableModel>
@@ -33,6 +34,7 @@ public:
     const TableRowPtr& rowAt(int row) const { return rows_.at(row); }
 
 private:
+    mutable DamagedFilesCache damagedFiles_;
     void syncWithContent();
     void removeRowsMissingFrom(const std::vector<TableRowPtr>& next);
     void appendRowsNewIn(const std::vector<TableRowPtr>& next);

@@ -19,6 +19,9 @@ bool canBeGrabbed(const QRect& window, const QList<QRect>& screens) {
     });
 }
 
+// Left for the title bar and borders a window manager adds around the window's own size.
+constexpr QSize frameAllowance(16, 48);
+
 qint64 area(const QRect& rect) {
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
@@ -34,6 +37,13 @@ QRect keepOnScreen(const QRect& saved, const QList<QRect>& screens) {
     const int x = std::clamp(saved.x(), target.left(), target.left() + target.width() - size.width());
     const int y = std::clamp(saved.y(), target.top(), target.top() + target.height() - size.height());
     return {QPoint(x, y), size};
+}
+
+QSize firstWindowSize(QSize designed, QSize smallest, const QRect& screen) {
+    if (screen.isEmpty())
+        return designed;
+    const QSize room = (screen.size() - frameAllowance).expandedTo(QSize(1, 1));
+    return designed.boundedTo(room).expandedTo(smallest.boundedTo(room));
 }
 
 } // namespace camdeck

@@ -53,6 +53,10 @@ WindowStateKeeper::WindowStateKeeper(QMainWindow* window, QSplitter* splitter, Q
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(settleMSecs);
     connect(&saveTimer_, &QTimer::timeout, this, &WindowStateKeeper::save);
+    // Until a saved geometry says otherwise, the first window fits the screen it opens on.
+    if (const QScreen* screen = window->screen())
+        window->resize(
+            firstWindowSize(window->size(), window->minimumSizeHint(), screen->availableGeometry()));
     window->installEventFilter(this);
     connect(splitter, &QSplitter::splitterMoved, this, &WindowStateKeeper::scheduleSave);
     connect(columns, &QHeaderView::sectionResized, this, &WindowStateKeeper::scheduleSave);

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map's tile arithmetic and the map view's tiles and pins, with tiles from a fake source.
 #include "map/MapPopover.h"
+#include "map/MapTrackView.h"
 #include "map/MapView.h"
 #include "map/TileMath.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -144,6 +148,59 @@ TEST(MapPopover, KeepsEarlierPinsAndOpensTheNewestCallout) {
     EXPECT_FALSE(popover.showMapPopover(0, row(1, 1, "A", ""), &button));
     EXPECT_FALSE(popover.showMapPopover(1, nullptr, &button));
     EXPECT_EQ(popover.mapView()->annotationViews().size(), 2u);
+}
+
+// Driving along a track: the coordinates follow the playback position, not the map's centre.
+TEST(MapPopover, TheCoordinatesFollowThePlaybackPosition) {
+    MapPopover popover;
+    popover.mapView()->setTileFetcher(std::make_shared<FakeTileFetcher>());
+    QWidget button;
+    popover.setTelemetryTrack({{0, 52.50000, 13.40000}, {10, 52.51000, 13.42000}, {20, 52.52000, 13.44000}});
+    const auto row = std::make_shared<TableRow>(false, "/f", "t", QDateTime::currentDateTime(), false, "",
+                                                "Saved Clips", nullptr);
+    ASSERT_TRUE(popover.showMapPopover(1, row, &button));
+    EXPECT_EQ(popover.coordinatesLabel()->text(), "52.50000, 13.40000");
+    popover.trackView()->setPlaybackSeconds(12.5);
+    EXPECT_EQ(popover.coordinatesLabel()->text(), "52.51000, 13.42000");
+    popover.trackView()->setPlaybackSeconds(25);
+    EXPECT_EQ(popover.coordinatesLabel()->text(), "52.52000, 13.44000");
+}
+
+// Open over a window: the keys reach the window (Space for the player), a click outside closes the
+// popover and still does what it would have done, and Esc closes it. Events go through the window
+// system's path, where a grabbing popup would take them.
+TEST(MapPopover, TakesNeitherTheKeysNorTheClickThatClosesIt) {
+    QWidget window;
+    window.resize(600, 400);
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 200, 30);
+    auto* other = new QPushButton("Other", &window);
+    other->setGeometry(10, 300, 100, 30);
+    auto* mapButton = new QPushButton("Map", &window);
+    mapButton->setGeometry(300, 10, 60, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    edit->setFocus();
+    MapPopover popover(&window);
+    popover.mapView()->setTileFetcher(std::make_shared<FakeTileFetcher>());
+    auto event = std::make_shared<SentryEvent>(QDateTime::currentDateTime(), "Berlin", 52.5, 13.4, "");
+    const auto row = std::make_shared<TableRow>(false, "/f", "t", QDateTime::currentDateTime(), false, "",
+                                                "Saved Clips", event);
+    ASSERT_TRUE(popover.showMapPopover(1, row, mapButton));
+    EXPECT_EQ(popover.coordinatesLabel()->text(), "52.50000, 13.40000");
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(edit->text(), " ");
+    EXPECT_TRUE(popover.isVisible());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(popover.isVisible());
+
+    ASSERT_TRUE(popover.showMapPopover(1, row, mapButton));
+    QSignalSpy clicked(other, &QPushButton::clicked);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, other->geometry().center());
+    EXPECT_FALSE(popover.isVisible());
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 } // namespace

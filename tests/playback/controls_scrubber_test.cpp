@@ -215,5 +215,36 @@ TEST(ScrubberView, HoverPausesSeeksToTheLatestPlaceAndLeavingRestoresPlayback) {
     EXPECT_FALSE(rig.session.paused());
 }
 
+// Paused mid-frame, the pointer sweeps across the strip and leaves without a click (on its way to the
+// rate slider): the clock is back at the very time it had and the same frame is up. With a click on the
+// way, the playhead stays at the click.
+TEST(ScrubberView, LeavingAHoverWithoutAClickPutsThePlayheadBackToTheFrame) {
+    LoadedRig rig(recentLikeRow());
+    const media::Player* front = rig.session.player(Camera::front);
+    rig.session.setPaused(true);
+    rig.session.seekAllPlayers(2.345);
+    const media::MediaTime before = rig.session.clock()->time();
+    ASSERT_TRUE(waitUntil([&] { return front->currentFrame().covers(before); }));
+    const media::MediaTime frameBefore = front->currentFrame().time;
+
+    for (const int x : {100, 300, 500, 700})
+        QTest::mouseMove(rig.scrubber, QPoint(x, 50));
+    ASSERT_TRUE(waitUntil([&] { return rig.session.clock()->time() < media::MediaTime(2, 1); }));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(rig.scrubber, &leave);
+    EXPECT_EQ(rig.session.clock()->time(), before);
+    EXPECT_TRUE(rig.session.paused());
+    ASSERT_TRUE(waitUntil([&] { return front->currentFrame().time == frameBefore; }));
+    // No exact seek to the hovered place comes after.
+    QTest::qWait(300);
+    EXPECT_EQ(rig.session.clock()->time(), before);
+    EXPECT_EQ(front->currentFrame().time, frameBefore);
+
+    QTest::mouseMove(rig.scrubber, QPoint(200, 50));
+    QTest::mouseClick(rig.scrubber, Qt::LeftButton, {}, QPoint(250, 50));
+    QApplication::sendEvent(rig.scrubber, &leave);
+    EXPECT_NEAR(rig.session.clock()->time().seconds(), rig.scrubber->secondsForX(250), 0.01);
+}
+
 } // namespace
 } // namespace camdeck

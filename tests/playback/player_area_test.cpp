@@ -5,6 +5,7 @@
 #include "make-footage/TeslaCamTree.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,6 +172,87 @@ TEST(PlayerArea, DamagedFilesShowACardWithTheirNameNotBlack) {
     // The card is what the view paints: not black.
     const QImage shown = rig.views[Camera::left]->grab().toImage();
     EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 10), QColor(Qt::black));
+}
+
+// Paused at `seconds`, once every shown camera has its picture (or its empty stretch) of that moment.
+bool settleAt(PlayerRig& rig, double seconds) {
+    rig.session.setPaused(true);
+    rig.session.seekAllPlayers(seconds);
+    return waitUntil([&] {
+        for (const auto& [camera, view] : rig.views) {
+            const media::Player* player = view->player();
+            if (view->isHidden() || !player || !player->currentItem())
+                continue;
+            const media::MediaTime end = player->currentItem()->duration();
+            const media::MediaTime at = min(player->currentTime(), end - media::MediaTime(1, 1'000'000));
+            if (!player->currentFrame().covers(at))
+                return false;
+        }
+        return true;
+    });
+}
+
+// The last minute of a drive with an empty back file and no left file at all, and a right file cut off
+// in the first minute: each of those tiles shows its card for exactly the stretch its file leaves
+// without pictures, up to the end of the video, and its picture everywhere else; never the picture of
+// another minute.
+TEST(PlayerArea, ACardShowsForExactlyTheStretchAFileLeavesWithoutPictures) {
+    testing::MinuteLengths last = allCameras(2);
+    last.erase(footage::kLeftCamera);
+    const TableRowPtr row = eventRow("damaged-last-minute", {allCameras(2), last});
+    const auto path = [&](int minute, const QString& camera) {
+        return footage::cameraFilePath(row->url, testing::eventStart().addSecs(60 * minute),
+                                       footage::StampStyle::seconds, camera);
+    };
+    static const bool damagedOnce = QFile::resize(path(1, footage::kBackCamera), 0) &&
+                                    footage::cutOffFile(path(0, footage::kRightCamera));
+    ASSERT_TRUE(damagedOnce);
+    const QString emptyBack = QFileInfo(path(1, footage::kBackCamera)).fileName();
+    const QString missingLeft = QFileInfo(path(1, footage::kLeftCamera)).fileName();
+    const QString cutRight = QFileInfo(path(0, footage::kRightCamera)).fileName();
+
+    PlayerRig rig;
+    rig.session.currentRow = row;
+    ASSERT_TRUE(testing::loadVideo(rig.session, true));
+    const std::vector<DamagedFile>& right = rig.session.damagedFiles(Camera::right);
+    ASSERT_EQ(right.size(), 1u);
+    const double cut = right.front().range.start.seconds();
+    EXPECT_GT(cut, 0.5);
+    EXPECT_LT(cut, 1.9);
+    EXPECT_NEAR(right.front().range.end().seconds(), 2.0, 0.03);
+
+    struct Moment {
+        double seconds;
+        std::optional<QString> back, left, right;
+    };
+    const std::vector<Moment> moments{
+        {0.3, {}, {}, {}},
+        {cut - 0.05, {}, {}, {}},
+        {cut + 0.01, {}, {}, cutRight},
+        {3.0, emptyBack, missingLeft, {}},
+        {4.0, emptyBack, missingLeft, {}}, // the end of the video
+        {1.0, {}, {}, {}},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.seconds);
+        ASSERT_TRUE(settleAt(rig, moment.seconds));
+        EXPECT_EQ(rig.views[Camera::back]->damagedFileShown(), moment.back);
+        EXPECT_EQ(rig.views[Camera::left]->damagedFileShown(), moment.left);
+        EXPECT_EQ(rig.views[Camera::right]->damagedFileShown(), moment.right);
+        EXPECT_FALSE(rig.views[Camera::front]->damagedFileShown());
+        // The tiles without a card show the picture of this minute.
+        const std::int64_t minute = moment.seconds < 2 ? 0 : 1;
+        for (const Camera camera : {Camera::front, Camera::back, Camera::left, Camera::right}) {
+            if (rig.views[camera]->damagedFileShown())
+                continue;
+            const QImage& image = rig.views[camera]->player()->currentFrame().image;
+            ASSERT_FALSE(image.isNull()) << rawValue(camera);
+            EXPECT_EQ(footage::decodeFrameIndex(image) / 1000, minute) << rawValue(camera);
+        }
+    }
+    // The missing file's card says so.
+    EXPECT_TRUE(rig.session.damagedFiles(Camera::left).front().missing);
+    EXPECT_FALSE(rig.session.damagedFiles(Camera::back).front().missing);
 }
 
 TEST(PlayerArea, ClicksInTheBandsBesideTheTilesReachNoCameraAndClicksWithoutAVideoAreIgnored) {

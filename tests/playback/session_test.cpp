@@ -56,7 +56,7 @@ TEST(CameraCompositions, EachMinuteStartsInEveryTrackAfterThePreviousMinutesLong
 }
 
 // Power was lost before the second minute's front index was written: its frames play, read with the
-// first minute's parameter sets, and the rest of its minute is an empty stretch, not a damaged card.
+// first minute's parameter sets, and the rest of its minute is a damaged stretch, up to the slot's end.
 TEST(CameraCompositions, AFileCutOffBeforeItsIndexHoldsTheFramesWrittenBeforeTheCut) {
     const TableRowPtr row = eventRow("cut-off", {allCameras(2, false), allCameras(2, false)});
     const QString cut = footage::cameraFilePath(row->url, eventStart().addSecs(60),
@@ -65,14 +65,21 @@ TEST(CameraCompositions, AFileCutOffBeforeItsIndexHoldsTheFramesWrittenBeforeThe
     ASSERT_TRUE(cutOnce);
     const auto built = buildCameraCompositions(*row);
     ASSERT_TRUE(built);
-    EXPECT_FALSE(built->damagedFiles.contains(Camera::front));
     const auto& front = built->compositions.at(Camera::front).tracks().front();
     const media::CompositionSegment* second = front.segmentAt(MediaTime(20500, 10000));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->sourcePath, cut.toStdString());
     EXPECT_FALSE(second->parameterSetSource.empty());
     EXPECT_GT(second->targetRange.duration.seconds(), 0.5);
-    EXPECT_LT(front.timeRange().end().seconds(), 3.9); // the minute's other cameras go on to 4 s
+    EXPECT_LT(second->targetRange.end().seconds(), 3.9); // the minute's other cameras go on to 4 s
+    // From the cut to the end of the minute: damaged, and the track reaches there.
+    ASSERT_EQ(built->damagedFiles.at(Camera::front).size(), 1u);
+    const DamagedFile& damaged = built->damagedFiles.at(Camera::front).front();
+    EXPECT_EQ(damaged.range.start, second->targetRange.end());
+    EXPECT_NEAR(damaged.range.end().seconds(), 4.0, 0.03);
+    EXPECT_FALSE(damaged.missing);
+    EXPECT_EQ(front.timeRange().end(), damaged.range.end());
+    EXPECT_TRUE(front.segmentAt(damaged.range.start)->isEmpty());
 }
 
 TEST(CameraCompositions, WithoutBackFilesTheBackTrackStaysEmpty) {
@@ -346,6 +353,36 @@ TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {
     // One frame, once for the shared clock, not once per camera.
     for (const auto& [camera, index] : shownIndices())
         EXPECT_EQ(index, before.at(camera) + 1) << rawValue(camera);
+}
+
+// Key repeat: steps come faster than the cameras work them out. Each goes from where the one before
+// it ended, so twelve presses go back twelve frames, across a keyframe, and no step is lost.
+TEST(MultiCameraSession, StepsAskedWhileOneIsWorkedOutAddUp) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    EXPECT_TRUE(testing::loadVideo(session, true));
+    session.setPaused(true);
+    session.seekAllPlayers(1.12); // frame 40; a keyframe every 36 frames
+    const auto allShow = [&](std::int64_t index) {
+        return waitUntil([&] {
+            for (const Camera camera : classicCameras) {
+                const media::Player* player = session.player(camera);
+                if (!player->currentFrame().covers(session.clock()->time()) ||
+                    footage::decodeFrameIndex(player->currentFrame().image) != index)
+                    return false;
+            }
+            return true;
+        });
+    };
+    ASSERT_TRUE(allShow(40));
+    for (int i = 0; i < 12; ++i) {
+        session.stepAllPlayers(-1);
+        QCoreApplication::processEvents(); // the next press comes before the step is decided
+    }
+    EXPECT_TRUE(allShow(28));
+    session.stepAllPlayers(2);
+    session.stepAllPlayers(1);
+    EXPECT_TRUE(allShow(31));
 }
 
 TEST(MultiCameraSession, AVideoThatCannotBeReadLeavesThePlayingOneAsItWas) {

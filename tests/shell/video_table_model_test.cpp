@@ -9,8 +9,12 @@
 #include "shell/VideoTableModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -117,6 +121,47 @@ TEST_F(VideoTableModelTest, ANewSetOfRowsResetsTheModel) {
     list.setContent({makeRow("Saved Clips", at(9, 9))});
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(held(), list.content());
+}
+
+// An event whose second minute has an empty back file carries the damaged marker on its title, the
+// tooltip naming camera and minute; a whole one carries none. Only the files' box headers are read,
+// so a few bytes stand for each file.
+TEST(VideoTableModelDamage, ARowWithDamagedFilesIsMarkedAndItsTooltipSaysWhich) {
+    QTemporaryDir dir;
+    QByteArray whole(8, '\0');
+    whole[3] = 8;
+    whole.replace(4, 4, "ftyp");
+    QByteArray moov = whole;
+    moov.replace(4, 4, "moov");
+    whole += moov;
+    const auto eventFolder = [&](const QString& name, bool damaged) {
+        const QString folder = dir.filePath("SavedClips/" + name);
+        QDir().mkpath(folder);
+        for (const QString& minute :
+             {QStringLiteral("2021-05-01_10-15-00"), QStringLiteral("2021-05-01_10-16-00")})
+            for (const Camera camera : classicCameras) {
+                QFile file(folder + "/" + minute + cameraSuffix(camera));
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                if (!(damaged && camera == Camera::back && minute.endsWith("16-00")))
+                    file.write(whole);
+            }
+        return std::make_shared<TableRow>(false, folder, name, at(1, 10), false, "", "Saved Clips", nullptr);
+    };
+    const TableRowPtr damaged = eventFolder("2021-05-01_10-17-00", true);
+    const TableRowPtr whole_ = eventFolder("2021-05-02_10-17-00", false);
+    VideoListController list;
+    list.setContent({damaged, whole_});
+    VideoTableModel model{list};
+    const auto data = [&](const TableRowPtr& row, int role) {
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (model.rowAt(i) == row)
+                return model.data(model.index(i, VideoTableModel::titleColumn), role);
+        return QVariant();
+    };
+    EXPECT_FALSE(data(damaged, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(data(damaged, Qt::ToolTipRole).toString().contains("back: 10:16 (empty)"));
+    EXPECT_FALSE(data(whole_, Qt::DecorationRole).isValid());
+    EXPECT_FALSE(data(whole_, Qt::ToolTipRole).toString().contains("Damaged"));
 }
 
 } // namespace

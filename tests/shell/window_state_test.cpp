@@ -50,7 +50,47 @@ TEST(WindowPlacement, KeepsAGrabbableWindowAndBringsBackALostOne) {
         EXPECT_EQ(keepOnScreen(c.saved, c.screens), c.expected) << c.name;
 }
 
+// A 1920 x 1080 screen with a 32 px panel, at scale factors 1 and 2 (logical pixels), and a small one.
+TEST(WindowPlacement, TheFirstWindowFitsTheScreenItOpensOn) {
+    const QSize designed(1280, 820), smallest(700, 480);
+    struct Case {
+        const char* name;
+        QRect screen;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"full HD", {0, 32, 1920, 1048}, designed},
+        {"full HD at scale 2", {0, 16, 960, 524}, {944, 476}},
+        {"smaller than what the window needs", {0, 0, 640, 400}, {624, 352}},
+        {"a laptop", {0, 0, 1366, 736}, {1280, 688}},
+        {"no screen known", {}, designed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size = firstWindowSize(designed, smallest, c.screen);
+        EXPECT_EQ(size, c.expected);
+        if (!c.screen.isEmpty()) {
+            EXPECT_LE(size.width(), c.screen.width());
+            EXPECT_LE(size.height(), c.screen.height());
+        }
+    }
+}
+
 using WindowStateTest = testing::WindowTest;
+
+// The offscreen platform's screen (800 x 600) is smaller than the window's designed 1280 x 820, as a
+// full HD screen at scale factor 2 is: the first window fits it, controls included.
+TEST_F(WindowStateTest, TheFirstWindowFitsTheScreen) {
+    AppServices services;
+    services.mountInfoPath = QStringLiteral("/nonexistent/mountinfo");
+    services.sysClassBlock = QStringLiteral("/nonexistent/sys");
+    Application app(services);
+    const QRect screen = app.window()->screen()->availableGeometry();
+    ASSERT_LT(screen.width(), 1280);
+    EXPECT_LE(app.window()->width(), screen.width());
+    EXPECT_LE(app.window()->height(), screen.height());
+    EXPECT_GT(app.window()->width(), screen.width() / 2);
+}
 
 TEST_F(WindowStateTest, TheWindowComesBackWithItsSizePlaceSplitAndColumns) {
     Application& first = launch();

@@ -11,6 +11,7 @@
 #include "playback/ScrubberView.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
+#include "shell/SegmentedControl.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 #include "shell/WindowPlaybackSession.h"
@@ -165,6 +166,48 @@ TEST_F(PlaybackWindowTest, TheEndOfTheVideoPausesAllAndDeselectingEmptiesThePlay
     EXPECT_TRUE(views().scrubberView->blackCanvas());
     EXPECT_TRUE(views().scrubberView->selectedRanges().empty());
     EXPECT_EQ(views().playerViews.at(Camera::front)->player()->currentItem(), nullptr);
+}
+
+// At the end of the video every camera shows the same, last frame, whatever it showed on the way; the
+// list switching between Day and All Videos keeps those pictures; comma and Left step back from there;
+// and a seek to the very end (a Sentry event's moment at the end) shows the last frame, not the old one.
+TEST_F(PlaybackWindowTest, AtTheEndEveryCameraShowsTheLastFrameAndTheKeysStillStep) {
+    const auto allShow = [&](std::int64_t index) {
+        return waitUntil([&] {
+            for (const Camera camera : classicCameras)
+                if (shownIndex(camera) != index)
+                    return false;
+            return true;
+        });
+    };
+    const double total = session().totalSeconds().value();
+    // The files hold frames 0 to n - 1 at 36 per second.
+    const std::int64_t last = std::llround(total * 36) - 1;
+    session().applyPlaybackRate(2);
+    session().seekAllPlayers(total - 0.5);
+    ASSERT_TRUE(waitUntil([&] { return session().paused(); }));
+    EXPECT_TRUE(allShow(last));
+
+    auto* show = app_->window()->findChild<SegmentedControl*>("showSegmentedControl");
+    ASSERT_NE(show, nullptr);
+    for (const int segment : {1, 0}) {
+        show->clickSegment(segment);
+        ASSERT_TRUE(waitUntil([&] { return !session().isLoading(); }));
+        EXPECT_TRUE(session().videoLoaded());
+        EXPECT_TRUE(allShow(last)) << segment;
+    }
+    session().setPaused(true);
+    session().seekAllPlayers(total);
+    ASSERT_TRUE(allShow(last));
+    QTest::keyClick(app_->window(), Qt::Key_Comma);
+    EXPECT_TRUE(allShow(last - 1));
+    QTest::keyClick(app_->window(), Qt::Key_Left);
+    EXPECT_TRUE(allShow(last - 2));
+
+    session().seekAllPlayers(0.2);
+    ASSERT_TRUE(allShow(7));
+    session().seekAllPlayers(total);
+    EXPECT_TRUE(allShow(last));
 }
 
 } // namespace
