@@ -120,5 +120,5 @@ format-check:
 LUPDATE := /usr/lib/qt6/bin/lupdate
 
 translations: deps
-	@$(LUPDATE) -no-obsolete -locations none src resources/ui resources/calendar \
+	@$(LUPDATE) -no-obsolete -locations none src resources \
 	  -ts $(wildcard resources/translations/camdeck_*.ts)

@@ -108,7 +108,7 @@ ExportJob jobFor(const Options& options, const std::string& output) {
             {k + 1, LayerTransform::translation(1280.0 * (k % columns), 960.0 * (k / columns))});
     }
     instruction.timeRange = {MediaTime::zero(), job.composition.duration()};
-    job.videoComposition = {{job.preset.width, job.preset.height}, MediaTime(1, 30), {instruction}};
+    job.videoComposition = {{job.preset.width, job.preset.height}, MediaTime(1, 30), {instruction}, {}};
     return job;
 }
 

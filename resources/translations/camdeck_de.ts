@@ -105,6 +105,25 @@
     </message>
 </context>
 <context>
+    <name>FootageDamage</name>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>leer</translation>
+    </message>
+    <message>
+        <source>damaged</source>
+        <translation>beschädigt</translation>
+    </message>
+    <message>
+        <source>Damaged or missing camera files:</source>
+        <translation>Beschädigte oder fehlende Kameradateien:</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Camdeck</source>
@@ -412,6 +431,29 @@
     </message>
 </context>
 <context>
+    <name>camdeck</name>
+    <message>
+        <source>Delete the video “%1”?</source>
+        <translation>Das Video „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>Delete %1 videos?</source>
+        <translation>%1 Videos löschen?</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1 (%2) will be removed from the drive. This cannot be undone.</source>
+        <translation>Vom Laufwerk entfernt werden: %1 (%2). Das kann nicht rückgängig gemacht werden.</translation>
+    </message>
+</context>
+<context>
     <name>camdeck::AboutDialog</name>
     <message>
         <source>About Camdeck</source>
@@ -453,6 +495,57 @@
         <source>Camdeck is built on these libraries:</source>
         <translation>Camdeck baut auf diesen Bibliotheken auf:</translation>
     </message>
+    <message>
+        <source>windows, drawing, settings</source>
+        <translation>Fenster, Zeichnen, Einstellungen</translation>
+    </message>
+    <message>
+        <source>reading, decoding and writing video</source>
+        <translation>Video lesen, dekodieren und schreiben</translation>
+    </message>
+    <message>
+        <source>H.264 encoding, through FFmpeg</source>
+        <translation>H.264-Kodierung, über FFmpeg</translation>
+    </message>
+    <message>
+        <source>HEVC encoding, through FFmpeg</source>
+        <translation>HEVC-Kodierung, über FFmpeg</translation>
+    </message>
+    <message>
+        <source>dates, times and calendars</source>
+        <translation>Daten, Uhrzeiten und Kalender</translation>
+    </message>
+    <message>
+        <source>reading and writing the flags stored with the files on the drive</source>
+        <translation>die Markierungen lesen und schreiben, die bei den Dateien auf dem Laufwerk liegen</translation>
+    </message>
+    <message>
+        <source>the car's telemetry</source>
+        <translation>die Telemetrie des Autos</translation>
+    </message>
+    <message>
+        <source>the time zone at the car's position</source>
+        <translation>die Zeitzone am Ort des Autos</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::Application</name>
+    <message>
+        <source>Finishing or undoing an interrupted re-encoding…</source>
+        <translation>Eine unterbrochene Neukodierung wird abgeschlossen oder rückgängig gemacht …</translation>
+    </message>
+    <message>
+        <source>Interrupted Re-encoding</source>
+        <translation>Unterbrochene Neukodierung</translation>
+    </message>
+    <message>
+        <source>A re-encoding that was interrupted has been finished or undone.</source>
+        <translation>Eine unterbrochene Neukodierung wurde abgeschlossen oder rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>%1 re-encodings that were interrupted have been finished or undone.</source>
+        <translation>%1 unterbrochene Neukodierungen wurden abgeschlossen oder rückgängig gemacht.</translation>
+    </message>
 </context>
 <context>
     <name>camdeck::CalendarView</name>
@@ -470,6 +563,44 @@
     <message>
         <source>Install a file manager, such as Files or Dolphin, to show videos in their folder.</source>
         <translation>Installieren Sie einen Dateimanager wie Dateien oder Dolphin, um Videos in ihrem Ordner zu zeigen.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Flagging videos…</source>
+        <translation>Videos werden markiert …</translation>
+    </message>
+    <message>
+        <source>The flag could not be written.</source>
+        <translation>Die Markierung konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>%1 flags could not be written.</source>
+        <translation>%1 Markierungen konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>
+…and %1 more.</source>
+        <translation>
+… und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>Deleting the video…</source>
+        <translation>Das Video wird gelöscht …</translation>
+    </message>
+    <message>
+        <source>Deleting %1 videos…</source>
+        <translation>%1 Videos werden gelöscht …</translation>
+    </message>
+    <message>
+        <source>The video could not be deleted.</source>
+        <translation>Das Video konnte nicht gelöscht werden.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
-//                    [--preset ID] [--overlay] [--telemetry-file gpx|csv] [--verbose]
+//                    [--preset ID] [--layout grid|wide|row] [--size WxH] [--fps 30|source]
+//                    [--speed N] [--overlay] [--telemetry-file gpx|csv] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
 // Exports one video (whole, or its ranges joined back to back) as the window's export does, including
 // the re-encoding and second try after a failed export. Every picture carries the car's telemetry of
@@ -28,8 +29,15 @@ namespace {
 
 const char* const exportUsage =
     "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA]\n"
-    "                          [--range START-END]... [--preset ID] [--overlay]\n"
+    "                          [--range START-END]... [--preset ID] [--layout grid|wide|row]\n"
+    "                          [--size WxH] [--fps 30|source] [--speed N] [--overlay]\n"
     "                          [--telemetry-file gpx|csv] [--verbose]\n"
+    "  --layout: grid (2 x 2, or 3 x 2 with the pillar cameras), wide (the front camera across\n"
+    "          the top, the others in a row below) or row (all side by side)\n"
+    "  --size: WxH, one of the sizes the export panel offers for the video (others are\n"
+    "          refused with the list)\n"
+    "  --fps: 30 frames a second, or every frame as recorded (source, the default)\n"
+    "  --speed: a timelapse N times faster than real time (2 to 120)\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
 
@@ -42,7 +50,11 @@ struct ExportOptions {
     QString preset = QString::fromLatin1(media::defaultExportPresetName.data(),
                                          static_cast<qsizetype>(media::defaultExportPresetName.size()));
     bool verbose = false;
-    bool overlay = false;                                        // date, time and speed burnt into the movie
+    bool overlay = false; // date, time and speed burnt into the movie
+    ExportFrameRate frameRate = ExportFrameRate::source;
+    int speed = 1;
+    ExportLayoutKind layout = ExportLayoutKind::grid;
+    QString size;
     std::optional<telemetry::TelemetryFileFormat> telemetryFile; // a sidecar beside the movie
 };
 
@@ -87,7 +99,9 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
         const bool takesValue =
             argument == QLatin1StringView("--video") || argument == QLatin1StringView("--out") ||
             argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--range") ||
-            argument == QLatin1StringView("--preset") || argument == QLatin1StringView("--telemetry-file");
+            argument == QLatin1StringView("--preset") || argument == QLatin1StringView("--fps") ||
+            argument == QLatin1StringView("--speed") || argument == QLatin1StringView("--layout") ||
+            argument == QLatin1StringView("--size") || argument == QLatin1StringView("--telemetry-file");
         if (takesValue && i + 1 >= arguments.size()) {
             std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", printable(argument).constData());
             return std::nullopt;
@@ -123,6 +137,32 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
                 std::fprintf(stderr, "camdeck-cli export: unknown preset %s (one of: %s)\n",
                              printable(options.preset).constData(),
                              printable(names.join(QStringLiteral(", "))).constData());
+                return std::nullopt;
+            }
+        } else if (argument == QLatin1StringView("--fps")) {
+            const auto rate = exportFrameRateNamed(arguments[++i]);
+            if (!rate) {
+                std::fprintf(stderr, "camdeck-cli export: bad --fps %s (want 30 or source)\n",
+                             qPrintable(arguments[i]));
+                return std::nullopt;
+            }
+            options.frameRate = *rate;
+        } else if (argument == QLatin1StringView("--layout")) {
+            const auto layout = exportLayoutNamed(arguments[++i]);
+            if (!layout) {
+                std::fprintf(stderr, "camdeck-cli export: unknown layout %s (one of: grid, wide, row)\n",
+                             qPrintable(arguments[i]));
+                return std::nullopt;
+            }
+            options.layout = *layout;
+        } else if (argument == QLatin1StringView("--size")) {
+            options.size = arguments[++i];
+        } else if (argument == QLatin1StringView("--speed")) {
+            bool ok = false;
+            options.speed = arguments[++i].toInt(&ok);
+            if (!ok || options.speed < minimumExportSpeed || options.speed > maximumExportSpeed) {
+                std::fprintf(stderr, "camdeck-cli export: bad --speed %s (want %d to %d)\n",
+                             qPrintable(arguments[i]), minimumExportSpeed, maximumExportSpeed);
                 return std::nullopt;
             }
         } else if (argument == QLatin1StringView("--telemetry-file")) {
@@ -219,6 +259,10 @@ int runExportCommand(const QStringList& arguments) {
     state.currentRow = row;
     state.currentlyPlayingVideo = options->camera;
     state.selectedRanges = options->ranges;
+    state.frameRate = options->frameRate;
+    state.speed = options->speed;
+    state.layout = options->layout;
+    state.sizeName = options->size;
     if (options->overlay)
         state.frameOverlay = [](const media::Composition& composition) {
             return telemetry::makeBurnInFrameOverlay(composition, telemetry::speedUnitForLocale(QLocale()));

@@ -160,7 +160,8 @@ ExportComposer::makeExportInstruction(Camera exportCamera, media::MediaTime dura
         instruction.layerInstructions.push_back(
             {track->trackID(),
              exportLayerTransform(camera, exportCamera, state_.hasBackVideo, state_.backCameraVersion,
-                                  track->naturalSize(), cameraArrangement(state_.hasPillarVideo))});
+                                  track->naturalSize(), cameraArrangement(state_.hasPillarVideo),
+                                  state_.layout)});
     }
     return instruction;
 }
@@ -209,11 +210,19 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
     instruction.backgroundColor = {0, 0, 0, 1};
 
     ExportMovie result{std::move(movie.composition), {}};
-    result.videoComposition.renderSize =
-        exportCanvasSize(exportCamera, cameraArrangement(state_.hasPillarVideo));
+    result.videoComposition.renderSize = exportCanvasSize(
+        exportCamera, cameraArrangement(state_.hasPillarVideo), state_.layout, state_.hasBackVideo);
     result.videoComposition.frameDuration = media::MediaTime(1, 30);
     result.videoComposition.instructions = {instruction};
     removeEmptyTracks(*result.composition);
+    std::vector<int> reference; // the camera whose pictures set the frames, then the others
+    for (Camera camera : trackOrder) {
+        if (const auto track = movie.trackMap.find(camera); track != movie.trackMap.end()) {
+            reference.push_back(track->second->trackID());
+        }
+    }
+    result.videoComposition.schedule =
+        exportFrameSchedule(*result.composition, reference, state_.frameRate, state_.speed);
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "export/ExportController.h"
 
 #include "export/ExportLog.h"
+#include "export/ExportSizes.h"
 #include "media/ExportSession.h"
 #include "platform/Settings.h"
 #include "telemetry/ExportTelemetry.h"
@@ -9,7 +10,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace camdeck {
@@ -122,10 +125,40 @@ bool ExportController::startExport() {
         }
         return false;
     }
+    // The sizes depend on the canvas, which the footage decides (four or six cameras, a back camera).
+    const media::VideoSize canvas = movie->videoComposition.renderSize;
+    const std::vector<ExportSizeChoice> sizes = exportSizeChoices(
+        canvas, state_.currentlyPlayingVideo == Camera::all ? state_.layout : ExportLayoutKind::grid);
+    const std::optional<ExportSizeChoice> size = state_.sizeName.isEmpty()
+                                                     ? exportSizeNamed(sizes, presetName_)
+                                                     : exportSizeOfSize(sizes, state_.sizeName);
+    // A preset that names no size choice (tests' unknown ones) goes to the session as it is.
+    const std::string presetName = size ? size->presetName.toStdString() : presetName_.toStdString();
+    if (!size && !state_.sizeName.isEmpty()) {
+        QStringList offered;
+        for (const ExportSizeChoice& choice : sizes)
+            if (!choice.hevc)
+                offered << choice.sizeName();
+        exporterTimer_.stop();
+        if (callbacks_.endProgressSheet)
+            callbacks_.endProgressSheet();
+        if (callbacks_.exportEnded)
+            callbacks_.exportEnded(ExportOutcome::failed,
+                                   QStringLiteral("this video is not exported at %1 (its sizes: %2)")
+                                       .arg(state_.sizeName, offered.join(QStringLiteral(", "))));
+        return false;
+    }
     std::shared_ptr<media::ExportSession> session =
-        sessionFactory_ ? sessionFactory_(std::move(*movie->composition), presetName_.toStdString())
-                        : std::make_shared<media::ExportSession>(std::move(*movie->composition),
-                                                                 presetName_.toStdString());
+        sessionFactory_ ? sessionFactory_(std::move(*movie->composition), presetName)
+                        : std::make_shared<media::ExportSession>(std::move(*movie->composition), presetName);
+    if (size) {
+        session->setOutputSize(size->size);
+        // Another shape than the canvas's (16:9): the canvas fitted inside, black bars around it.
+        const double shape =
+            double(size->size.width) * canvas.height / (double(size->size.height) * canvas.width);
+        if (std::abs(shape - 1) > 0.01)
+            movie->videoComposition = fittedInto(std::move(movie->videoComposition), size->size);
+    }
     session->setVideoComposition(std::move(movie->videoComposition));
     session->setOutputPath(exportingTo_->toStdString());
     if (state_.frameOverlay)

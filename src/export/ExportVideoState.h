@@ -4,6 +4,8 @@
 // current row, the zoomed camera, the back-camera facts, the time scale of the timeline and the
 // scrubber's selection. The window's playback session and the command line each fill one in.
 
+#include "export/ExportFrameRate.h"
+#include "export/ExportLayout.h"
 #include "export/ExportTimeline.h"
 #include "library/BackCameraVersion.h"
 #include "library/Camera.h"
@@ -32,6 +34,10 @@ struct ExportVideoState {
     bool transcodingForExport = false;                       // read the "-transcoded" siblings instead
     std::vector<SecondsRange> selectedRanges; // the scrubber's, in its order; empty: whole video
     std::optional<media::MediaTime> scrubberDuration;
+    ExportFrameRate frameRate = ExportFrameRate::thirty; // the window and the command line choose
+    int speed = 1;                                       // a timelapse: 2 to 120 times real time
+    ExportLayoutKind layout = ExportLayoutKind::grid;    // of an export of every camera
+    QString sizeName; // "WxH" among the sizes offered for the video; empty: the preset's size
     // Makes what is drawn over every output picture of this export's composition (the burn-in of
     // date, time and speed); empty: nothing is drawn.
     std::function<media::FrameOverlay(const media::Composition&)> frameOverlay;

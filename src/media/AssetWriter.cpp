@@ -20,6 +20,7 @@ namespace camdeck::media {
 struct AssetWriter::QueuedFrame {
     FramePtr frame;
     std::vector<std::uint8_t> userData;
+    std::int64_t duration = 0; // in the codec's time base; 0: not given
 };
 
 struct AssetWriter::Encoder {
@@ -258,8 +259,8 @@ void AssetWriter::feedLoop(Executor executor, std::function<void()> block) {
     }
 }
 
-bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime,
-                         std::vector<std::uint8_t> userData) {
+bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, std::vector<std::uint8_t> userData,
+                         MediaTime duration) {
     if (!frame || !presentationTime.isValid() || !waitUntilReadyForMoreMediaData()) {
         return false;
     }
@@ -308,7 +309,9 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime,
         }
         e.lastPts = pts;
         queued->pts = pts;
-        queue_.push_back(QueuedFrame{std::move(queued), std::move(userData)});
+        const std::int64_t ticks =
+            duration.isValid() && duration.value > 0 ? duration.convertScale(settings_.timeScale).value : 0;
+        queue_.push_back(QueuedFrame{std::move(queued), std::move(userData), ticks});
     }
     changed_.notify_all();
     return true;
@@ -405,12 +408,15 @@ namespace {
 // The user data of the frames in the encoder, by their timestamps (unique: they rise strictly). The
 // encoder hands its pictures out in coding order, so each packet finds its own by its timestamp.
 using PendingUserData = std::map<std::int64_t, std::vector<std::uint8_t>>;
+// The same for the frames' durations: the encoder does not carry them over, and the movie's last frame
+// needs its own.
+using PendingDurations = std::map<std::int64_t, std::int64_t>;
 
 // Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
 // written range, with its frame's user data.
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
                  const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets,
-                 VideoCodec videoCodec, PendingUserData& userData) {
+                 VideoCodec videoCodec, PendingUserData& userData, PendingDurations& durations) {
     int result = avcodec_send_frame(&codec, frame);
     if (result < 0) {
         return result;
@@ -420,6 +426,10 @@ int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
         if (const auto found = userData.find(packet.pts); found != userData.end()) {
             data = std::move(found->second);
             userData.erase(found);
+        }
+        if (const auto found = durations.find(packet.pts); found != durations.end()) {
+            packet.duration = found->second;
+            durations.erase(found);
         }
         if (packet.pts < firstPts || packet.pts >= endPts) {
             av_packet_unref(&packet);
@@ -455,9 +465,10 @@ void AssetWriter::encodeLoop() {
     std::int64_t firstPts = std::numeric_limits<std::int64_t>::min();
     std::int64_t endPts = std::numeric_limits<std::int64_t>::max();
     PendingUserData userData;
+    PendingDurations durations;
     const auto encode = [&](const AVFrame* frame) {
         return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets,
-                            settings_.codec, userData);
+                            settings_.codec, userData, durations);
     };
     for (;;) {
         FramePtr frame;
@@ -475,6 +486,8 @@ void AssetWriter::encodeLoop() {
             frame = std::move(queue_.front().frame);
             if (!queue_.front().userData.empty())
                 userData[frame->pts] = std::move(queue_.front().userData);
+            if (queue_.front().duration > 0)
+                durations[frame->pts] = queue_.front().duration;
             queue_.pop_front();
             firstPts = e.firstWrittenPts;
             endPts = e.endWrittenPts;

@@ -81,9 +81,11 @@ public:
 
     // Queues one frame shown from `presentationTime`; any size or pixel format is converted to the
     // output's. A non-empty `userData` goes into that picture, wherever the encoder puts it in its
-    // output order, as a user data SEI message (UserDataSei.h) with exactly these payload bytes.
+    // output order, as a user data SEI message (UserDataSei.h) with exactly these payload bytes. A
+    // `duration` is the frame's own (the muxer otherwise repeats the one before for the last frame).
     // False when the writer is not writing or the input is finished.
-    bool append(const AVFrame* frame, MediaTime presentationTime, std::vector<std::uint8_t> userData = {});
+    bool append(const AVFrame* frame, MediaTime presentationTime, std::vector<std::uint8_t> userData = {},
+                MediaTime duration = MediaTime::invalid());
     void markAsFinished();
     // Marks the input finished (if not yet), drains the encoder, writes the index and closes the file;
     // then calls `completion` on the writer's thread. status() and error() tell the outcome.

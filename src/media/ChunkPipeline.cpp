@@ -20,25 +20,30 @@ namespace {
 constexpr std::size_t feedDepth = 4; // decoded pictures waiting per track
 constexpr int encoderQueueDepth = 4; // canvases waiting for the encoder
 
-MediaTime outputTime(std::int64_t index, MediaTime frameDuration) {
-    return {index * frameDuration.value, frameDuration.timeScale};
-}
+// A timelapse that steps this far through the footage per output frame shows key frames alone: the
+// car writes one a second, so every step lands on a picture of its own without decoding the others.
+constexpr double keyframeStepSeconds = 1.0;
 
-// One drawn track: its decode thread hands over, for every output time of the chunk in order, the
-// picture on screen then (null in a gap), already scaled to its place on the canvas.
+// One drawn track: its decode thread hands over, for every output frame of the chunk in order, the
+// picture on screen at the moment it shows (null in a gap), already scaled to its place on the canvas.
 class TrackFeed {
 public:
     TrackFeed(const CompositionTrack& track, const Compositor& compositor, const ExportChunk& chunk,
-              MediaTime frameDuration, int decoderThreads, const std::atomic<bool>& stop)
-        : source_(track, FrameSourceOptions{decoderThreads, true}), queue_(feedDepth) {
-        thread_ = std::thread([this, &compositor, chunk, frameDuration, &stop] {
+              const FrameSchedule& schedule, int decoderThreads, const std::atomic<bool>& stop)
+        : source_(track, FrameSourceOptions{decoderThreads, !keyframesOnly(schedule)}), queue_(feedDepth) {
+        thread_ = std::thread([this, &compositor, chunk, &schedule, &stop] {
             const int trackID = source_.track().trackID();
+            const bool keyframes = keyframesOnly(schedule);
             const std::int64_t end = chunk.firstFrame + chunk.frameCount + chunk.postRoll;
             for (std::int64_t n = chunk.firstFrame - chunk.preRoll; n < end && !stop; ++n) {
-                const MediaTime time = outputTime(n, frameDuration);
-                std::optional<DecodedFrame> frame = source_.frameAt(time);
+                const MediaTime time = schedule.sourceTime(n);
+                std::optional<DecodedFrame> frame =
+                    keyframes ? source_.keyframeAt(time) : source_.frameAt(time);
                 SharedFrame picture = frame ? frame->picture : nullptr;
-                if (!queue_.push(compositor.prepare(trackID, time, std::move(picture), scaler_))) {
+                Compositor::PreparedPicture prepared =
+                    compositor.prepare(trackID, time, std::move(picture), scaler_);
+                prepared.trackTime = frame && frame->hasPicture() ? frame->time : MediaTime::invalid();
+                if (!queue_.push(std::move(prepared))) {
                     break;
                 }
             }
@@ -53,8 +58,14 @@ public:
     TrackFeed& operator=(const TrackFeed&) = delete;
 
     std::optional<Compositor::PreparedPicture> next() { return queue_.pop(); }
+    const CompositionTrack& track() const { return source_.track(); }
 
 private:
+    static bool keyframesOnly(const FrameSchedule& schedule) {
+        const MediaTime step = schedule.sourceTime(1) - schedule.sourceTime(0);
+        return schedule.speed() > 1 && step.seconds() >= keyframeStepSeconds;
+    }
+
     FrameSource source_;
     FrameScaler scaler_;
     BoundedQueue<Compositor::PreparedPicture> queue_;
@@ -85,22 +96,42 @@ std::string secondsText(MediaTime time) {
     return std::to_string(time.seconds()) + " s";
 }
 
+// Where each drawn track's picture on the output frame comes from.
+std::vector<LayerSource> layerSources(const std::map<int, std::unique_ptr<TrackFeed>>& feeds,
+                                      const std::map<int, Compositor::PreparedPicture>& current) {
+    std::vector<LayerSource> layers;
+    for (const auto& [id, feed] : feeds) {
+        LayerSource& layer = layers.emplace_back(LayerSource{id, {}, {}});
+        const auto picture = current.find(id);
+        if (picture == current.end() || !picture->second.frame || !picture->second.trackTime.isValid()) {
+            continue;
+        }
+        if (const CompositionSegment* segment = feed->track().segmentAt(picture->second.trackTime);
+            segment && !segment->isEmpty()) {
+            layer.sourcePath = segment->sourcePath;
+            layer.sourceTime = segment->sourceTime(picture->second.trackTime);
+        }
+    }
+    return layers;
+}
+
 } // namespace
 
-ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const ChunkEncoding& encoding,
-                          const std::string& path, const std::atomic<bool>& stop,
+ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, const ExportChunk& chunk,
+                          const ChunkEncoding& encoding, const std::string& path,
+                          const std::atomic<bool>& stop,
                           const std::function<void(std::int64_t)>& framesEncoded) {
     using Kind = ExportOutcome::Kind;
     const VideoComposition& video = job.videoComposition;
-    const MediaTime chunkStart = outputTime(chunk.firstFrame, video.frameDuration);
+    const MediaTime chunkStart = schedule.outputTime(chunk.firstFrame);
     AssetWriter writer(path, encoding.settings, encoderQueueDepth);
     if (!writer.startWriting()) {
         return {Kind::failed, writer.error()};
     }
     writer.startSessionAtSourceTime(chunkStart);
     if (chunk.preRoll > 0 || chunk.postRoll > 0) {
-        writer.setWrittenTimeRange({chunkStart, MediaTime{chunk.frameCount * video.frameDuration.value,
-                                                          video.frameDuration.timeScale}});
+        writer.setWrittenTimeRange(
+            {chunkStart, schedule.outputTime(chunk.firstFrame + chunk.frameCount) - chunkStart});
     }
 
     const VideoSize outputSize{encoding.settings.width, encoding.settings.height};
@@ -108,8 +139,8 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
     CanvasPool pool(outputSize);
     std::map<int, std::unique_ptr<TrackFeed>> feeds;
     for (int id : drawnTrackIDs(job)) {
-        feeds[id] = std::make_unique<TrackFeed>(*job.composition.trackWithID(id), compositor, chunk,
-                                                video.frameDuration, encoding.decoderThreads, stop);
+        feeds[id] = std::make_unique<TrackFeed>(*job.composition.trackWithID(id), compositor, chunk, schedule,
+                                                encoding.decoderThreads, stop);
     }
 
     std::map<int, Compositor::PreparedPicture> current;
@@ -121,7 +152,12 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
             current[id] = picture ? std::move(*picture) : Compositor::PreparedPicture{};
         }
         FramePtr canvas = pool.acquire();
-        const MediaTime time = outputTime(n, video.frameDuration);
+        const MediaTime time = schedule.sourceTime(n);
+        const MediaTime shownAt = schedule.outputTime(n);
+        OutputFrameMoment moment{n, shownAt, time, {}};
+        if (job.overlay || job.userData) {
+            moment.layers = layerSources(feeds, current);
+        }
         const auto lookup = [&current](int id) -> Compositor::LayerPicture {
             auto found = current.find(id);
             if (found == current.end() || !found->second.frame) {
@@ -131,10 +167,11 @@ ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const 
         };
         if (!canvas || !compositor.render(time, lookup, *canvas)) {
             error = "Could not draw the picture at " + secondsText(time);
-        } else if (job.overlay && !job.overlay(time, *canvas)) {
+        } else if (job.overlay && !job.overlay(moment, *canvas)) {
             error = "Could not draw over the picture at " + secondsText(time);
-        } else if (!writer.append(canvas.get(), time,
-                                  job.userData ? job.userData(time) : std::vector<std::uint8_t>{})) {
+        } else if (!writer.append(canvas.get(), shownAt,
+                                  job.userData ? job.userData(moment) : std::vector<std::uint8_t>{},
+                                  schedule.outputDuration(n))) {
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {
             // Progress counts the chunk's own frames only.

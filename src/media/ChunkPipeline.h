@@ -26,8 +26,10 @@ struct ChunkEncoding {
 // frames are encoded too but left out of the movie. `framesEncoded` is called on this thread with the
 // number of the chunk's own frames the encoder has taken so far. Stops as cancelled once
 // `stop` is set; on failure or cancellation nothing is left at `path`.
-ExportOutcome encodeChunk(const ExportJob& job, const ExportChunk& chunk, const ChunkEncoding& encoding,
-                          const std::string& path, const std::atomic<bool>& stop,
+// `schedule` gives every output frame's time and the composition moment it shows.
+ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, const ExportChunk& chunk,
+                          const ChunkEncoding& encoding, const std::string& path,
+                          const std::atomic<bool>& stop,
                           const std::function<void(std::int64_t framesEncoded)>& framesEncoded);
 
 } // namespace camdeck::media

@@ -88,7 +88,7 @@ Compositor::PreparedPicture Compositor::prepare(int trackID, MediaTime time, Sha
     const VideoSize source{frame ? frame->width : 0, frame ? frame->height : 0};
     const VideoCompositionInstruction* instruction = composition_.instructionAt(time);
     if (!frame || !instruction) {
-        return {std::move(frame), source};
+        return {std::move(frame), source, {}};
     }
     for (const VideoCompositionLayerInstruction& layer : instruction->layerInstructions) {
         if (layer.trackID != trackID) {
@@ -101,11 +101,11 @@ Compositor::PreparedPicture Compositor::prepare(int trackID, MediaTime time, Sha
         }
         FramePtr scaled = makePictureFrame(placed->width, placed->height, AV_PIX_FMT_YUV420P, true);
         if (scaled && scaler.scale(*frame, *scaled)) {
-            return {shareFrame(std::move(scaled)), source};
+            return {shareFrame(std::move(scaled)), source, {}};
         }
         break;
     }
-    return {std::move(frame), source};
+    return {std::move(frame), source, {}};
 }
 
 const AVFrame* Compositor::pictureAtSize(LayerScratch& scratch, const AVFrame& frame, VideoSize size) {

@@ -31,6 +31,7 @@ public:
     struct PreparedPicture {
         SharedFrame frame;
         VideoSize sourceSize;
+        MediaTime trackTime; // where the shown frame starts on its track; invalid without one
     };
     using FrameLookup = std::function<LayerPicture(int trackID)>;
 

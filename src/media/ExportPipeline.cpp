@@ -33,7 +33,8 @@ namespace {
 // How often a chunked export looks at the cancel flag while it waits for its chunks.
 constexpr auto cancelPoll = std::chrono::milliseconds(50);
 
-VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDuration, int keyFrameInterval) {
+VideoOutputSettings settingsFor(const ExportPreset& preset, const FrameSchedule& schedule,
+                                int keyFrameInterval) {
     VideoOutputSettings settings;
     settings.codec = preset.codec;
     settings.width = preset.width;
@@ -43,8 +44,8 @@ VideoOutputSettings settingsFor(const ExportPreset& preset, MediaTime frameDurat
     settings.codecTag = preset.codecTag;
     settings.level = preset.level;
     settings.fullRange = true; // the canvas is full range, like the car's footage
-    settings.timeScale = frameDuration.timeScale;
-    settings.expectedFrameRate = 1.0 / frameDuration.seconds();
+    settings.timeScale = schedule.timeScale();
+    settings.expectedFrameRate = 1.0 / schedule.averageFrameDuration().seconds();
     settings.fastStart = true;
     settings.keyFrameInterval = keyFrameInterval;
     return settings;
@@ -60,10 +61,10 @@ int drawnTrackCount(const ExportJob& job) {
     return static_cast<int>(ids.size());
 }
 
-ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
+ExportChunkPlan planFor(const ExportJob& job, const FrameSchedule& schedule) {
     ChunkPlanInput input;
-    input.frames = frames;
-    input.frameDuration = job.videoComposition.frameDuration;
+    input.frames = schedule.count();
+    input.frameDuration = schedule.averageFrameDuration();
     input.cores = job.chunking.cores > 0 ? job.chunking.cores : static_cast<int>(usableCores());
     input.canvas = {job.preset.width, job.preset.height};
     input.tracks = std::max(1, drawnTrackCount(job));
@@ -78,16 +79,17 @@ ExportChunkPlan planFor(const ExportJob& job, std::int64_t frames) {
 // The chunks of one export, each on a thread of its own, and what the waiting thread needs to know.
 class ChunkRuns {
 public:
-    ChunkRuns(const ExportJob& job, const ExportChunkPlan& plan, const ChunkEncoding& encoding,
-              const ExportTemporaryFile& temporary, const std::atomic<bool>& cancelled)
+    ChunkRuns(const ExportJob& job, const FrameSchedule& schedule, const ExportChunkPlan& plan,
+              const ChunkEncoding& encoding, const ExportTemporaryFile& temporary,
+              const std::atomic<bool>& cancelled)
         : states_(plan.chunks.size()) {
         for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
             states_[i].path = temporary.chunkPath(i);
         }
         for (std::size_t i = 0; i < plan.chunks.size(); ++i) {
-            threads_.emplace_back([this, &job, &plan, encoding, i, &cancelled] {
+            threads_.emplace_back([this, &job, &schedule, &plan, encoding, i, &cancelled] {
                 ExportOutcome outcome =
-                    encodeChunk(job, plan.chunks[i], encoding, states_[i].path, stop_,
+                    encodeChunk(job, schedule, plan.chunks[i], encoding, states_[i].path, stop_,
                                 [this, i, &cancelled](std::int64_t n) {
                                     if (cancelled) {
                                         stop_ = true; // at once, not when the waiting thread next looks
@@ -166,13 +168,13 @@ private:
 
 // Encodes the chunks at once and joins each into the movie at `temporaryPath` as soon as it and all
 // before it are done.
-ExportOutcome runChunks(const ExportJob& job, const ExportChunkPlan& plan, const ChunkEncoding& encoding,
-                        const ExportTemporaryFile& temporary, std::int64_t frames,
+ExportOutcome runChunks(const ExportJob& job, const FrameSchedule& schedule, const ExportChunkPlan& plan,
+                        const ChunkEncoding& encoding, const ExportTemporaryFile& temporary,
                         const std::atomic<bool>& cancelled, const std::function<void(double)>& progress) {
     using Kind = ExportOutcome::Kind;
     ChunkMuxer muxer(temporary.path());
-    ChunkRuns runs(job, plan, encoding, temporary, cancelled);
-    const MediaTime frameDuration = job.videoComposition.frameDuration;
+    ChunkRuns runs(job, schedule, plan, encoding, temporary, cancelled);
+    const std::int64_t frames = schedule.count();
     for (std::size_t next = 0; next < plan.chunks.size();) {
         const ChunkRuns::Progress state = runs.wait(next);
         progress(static_cast<double>(state.framesEncoded) / static_cast<double>(frames));
@@ -185,8 +187,7 @@ ExportOutcome runChunks(const ExportJob& job, const ExportChunkPlan& plan, const
         if (!state.chunkDone) {
             continue;
         }
-        const MediaTime start{plan.chunks[next].firstFrame * frameDuration.value, frameDuration.timeScale};
-        if (!muxer.append(runs.path(next), start)) {
+        if (!muxer.append(runs.path(next), schedule.outputTime(plan.chunks[next].firstFrame))) {
             return {Kind::failed, muxer.error()};
         }
         std::error_code ignored;
@@ -209,11 +210,16 @@ std::int64_t outputFrameCount(MediaTime duration, MediaTime frameDuration) {
                           static_cast<std::int64_t>(duration.timeScale) * frameDuration.value, AV_ROUND_UP);
 }
 
+FrameSchedule exportSchedule(const VideoComposition& video, MediaTime duration) {
+    return video.schedule ? *video.schedule : FrameSchedule::uniform(video.frameDuration, duration);
+}
+
 ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled,
                         const std::function<void(double)>& progress) {
     using Kind = ExportOutcome::Kind;
     const VideoComposition& video = job.videoComposition;
-    const std::int64_t frames = outputFrameCount(job.composition.duration(), video.frameDuration);
+    const FrameSchedule schedule = exportSchedule(video, job.composition.duration());
+    const std::int64_t frames = schedule.count();
     if (frames <= 0 || video.renderSize.width <= 0 || video.renderSize.height <= 0) {
         return {Kind::failed, "Nothing to export: the composition has no footage"};
     }
@@ -224,20 +230,19 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
                 "Could not create a file next to " + job.outputPath + ": " + std::strerror(errno)};
     }
     const std::string& temporaryPath = temporary->path();
-    const ExportChunkPlan plan = planFor(job, frames);
-    ChunkEncoding encoding{settingsFor(job.preset, video.frameDuration, job.chunking.keyFrameInterval),
+    const ExportChunkPlan plan = planFor(job, schedule);
+    ChunkEncoding encoding{settingsFor(job.preset, schedule, job.chunking.keyFrameInterval),
                            plan.decoderThreads};
     encoding.settings.encoderThreads = plan.encoderThreads;
 
     ExportOutcome outcome;
     if (plan.chunks.size() == 1) {
-        outcome =
-            encodeChunk(job, plan.chunks.front(), encoding, temporaryPath, cancelled, [&](std::int64_t n) {
-                progress(static_cast<double>(n) / static_cast<double>(frames));
-            });
+        outcome = encodeChunk(
+            job, schedule, plan.chunks.front(), encoding, temporaryPath, cancelled,
+            [&](std::int64_t n) { progress(static_cast<double>(n) / static_cast<double>(frames)); });
     } else {
         encoding.settings.fastStart = false; // only the joined movie needs its index in front
-        outcome = runChunks(job, plan, encoding, *temporary, frames, cancelled, progress);
+        outcome = runChunks(job, schedule, plan, encoding, *temporary, cancelled, progress);
     }
     if (outcome.kind != Kind::completed) {
         std::error_code ignored;

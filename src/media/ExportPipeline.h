@@ -20,14 +20,26 @@ struct AVFrame;
 
 namespace camdeck::media {
 
-// Draws over a composited picture (burnt-in text, say) before it is encoded: given the picture's output
-// time and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
-// that drew the picture, so several calls may run at once. False fails the export.
-using FrameOverlay = std::function<bool(MediaTime outputTime, AVFrame& canvas)>;
+// What one output picture shows: the source of each track's picture on it.
+struct LayerSource {
+    int trackID = 0;
+    std::string sourcePath; // the camera file; empty where the track shows nothing
+    MediaTime sourceTime;   // the shown frame's start in that file's track
+};
+struct OutputFrameMoment {
+    std::int64_t index = 0;          // of the output frame in the movie
+    MediaTime outputTime;            // where it starts in the movie
+    MediaTime compositionTime;       // the moment of the composition it shows
+    std::vector<LayerSource> layers; // the drawn tracks, in track id order
+};
 
-// The user data SEI payload that goes into the picture at `outputTime` (the car's telemetry of the
-// moment it shows); empty: none. Called from several chunk threads at once.
-using FrameUserData = std::function<std::vector<std::uint8_t>(MediaTime outputTime)>;
+// Draws over a composited picture (burnt-in text, say) before it is encoded: given what the picture
+// shows and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
+// that drew the picture, so several calls may run at once. False fails the export.
+using FrameOverlay = std::function<bool(const OutputFrameMoment& moment, AVFrame& canvas)>;
+// The user data SEI payload that goes into an output picture (the car's telemetry of the moment it
+// shows), from what it shows; empty: none. Called from several chunk threads at once.
+using FrameUserData = std::function<std::vector<std::uint8_t>(const OutputFrameMoment& moment)>;
 
 // How the export may be cut into chunks; by default as the machine allows.
 struct ExportChunking {
@@ -61,6 +73,10 @@ struct ExportOutcome {
 
 // Number of output pictures: every frame duration from zero that starts before `duration` ends.
 std::int64_t outputFrameCount(MediaTime duration, MediaTime frameDuration);
+
+// The output frames of `video` over a composition of `duration`: its schedule, or one frame every
+// frame duration.
+FrameSchedule exportSchedule(const VideoComposition& video, MediaTime duration);
 
 // Runs the export to completion, failure or cancellation. `progress` is called with 0..1 from this
 // thread. The movie is written under a temporary name beside `outputPath` and renamed when complete,

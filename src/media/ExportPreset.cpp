@@ -8,13 +8,15 @@ namespace camdeck::media {
 
 namespace {
 
-const std::array<ExportPreset, 4>& allPresets() {
-    static const std::array<ExportPreset, 4> presets{{
+const std::array<ExportPreset, 5>& allPresets() {
+    static const std::array<ExportPreset, 5> presets{{
         {"2560x1920", VideoCodec::h264, 2560, 1920, "veryfast", 21, ""},
         {"1920x1440", VideoCodec::h264, 1920, 1440, "veryfast", 21, ""},
         {"1280x960", VideoCodec::h264, 1280, 960, "veryfast", 21, ""},
         // hvc1 (parameter sets in the sample entry) is what most players accept; hev1 is often refused.
         {"hevc-2560x1920", VideoCodec::hevc, 2560, 1920, "fast", 26, "hvc1"},
+        // 16:9, the canvas fitted inside with black bars.
+        {"1920x1080", VideoCodec::h264, 1920, 1080, "veryfast", 21, ""},
     }};
     return presets;
 }

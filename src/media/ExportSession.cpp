@@ -29,6 +29,10 @@ void ExportSession::setOutputPath(std::string path) {
     outputPath_ = std::move(path);
 }
 
+void ExportSession::setOutputSize(VideoSize size) {
+    outputSize_ = size;
+}
+
 void ExportSession::setFrameOverlay(FrameOverlay overlay) {
     overlay_ = std::move(overlay);
 }
@@ -106,8 +110,13 @@ void ExportSession::run(std::function<void()> completion) {
         }
         const VideoComposition video = videoComposition_ ? *videoComposition_ : defaultVideoComposition();
         // The preset's size on this canvas (a wider one keeps the preset's height), at its level.
-        const ExportPreset sized = presetForCanvas(*preset, video.renderSize.width, video.renderSize.height,
-                                                   1.0 / video.frameDuration.seconds());
+        const double rate = 1.0 / exportSchedule(video, asset_.duration()).averageFrameDuration().seconds();
+        ExportPreset sized = presetForCanvas(*preset, video.renderSize.width, video.renderSize.height, rate);
+        if (outputSize_) {
+            sized.width = outputSize_->width;
+            sized.height = outputSize_->height;
+            sized.level = encoderLevel(sized.codec, sized.width, sized.height, rate);
+        }
         const ExportJob job{asset_, video, sized, outputPath_, overlay_, chunking_, userData_};
         const ExportOutcome outcome =
             runExport(job, cancelled_, [this](double value) { progress_ = static_cast<float>(value); });

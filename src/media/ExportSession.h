@@ -42,6 +42,8 @@ public:
     // preset's size, at 30 frames per second.
     void setVideoComposition(VideoComposition videoComposition);
     void setOutputPath(std::string path);
+    // The movie's size; without one, the preset's height with the canvas's shape (presetForCanvas).
+    void setOutputSize(VideoSize size);
     const std::string& outputPath() const { return outputPath_; }
     // Draws over every composited picture before it is encoded (burnt-in text); see FrameOverlay.
     void setFrameOverlay(FrameOverlay overlay);
@@ -68,6 +70,7 @@ private:
     std::string presetName_;
     std::optional<VideoComposition> videoComposition_;
     std::string outputPath_;
+    std::optional<VideoSize> outputSize_;
     FrameOverlay overlay_;
     FrameUserData userData_;
     ExportChunking chunking_;

@@ -3,11 +3,13 @@
 // How the tracks of a composition are drawn onto one canvas: its size, the frame rate of the output, and
 // instructions that give, for a time range, the background colour and one layer per drawn track.
 
+#include "media/FrameSchedule.h"
 #include "media/LayerTransform.h"
 #include "media/MediaTime.h"
 #include "media/MediaTimeRange.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace camdeck::media {
@@ -37,6 +39,9 @@ struct VideoComposition {
     VideoSize renderSize;
     MediaTime frameDuration;
     std::vector<VideoCompositionInstruction> instructions;
+    // The output frames, when not simply one every frameDuration over the whole composition (the
+    // recording's own frames, a timelapse); frameDuration then only names the nominal rate.
+    std::shared_ptr<const FrameSchedule> schedule;
 
     // The instruction covering `time`, or null.
     const VideoCompositionInstruction* instructionAt(MediaTime time) const;

@@ -22,8 +22,8 @@ struct Entry {
 };
 
 // The one table of the settings: key in the file, type and default.
-const std::array<Entry, 18>& table() {
-    static const std::array<Entry, 18> entries{{
+const std::array<Entry, 20>& table() {
+    static const std::array<Entry, 20> entries{{
         {Setting::autodetectTeslaCam, "AutodetectTeslaCam", Type::boolean, true},
         {Setting::showVideos, "ShowVideos", Type::integer, qint64(1)},
         {Setting::filterBy, "FilterBy", Type::integer, qint64(7)},
@@ -40,6 +40,8 @@ const std::array<Entry, 18>& table() {
         {Setting::telemetrySpeedUnit, "TelemetrySpeedUnit", Type::text, QString()},
         {Setting::exportBurnIn, "ExportBurnIn", Type::boolean, false},
         {Setting::exportTelemetryFile, "ExportTelemetryFile", Type::boolean, false},
+        {Setting::exportFrameRate, "ExportFrameRate", Type::word, QStringLiteral("source"), {"source", "30"}},
+        {Setting::exportLayout, "ExportLayout", Type::word, QStringLiteral("grid"), {"grid", "wide", "row"}},
         {Setting::recentFolders, "RecentFolders", Type::textList, QStringList()},
         {Setting::mapTileUrlTemplate, "MapTileURLTemplate", Type::text,
          QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png")},

@@ -28,6 +28,8 @@ enum class Setting {
     telemetrySpeedUnit,          // word: "kmh" or "mph"; empty: the locale's measurement system
     exportBurnIn,                // bool: date, time and speed burnt into exports
     exportTelemetryFile,         // bool: the telemetry saved as GPX beside an exported movie
+    exportFrameRate,             // word: "source" (every frame as recorded) or "30"
+    exportLayout,                // word: "grid", "wide" or "row"
     recentFolders,               // list of text: the folders opened before, newest first
     mapTileUrlTemplate,          // text: the map's raster tiles, {z}, {x} and {y} replaced
     windowFrame,                 // rectangle: the window's normal (not maximised) geometry

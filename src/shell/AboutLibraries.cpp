@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/AboutLibraries.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <link.h>
@@ -46,10 +47,10 @@ QString capitalised(const char* text) {
 std::vector<LibraryNotice> aboutLibraries(const QStringList& loadedFiles) {
     std::vector<LibraryNotice> notices{
         {QStringLiteral("Qt"), QString::fromLatin1(qVersion()), QStringLiteral("GNU LGPL version 3"),
-         QStringLiteral("windows, drawing, settings")},
+         QCoreApplication::translate("camdeck::AboutDialog", "windows, drawing, settings")},
         // FFmpeg says itself under which licence it was built (LGPL, or GPL with the GPL encoders).
         {QStringLiteral("FFmpeg"), QString::fromUtf8(av_version_info()), capitalised(avcodec_license()),
-         QStringLiteral("reading, decoding and writing video")},
+         QCoreApplication::translate("camdeck::AboutDialog", "reading, decoding and writing video")},
     };
     const struct {
         const char* name;
@@ -57,25 +58,30 @@ std::vector<LibraryNotice> aboutLibraries(const QStringList& loadedFiles) {
         const char* licence;
         const char* role;
     } encoders[] = {
-        {"x264", "libx264.so", "GNU GPL version 2 or later", "H.264 encoding, through FFmpeg"},
-        {"x265", "libx265.so", "GNU GPL version 2 or later", "HEVC encoding, through FFmpeg"},
+        {"x264", "libx264.so", "GNU GPL version 2 or later",
+         QT_TRANSLATE_NOOP("camdeck::AboutDialog", "H.264 encoding, through FFmpeg")},
+        {"x265", "libx265.so", "GNU GPL version 2 or later",
+         QT_TRANSLATE_NOOP("camdeck::AboutDialog", "HEVC encoding, through FFmpeg")},
     };
     for (const auto& encoder : encoders)
         if (const auto file = loadedFile(loadedFiles, QLatin1String(encoder.file)))
             notices.push_back({QString::fromLatin1(encoder.name), *file, QString::fromLatin1(encoder.licence),
-                               QString::fromLatin1(encoder.role)});
+                               QCoreApplication::translate("camdeck::AboutDialog", encoder.role)});
     notices.push_back({QStringLiteral("ICU"), icuVersion(), QStringLiteral("Unicode License"),
-                       QStringLiteral("dates, times and calendars")});
-    notices.push_back({QStringLiteral("libplist"),
-                       loadedFile(loadedFiles, QStringLiteral("libplist")).value_or(QStringLiteral("2.x")),
-                       QStringLiteral("GNU LGPL version 2.1 or later"),
-                       QStringLiteral("reading and writing the flags stored with the files on the drive")});
+                       QCoreApplication::translate("camdeck::AboutDialog", "dates, times and calendars")});
+    notices.push_back(
+        {QStringLiteral("libplist"),
+         loadedFile(loadedFiles, QStringLiteral("libplist")).value_or(QStringLiteral("2.x")),
+         QStringLiteral("GNU LGPL version 2.1 or later"),
+         QCoreApplication::translate("camdeck::AboutDialog",
+                                     "reading and writing the flags stored with the files on the drive")});
     if (const auto file = loadedFile(loadedFiles, QStringLiteral("libprotobuf")))
         notices.push_back({QStringLiteral("Protocol Buffers"), *file, QStringLiteral("BSD 3-Clause License"),
-                           QStringLiteral("the car's telemetry")});
+                           QCoreApplication::translate("camdeck::AboutDialog", "the car's telemetry")});
     // Data compiled in rather than a library, but under a licence of its own.
-    notices.push_back({QStringLiteral("tz-lookup"), QStringLiteral("6.1.25"), QStringLiteral("CC0 1.0"),
-                       QStringLiteral("the time zone at the car's position")});
+    notices.push_back(
+        {QStringLiteral("tz-lookup"), QStringLiteral("6.1.25"), QStringLiteral("CC0 1.0"),
+         QCoreApplication::translate("camdeck::AboutDialog", "the time zone at the car's position")});
     return notices;
 }
 

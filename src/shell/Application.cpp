@@ -284,7 +284,7 @@ void Application::loadFolder(const QString& path) {
             loadFolder(next);
     });
     if (recovering)
-        noticeBar_->showNotice(QStringLiteral("Finishing or undoing an interrupted re-encoding…"));
+        noticeBar_->showNotice(tr("Finishing or undoing an interrupted re-encoding…"));
     else
         showFolder(path, {});
 }
@@ -320,13 +320,12 @@ void Application::showFolder(const QString& path, const std::vector<RecoveredBat
         QStringList lines;
         for (const RecoveredBatch& batch : recovered)
             lines << batch.line;
-        showSheetMessage(
-            window_.get(), QStringLiteral("Interrupted Re-encoding"),
-            recovered.size() == 1
-                ? QStringLiteral("A re-encoding that was interrupted has been finished or undone.")
-                : QStringLiteral("%1 re-encodings that were interrupted have been finished or undone.")
-                      .arg(recovered.size()),
-            lines.join(QLatin1Char('\n')));
+        showSheetMessage(window_.get(), tr("Interrupted Re-encoding"),
+                         recovered.size() == 1
+                             ? tr("A re-encoding that was interrupted has been finished or undone.")
+                             : tr("%1 re-encodings that were interrupted have been finished or undone.")
+                                   .arg(recovered.size()),
+                         lines.join(QLatin1Char('\n')));
     }
 }
 

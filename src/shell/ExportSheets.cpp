@@ -2,6 +2,7 @@
 #include "shell/ExportSheets.h"
 
 #include "export/ExportDestination.h"
+#include "export/ExportSizes.h"
 #include "media/ExportPreset.h"
 #include "platform/Settings.h"
 #include "shell/ProgressSheet.h"
@@ -25,15 +26,7 @@
 
 namespace camdeck {
 
-namespace {
-
-QString presetTitle(const media::ExportPreset& preset) {
-    const QString codec =
-        preset.codec == media::VideoCodec::hevc ? QStringLiteral("HEVC") : QStringLiteral("H.264");
-    return QStringLiteral("%1 × %2 (%3)").arg(preset.width).arg(preset.height).arg(codec);
-}
-
-} // namespace
+namespace {} // namespace
 
 ExportSheets::ExportSheets(QWidget* window, QObject* parent)
     : QObject(parent), window_(window), controller_(state_),
@@ -65,7 +58,9 @@ void ExportSheets::buildSavePanel() {
 
     auto* accessory = new QWidget(savePanel_);
     optionsUi_->setupUi(accessory);
+    addLayoutPopUp(accessory);
     fillSizePopUp();
+    addFrameRatePopUp(accessory);
     addBurnInCheckbox(accessory);
     addTelemetryFileCheckbox(accessory);
     if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
@@ -79,13 +74,54 @@ void ExportSheets::buildSavePanel() {
 
 void ExportSheets::fillSizePopUp() {
     QComboBox* popUp = optionsUi_->exportSizePopUp;
-    for (const std::string& name : media::exportPresetNames()) {
-        const auto preset = media::exportPresetNamed(name);
-        popUp->addItem(presetTitle(*preset), QString::fromStdString(name));
-    }
-    const int defaultIndex = popUp->findData(QString::fromLatin1(
-        media::defaultExportPresetName.data(), qsizetype(media::defaultExportPresetName.size())));
-    popUp->setCurrentIndex(std::max(defaultIndex, 0));
+    const QString selected = popUp->count() > 0
+                                 ? popUp->currentData().toString()
+                                 : QString::fromLatin1(media::defaultExportPresetName.data(),
+                                                       qsizetype(media::defaultExportPresetName.size()));
+    const bool all = state_.currentlyPlayingVideo == Camera::all;
+    const ExportLayoutKind kind =
+        all ? exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid)
+            : ExportLayoutKind::grid;
+    const media::VideoSize canvas =
+        exportCanvasSize(state_.currentlyPlayingVideo, cameraArrangement(state_.hasPillarVideo), kind,
+                         state_.hasBackVideo || !state_.currentRow);
+    const QSignalBlocker blocker(popUp);
+    popUp->clear();
+    for (const ExportSizeChoice& choice : exportSizeChoices(canvas, kind))
+        popUp->addItem(choice.title(), choice.presetName);
+    popUp->setCurrentIndex(std::max(popUp->findData(selected), 0));
+}
+
+void ExportSheets::addLayoutPopUp(QWidget* accessory) {
+    layoutPopUp_ = new QComboBox(accessory);
+    layoutPopUp_->setObjectName(QStringLiteral("layoutPopUp"));
+    layoutPopUp_->addItem(tr("Grid"), exportLayoutName(ExportLayoutKind::grid));
+    layoutPopUp_->addItem(tr("Wide"), exportLayoutName(ExportLayoutKind::wide));
+    layoutPopUp_->addItem(tr("Row"), exportLayoutName(ExportLayoutKind::row));
+    const QString stored = platform::Settings().value(platform::Setting::exportLayout).toString();
+    layoutPopUp_->setCurrentIndex(std::max(0, layoutPopUp_->findData(stored)));
+    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
+        row->insertWidget(row->count() - 1, layoutPopUp_);
+    connect(layoutPopUp_, &QComboBox::currentIndexChanged, this, [this] {
+        platform::Settings().setValue(platform::Setting::exportLayout,
+                                      layoutPopUp_->currentData().toString());
+        fillSizePopUp();
+    });
+}
+
+void ExportSheets::addFrameRatePopUp(QWidget* accessory) {
+    frameRatePopUp_ = new QComboBox(accessory);
+    frameRatePopUp_->setObjectName(QStringLiteral("frameRatePopUp"));
+    frameRatePopUp_->addItem(tr("Every frame (as recorded)"), exportFrameRateName(ExportFrameRate::source));
+    frameRatePopUp_->addItem(tr("30 frames per second"), exportFrameRateName(ExportFrameRate::thirty));
+    const QString stored = platform::Settings().value(platform::Setting::exportFrameRate).toString();
+    frameRatePopUp_->setCurrentIndex(std::max(0, frameRatePopUp_->findData(stored)));
+    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
+        row->insertWidget(row->count() - 1, frameRatePopUp_);
+    connect(frameRatePopUp_, &QComboBox::currentIndexChanged, this, [this] {
+        platform::Settings().setValue(platform::Setting::exportFrameRate,
+                                      frameRatePopUp_->currentData().toString());
+    });
 }
 
 void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
@@ -178,6 +214,9 @@ void ExportSheets::exportCurrentVideo() {
     // Suggest the video's own stamp as the movie's name.
     if (hooks_.readCurrentVideo)
         hooks_.readCurrentVideo(state_);
+    // One camera enlarged has no layout to choose.
+    layoutPopUp_->setEnabled(state_.currentlyPlayingVideo == Camera::all);
+    fillSizePopUp();
     savePanel_->selectFile(state_.currentRow
                                ? QFileInfo(state_.currentRow->url).fileName() + QStringLiteral(".mp4")
                                : QString());
@@ -214,6 +253,10 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
                                    TelemetryPresenter::speedUnit()](const media::Composition& composition) {
             return telemetry::makeBurnInFrameOverlay(composition, unit);
         };
+    state_.frameRate =
+        exportFrameRateNamed(frameRatePopUp_->currentData().toString()).value_or(ExportFrameRate::source);
+    state_.layout =
+        exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid);
     destination_ = destination;
     controller_.exportTo(destination, selectedPresetName());
 }

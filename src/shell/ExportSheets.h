@@ -66,6 +66,10 @@ public:
     QComboBox* exportSizePopUp() const;
     // "Burn in date, time and speed": remembered in the settings.
     QCheckBox* burnInCheckbox() const { return burnInCheckbox_; }
+    // "Every frame (as recorded)" or "30 frames per second": remembered in the settings.
+    QComboBox* frameRatePopUp() const { return frameRatePopUp_; }
+    // "Grid", "Wide" or "Row" for every camera; remembered. The sizes follow it and the video.
+    QComboBox* layoutPopUp() const { return layoutPopUp_; }
     QCheckBox* telemetryFileCheckbox() const { return telemetryFileCheckbox_; }
     QDialog* exportProgressSheet() const;
     QLabel* exportStatusLabel() const;
@@ -76,8 +80,12 @@ signals:
 
 private:
     void buildSavePanel();
+    // The sizes for the current video in the chosen layout, labelled with what they write; the
+    // selected preset stays selected.
     void fillSizePopUp();
+    void addLayoutPopUp(QWidget* accessory);
     void addBurnInCheckbox(QWidget* accessory);
+    void addFrameRatePopUp(QWidget* accessory);
     void addTelemetryFileCheckbox(QWidget* accessory);
     // After an export: the car's telemetry beside the movie, when asked for and there is any.
     void writeTelemetryFile();
@@ -91,6 +99,8 @@ private:
     std::unique_ptr<Ui::ExportProgressSheet> sheetUi_;
     QFileDialog* savePanel_ = nullptr;
     QCheckBox* burnInCheckbox_ = nullptr;
+    QComboBox* frameRatePopUp_ = nullptr;
+    QComboBox* layoutPopUp_ = nullptr;
     QCheckBox* telemetryFileCheckbox_ = nullptr;
     QString destination_; // of the export in progress
     QDialog* sheetDialog_ = nullptr;

@@ -69,7 +69,7 @@ void FileCommands::flagSelected() {
             (*toggles)[index] = toggleFlag(*row);
             return true;
         },
-        QStringLiteral("Flagging videos…"),
+        tr("Flagging videos…"),
         [this, toggles](const RowOperation& operation) {
             QStringList errors;
             for (int i = 0; i < operation.doneCount(); ++i) {
@@ -84,12 +84,11 @@ void FileCommands::flagSelected() {
             // The flag column shows the rows' new state.
             emit list_.contentChanged();
             if (!errors.isEmpty())
-                showError(errors.size() == 1
-                              ? QStringLiteral("The flag could not be written.")
-                              : QStringLiteral("%1 flags could not be written.").arg(errors.size()),
-                          errors.size() <= 5 ? errors.join(u'\n')
-                                             : errors.mid(0, 5).join(u'\n') +
-                                                   QStringLiteral("\n…and %1 more.").arg(errors.size() - 5));
+                showError(errors.size() == 1 ? tr("The flag could not be written.")
+                                             : tr("%1 flags could not be written.").arg(errors.size()),
+                          errors.size() <= 5
+                              ? errors.join(u'\n')
+                              : errors.mid(0, 5).join(u'\n') + tr("\n…and %1 more.").arg(errors.size() - 5));
         });
 }
 
@@ -130,8 +129,7 @@ void FileCommands::deleteRowsConfirmed(const std::vector<TableRowPtr>& rows) {
             (*removed)[index] = 1;
             return true;
         },
-        rows.size() == 1 ? QStringLiteral("Deleting the video…")
-                         : QStringLiteral("Deleting %1 videos…").arg(rows.size()),
+        rows.size() == 1 ? tr("Deleting the video…") : tr("Deleting %1 videos…").arg(rows.size()),
         [this, removed, error](const RowOperation& operation) {
             // The rows whose footage is gone leave the list in one change; a cancelled or stopped
             // deletion keeps the others, whose footage is all still there.
@@ -153,7 +151,7 @@ void FileCommands::deleteRowsConfirmed(const std::vector<TableRowPtr>& rows) {
                     refreshCounts();
             }
             if (!error->isEmpty())
-                showError(QStringLiteral("The video could not be deleted."), *error);
+                showError(tr("The video could not be deleted."), *error);
             if (!operation.wasStopped() && selectionDidChange)
                 selectionDidChange();
         });

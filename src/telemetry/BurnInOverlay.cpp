@@ -187,8 +187,9 @@ std::shared_ptr<const YuvOverlayImage> BurnInOverlay::prepared(const QString& ke
 
 media::FrameOverlay makeBurnInFrameOverlay(const media::Composition& composition, SpeedUnit unit) {
     auto overlay = std::make_shared<const BurnInOverlay>(composition, unit, TelemetryCache::shared());
-    return [overlay](media::MediaTime time, AVFrame& canvas) {
-        overlay->draw(time, canvas);
+    return [overlay](const media::OutputFrameMoment& moment, AVFrame& canvas) {
+        // The moment shown, not the movie's time: a timelapse or a joined span shows the footage's clock.
+        overlay->draw(moment.compositionTime, canvas);
         return true;
     };
 }

@@ -30,7 +30,10 @@ std::vector<std::uint8_t> ExportTelemetry::payloadAt(media::MediaTime outputTime
 
 media::FrameUserData makeExportTelemetry(const media::Composition& composition) {
     auto telemetry = std::make_shared<const ExportTelemetry>(composition);
-    return [telemetry](media::MediaTime outputTime) { return telemetry->payloadAt(outputTime); };
+    // The moment shown, not the movie time: a timelapse or a joined span carries the footage's own.
+    return [telemetry](const media::OutputFrameMoment& moment) {
+        return telemetry->payloadAt(moment.compositionTime);
+    };
 }
 
 } // namespace camdeck::telemetry

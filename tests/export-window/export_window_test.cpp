@@ -136,6 +136,13 @@ TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelecte
     EXPECT_EQ(offered, media::exportPresetNames());
     EXPECT_EQ(exportSheets().selectedPresetName().toStdString(), media::defaultExportPresetName);
 
+    // Every frame for a new user; the choice is kept, in the command line's words.
+    QComboBox* rates = exportSheets().frameRatePopUp();
+    EXPECT_TRUE(panel->isAncestorOf(rates));
+    EXPECT_EQ(rates->currentData().toString(), "source");
+    rates->setCurrentIndex(rates->findData("30"));
+    EXPECT_EQ(platform::Settings().value(platform::Setting::exportFrameRate).toString(), "30");
+
     panel->reject(); // nothing else happens
     EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
     EXPECT_FALSE(exportSheets().controller().exportingTo().has_value());
@@ -192,7 +199,7 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
     ASSERT_TRUE(movie.ok);
     EXPECT_EQ(movie.width, 1280);
     EXPECT_EQ(movie.height, 960);
-    EXPECT_EQ(movie.frameRate, "30/1");
+    EXPECT_EQ(movie.frameRate, "10/1"); // every frame, as the shared footage is recorded
 }
 
 TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
@@ -214,8 +221,8 @@ TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
 
     const testing::ProbedVideo movie = testing::probe(path);
     ASSERT_TRUE(movie.ok);
-    EXPECT_NEAR(movie.duration, 1.5, 0.1); // the two ranges back to back
-    EXPECT_NEAR(double(movie.frames), 45.0, 2.0);
+    EXPECT_NEAR(movie.duration, 1.5, 0.1);        // the two ranges back to back
+    EXPECT_NEAR(double(movie.frames), 15.0, 1.0); // every frame, 10 a second as the footage is recorded
 }
 
 TEST_F(ExportWindowTest, ACameraZoomedInThePlayerIsExportedAlone) {

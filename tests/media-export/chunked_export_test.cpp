@@ -211,7 +211,7 @@ protected:
                 {k + 1, LayerTransform::translation(320.0 * (k % 2), 240.0 * (k / 2))});
         }
         instruction.timeRange = {MediaTime::zero(), composition.duration()};
-        video = {{640, 480}, MediaTime(1, 30), {instruction}};
+        video = {{640, 480}, MediaTime(1, 30), {instruction}, {}};
     }
 
     // Exports with the given chunking; the final status.
@@ -330,10 +330,10 @@ TEST_F(ChunkedExportTest, OverlayDrawsOnEveryPictureOfEveryChunk) {
     std::mutex mutex;
     std::vector<std::int64_t> times;
     std::atomic<int> canvasWidth = 0;
-    session.setFrameOverlay([&](MediaTime time, AVFrame& canvas) {
+    session.setFrameOverlay([&](const OutputFrameMoment& moment, AVFrame& canvas) {
         {
             std::lock_guard lock(mutex);
-            times.push_back(time.convertScale(30).value);
+            times.push_back(moment.outputTime.convertScale(30).value);
         }
         canvasWidth = canvas.width;
         for (int y = 0; y < 32; ++y) {
@@ -377,10 +377,10 @@ TEST_F(ChunkedExportTest, CancelStopsEveryChunkAndLeavesNoFile) {
     ExportSession session(composition, "1280x960");
     std::atomic<int> drawnAfterCancel = 0;
     std::atomic<bool> cancelled = false;
-    session.setFrameOverlay([&](MediaTime time, AVFrame&) {
+    session.setFrameOverlay([&](const OutputFrameMoment& moment, AVFrame&) {
         if (cancelled) {
             ++drawnAfterCancel;
-        } else if (time >= MediaTime(2, 1)) { // in the second chunk, while the others run
+        } else if (moment.outputTime >= MediaTime(2, 1)) { // in the second chunk, while the others run
             cancelled = true;
             session.cancelExport();
         }
@@ -393,8 +393,9 @@ TEST_F(ChunkedExportTest, CancelStopsEveryChunkAndLeavesNoFile) {
 
 TEST_F(ChunkedExportTest, OneChunkFailingFailsTheExportCleanly) {
     ExportSession session(composition, "1280x960");
-    session.setFrameOverlay(
-        [](MediaTime time, AVFrame&) { return time < MediaTime(5, 1); }); // the last chunk
+    session.setFrameOverlay([](const OutputFrameMoment& moment, AVFrame&) {
+        return moment.outputTime < MediaTime(5, 1);
+    }); // the last chunk
     EXPECT_EQ(exportWith(session, fourChunks(), file("movie.mp4")), ExportSessionStatus::failed);
     EXPECT_NE(session.error().find("Could not draw over the picture at 5"), std::string::npos)
         << session.error();

@@ -37,7 +37,7 @@ VideoComposition compositionWith(std::vector<VideoCompositionLayerInstruction> l
     instruction.timeRange = {MediaTime::zero(), MediaTime(60, 1)};
     instruction.backgroundColor = {0, 0, 0, 1};
     instruction.layerInstructions = std::move(layers);
-    return VideoComposition{render, MediaTime(1, 30), {instruction}};
+    return VideoComposition{render, MediaTime(1, 30), {instruction}, {}};
 }
 
 struct Placement {

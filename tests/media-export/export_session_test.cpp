@@ -55,7 +55,7 @@ protected:
                 {id++, LayerTransform::concat(LayerTransform::scale(4, 4),
                                               LayerTransform::translation(camera.x, camera.y))});
         }
-        return {{2560, 1920}, MediaTime(1, 30), {instruction}};
+        return {{2560, 1920}, MediaTime(1, 30), {instruction}, {}};
     }
 
     // Car-like camera files (make-footage): each camera on its own grey, its frame codes starting at

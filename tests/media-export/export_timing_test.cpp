@@ -34,7 +34,7 @@ TEST(ExportTiming, EachOutputFrameShowsTheCameraFrameOnScreenAtItsTime) {
     instruction.layerInstructions.push_back({1, LayerTransform::scale(4, 4)}); // fills the top-left tile
 
     ExportSession session(std::move(composition), "1280x960");
-    session.setVideoComposition({{2560, 1920}, MediaTime(1, 30), {instruction}});
+    session.setVideoComposition({{2560, 1920}, MediaTime(1, 30), {instruction}, {}});
     const std::string output = dir.filePath("movie.mp4").toStdString();
     session.setOutputPath(output);
     std::promise<void> done;

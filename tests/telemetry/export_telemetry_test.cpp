@@ -54,7 +54,8 @@ TEST_P(ExportTelemetryTest, EveryPictureCarriesTheSourcePicturesValues) {
     int status = -1;
     runCli(QStringList{"export", telemetryFootage().tree.teslaCam, "--video",
                        telemetryFootage().driveFolder(), "--out", movie, "--preset", "1280x960",
-                       "--telemetry-file", "csv"} +
+                       "--telemetry-file", "csv", "--fps", "30"} + // the rows' times below are 30 a second
+
                c.options,
            status);
     ASSERT_EQ(status, 0);
@@ -116,7 +117,7 @@ TEST(ExportTelemetryChunks, EachPictureKeepsItsMessageAcrossChunkJoins) {
     VideoCompositionInstruction instruction;
     instruction.timeRange = {MediaTime::zero(), composition.duration()};
     instruction.layerInstructions.push_back({1, LayerTransform::translation(0, 0)});
-    const VideoComposition video{{160, 120}, MediaTime(1, 30), {instruction}};
+    const VideoComposition video{{160, 120}, MediaTime(1, 30), {instruction}, {}};
     ExportPreset preset = *exportPresetNamed("1280x960");
     preset.width = 160;
     preset.height = 120;
@@ -130,9 +131,8 @@ TEST(ExportTelemetryChunks, EachPictureKeepsItsMessageAcrossChunkJoins) {
     const std::string output = (dir.path() + "/chunked.mp4").toStdString();
     // Four chunks of half a second, key frames every 15 pictures, with the export's own rolls.
     const ExportChunking chunking{12, 0.5, 0, 15};
-    const ExportJob job{composition, video, preset, output, {}, chunking, [&](MediaTime time) {
-                            return payloadOf(time.convertScale(30).value);
-                        }};
+    const ExportJob job{composition, video, preset, output, {}, chunking,
+                        [&](const OutputFrameMoment& moment) { return payloadOf(moment.index); }};
     const std::atomic<bool> cancelled = false;
     ASSERT_EQ(runExport(job, cancelled, [](double) {}).kind, ExportOutcome::Kind::completed);
 

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "As recorded" exports: every picture of the reference camera once, at its own time, the other cameras
+// showing their picture of that moment; timelapses step evenly through the footage.
+#include "FootageFixture.h"
+#include "export/ExportComposition.h"
+#include "export/ExportFrameRate.h"
+#include "make-footage/FrameCode.h"
+#include "media/AssetReader.h"
+#include "media/ExportSession.h"
+
+#include <QTemporaryDir>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace camdeck {
+namespace {
+
+using media::CoveredTimes;
+
+TEST(RecordedFrameTimes, ReferenceFirstThenTheNextCameraThenThirtyASecond) {
+    // Front covers [0, 1000) with uneven frames; the back camera covers [800, 2000) and fills in from
+    // the front's end, starting a frame where the front stops; nothing covers [2000, 2700).
+    const std::vector<std::vector<CoveredTimes>> cameras{
+        {{0, 1000, {0, 277, 555, 833}}},
+        {{800, 2000, {800, 1133, 1466, 1800}}},
+    };
+    EXPECT_EQ(media::recordedFrameTimes(cameras, 2700, 333),
+              (std::vector<std::int64_t>{0, 277, 555, 833, 1000, 1133, 1466, 1800, 2000, 2333, 2666}));
+    // A reference that starts late (a shorter file, right-aligned in its minute) gets a frame at zero.
+    EXPECT_EQ(media::recordedFrameTimes({{{100, 400, {100, 377}}}}, 400, 1000),
+              (std::vector<std::int64_t>{0, 100, 377}));
+}
+
+TEST(FrameSchedule, RecordedAtSpeedKeepsEveryNthFrameAndRunsNTimesFaster) {
+    const media::FrameSchedule schedule =
+        media::FrameSchedule::recorded(10000, {0, 277, 555, 833, 1111, 1388, 1666}, 1944, 3);
+    ASSERT_EQ(schedule.count(), 3);
+    EXPECT_EQ(schedule.sourceTime(1), media::MediaTime(833, 10000));
+    EXPECT_EQ(schedule.outputTime(1), media::MediaTime(277, 10000));
+    EXPECT_EQ(schedule.outputTime(3), media::MediaTime(648, 10000)); // the end, 1944 / 3
+    const media::FrameSchedule uniform =
+        media::FrameSchedule::uniform(media::MediaTime(1, 30), media::MediaTime(10, 1), 10);
+    EXPECT_EQ(uniform.count(), 30);
+    EXPECT_EQ(uniform.sourceTime(7), media::MediaTime(70, 30));
+    EXPECT_EQ(uniform.outputTime(7), media::MediaTime(7, 30));
+}
+
+class RecordedExportTest : public ::testing::Test {
+protected:
+    // Two minutes of an event: front, left and right repeaters as the car records (uneven 36 a second,
+    // frame codes running on across the minutes), the back camera at an even 30 a second.
+    void makeEvent() {
+        const QString folder = dir_.path() + "/2024-05-01_12-34-56";
+        QDir().mkpath(folder);
+        for (int minute = 0; minute < 2; ++minute) {
+            const QString stamp = testing::stampAt(testing::stampTime("2024-05-01_12-34-56"), minute);
+            for (const QString& camera : testing::fourCameras) {
+                footage::CameraFileSpec recipe = camera == "back" ? back_ : car_;
+                recipe.cameraName = camera;
+                recipe.firstFrameIndex = minute * footage::frameCountOf(recipe);
+                const auto result =
+                    footage::writeCameraFile(folder + "/" + stamp + "-" + camera + ".mp4", recipe);
+                ASSERT_TRUE(result.ok) << result.error.toStdString();
+            }
+        }
+        state_.currentRow = std::make_shared<TableRow>(false, folder, QString(), QDateTime(), false,
+                                                       QString(), QString("Saved Clips"), nullptr);
+    }
+
+    // Exports at 1280 x 960 (tiles of 640 x 480) and reads each output frame's four tile codes, in the
+    // order front, back, right, left (the grid's top left, top right, bottom left, bottom right).
+    std::vector<std::array<std::int64_t, 4>> exportCodes(double& duration,
+                                                         media::ExportChunking chunking = {}) {
+        std::optional<ExportMovie> movie = ExportComposer(state_).buildExportComposition(Camera::all);
+        EXPECT_TRUE(movie);
+        if (!movie)
+            return {};
+        media::ExportSession session(std::move(*movie->composition), "1280x960");
+        session.setVideoComposition(movie->videoComposition);
+        session.setChunking(chunking);
+        const std::string out = dir_.filePath("movie.mp4").toStdString();
+        session.setOutputPath(out);
+        std::promise<void> done;
+        session.exportAsynchronously([&] { done.set_value(); });
+        done.get_future().wait();
+        EXPECT_EQ(session.status(), media::ExportSessionStatus::completed) << session.error();
+        duration = testing::probe(QString::fromStdString(out)).duration;
+        const media::Asset asset = media::Asset::open(out);
+        media::AssetReader reader(asset, asset.videoTracks().front().trackID);
+        EXPECT_TRUE(reader.startReading());
+        std::vector<std::array<std::int64_t, 4>> codes;
+        while (auto frame = reader.copyNextFrame()) {
+            const AVFrame& p = *frame->picture;
+            auto tile = [&](int x, int y) {
+                return footage::decodeFrameIndex(p.data[0] + y * p.linesize[0] + x, 640, 480, p.linesize[0]);
+            };
+            codes.push_back({tile(0, 0), tile(640, 0), tile(0, 480), tile(640, 480)});
+        }
+        return codes;
+    }
+
+    footage::CameraFileSpec car_ = [] {
+        footage::CameraFileSpec recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.durationSeconds = 1.5;
+        recipe.encoderThreads = 1;
+        return recipe;
+    }();
+    footage::CameraFileSpec back_ = [this] {
+        footage::CameraFileSpec recipe = car_;
+        recipe.framesPerSecond = 30;
+        recipe.unevenDurations = false;
+        return recipe;
+    }();
+    QTemporaryDir dir_;
+    ExportVideoState state_;
+};
+
+TEST_F(RecordedExportTest, EverySourceFrameOnceInOrderInEveryTileForTheWholeLength) {
+    makeEvent();
+    state_.frameRate = ExportFrameRate::source;
+    // One pipeline, and three chunks joined (their joins between the car's uneven frame times).
+    for (const media::ExportChunking chunking :
+         {media::ExportChunking{}, media::ExportChunking{6, 0.5, 3, 30, 12, 4}}) {
+        SCOPED_TRACE(chunking.maximumChunks);
+        double duration = 0;
+        const auto codes = exportCodes(duration, chunking);
+        const int perMinute = footage::frameCountOf(car_);
+        ASSERT_EQ(codes.size(), std::size_t(2 * perMinute));
+        for (int n = 0; n < int(codes.size()); ++n) {
+            const int minute = n / perMinute;
+            const std::int64_t ticks = footage::framePts(car_, n % perMinute);
+            EXPECT_EQ(codes[n][0], n) << "front, output frame " << n;
+            EXPECT_EQ(codes[n][2], n) << "right, output frame " << n;
+            EXPECT_EQ(codes[n][3], n) << "left, output frame " << n;
+            EXPECT_EQ(codes[n][1],
+                      minute * footage::frameCountOf(back_) + footage::frameShownAt(back_, ticks))
+                << "back, output frame " << n;
+        }
+        EXPECT_NEAR(duration, 2 * 1.5, 0.001);
+    }
+}
+
+TEST_F(RecordedExportTest, ThirtyASecondAndTimelapseShowTheFrameOnScreenAtEachSampledMoment) {
+    makeEvent();
+    for (const int speed : {1, 4}) {
+        state_.frameRate = ExportFrameRate::thirty;
+        state_.speed = speed;
+        double duration = 0;
+        const auto codes = exportCodes(duration);
+        // Every sampled moment that starts before the footage ends.
+        ASSERT_EQ(codes.size(), std::size_t((90 + speed - 1) / speed)) << "speed " << speed;
+        for (int n = 0; n < int(codes.size()); ++n) {
+            const std::int64_t ticks = std::int64_t(n) * speed * 10000 / 30; // the moment shown
+            const int minute = int(ticks / 15000);
+            EXPECT_EQ(codes[n][0],
+                      minute * footage::frameCountOf(car_) + footage::frameShownAt(car_, ticks % 15000))
+                << "speed " << speed << ", output frame " << n;
+        }
+        EXPECT_NEAR(duration, double(codes.size()) / 30, 0.001) << "speed " << speed;
+    }
+}
+
+} // namespace
+} // namespace camdeck
