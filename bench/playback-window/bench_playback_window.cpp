@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
     std::printf("load: the selection returned after %.0f ms; the %d compositions were built after %.0f ms\n",
                 selected, cameras, double(loadTimer.elapsed()));
 
-    auto& playback = static_cast<WindowPlaybackSession&>(delegate.playbackSession());
+    auto& playback = delegate.playbackSession();
     MultiCameraSession& session = playback.session();
     const PlayerAreaViews& views = playback.playbackWindow()->views();
     std::map<Camera, std::unique_ptr<PaintProbe>> probes;

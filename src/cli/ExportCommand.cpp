@@ -60,16 +60,7 @@ struct ExportOptions {
 
 // The cameras' file names, "all", and the short names "left" and "right" of the repeaters.
 std::optional<Camera> parseCamera(const QString& text) {
-    if (text == QLatin1StringView("all")) {
-        return Camera::all;
-    }
-    if (text == QLatin1StringView("left")) {
-        return Camera::left;
-    }
-    if (text == QLatin1StringView("right")) {
-        return Camera::right;
-    }
-    return cameraOfFileName(text);
+    return cameraOfName(text);
 }
 
 std::optional<SecondsRange> parseRange(const QString& text) {

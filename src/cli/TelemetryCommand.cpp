@@ -43,11 +43,8 @@ struct TelemetryOptions {
 
 // The file-name part of a camera ("left_repeater"), or the short "left" and "right".
 std::optional<Camera> parseCameraName(const QString& text) {
-    if (text == u"left")
-        return Camera::left;
-    if (text == u"right")
-        return Camera::right;
-    return cameraOfFileName(text);
+    const std::optional<Camera> camera = cameraOfName(text);
+    return camera == Camera::all ? std::nullopt : camera;
 }
 
 bool fail(const char* message, const QString& value = {}) {

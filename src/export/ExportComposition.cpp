@@ -16,9 +16,6 @@ namespace camdeck {
 
 namespace {
 
-constexpr Camera trackOrder[] = {Camera::front, Camera::left,       Camera::right,
-                                 Camera::back,  Camera::leftPillar, Camera::rightPillar};
-
 const media::AssetTrack* firstVideoTrack(const media::Asset& asset) {
     for (const media::AssetTrack& track : asset.tracks()) {
         if (track.mediaType == media::MediaType::video) {
@@ -53,7 +50,7 @@ void insertTrackRange(media::CompositionTrack& target, const media::CompositionT
 
 ExportTracks ExportComposer::makeExportComposition(Camera camera) {
     ExportTracks tracks{std::make_unique<media::Composition>(), {}};
-    for (Camera candidate : trackOrder) {
+    for (Camera candidate : realCameras) {
         if (camera != Camera::all && camera != candidate) {
             continue;
         }
@@ -216,7 +213,7 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
     result.videoComposition.instructions = {instruction};
     removeEmptyTracks(*result.composition);
     std::vector<int> reference; // the camera whose pictures set the frames, then the others
-    for (Camera camera : trackOrder) {
+    for (Camera camera : realCameras) {
         if (const auto track = movie.trackMap.find(camera); track != movie.trackMap.end()) {
             reference.push_back(track->second->trackID());
         }

@@ -9,24 +9,50 @@ std::optional<Camera> cameraFromRawValue(int rawValue) {
     return static_cast<Camera>(rawValue);
 }
 
+namespace {
+
+// The one table of the cameras' names; `allCameras` gives the order.
+struct CameraNames {
+    Camera camera;
+    const char* name;
+    const char* fileName;
+};
+constexpr CameraNames cameraNames[] = {
+    {Camera::front, "front", "front"},
+    {Camera::left, "left", "left_repeater"},
+    {Camera::right, "right", "right_repeater"},
+    {Camera::back, "back", "back"},
+    {Camera::all, "all", ""},
+    {Camera::leftPillar, "left_pillar", "left_pillar"},
+    {Camera::rightPillar, "right_pillar", "right_pillar"},
+};
+constexpr bool inRawValueOrder() {
+    for (std::size_t i = 0; i < std::size(cameraNames); ++i)
+        if (rawValue(cameraNames[i].camera) != static_cast<int>(i))
+            return false;
+    return std::size(cameraNames) == allCameras.size();
+}
+static_assert(inRawValueOrder(), "namesOf indexes the table by raw value");
+
+const CameraNames& namesOf(Camera camera) {
+    return cameraNames[rawValue(camera)];
+}
+
+} // namespace
+
 QString cameraFileName(Camera camera) {
-    switch (camera) {
-    case Camera::front:
-        return QStringLiteral("front");
-    case Camera::left:
-        return QStringLiteral("left_repeater");
-    case Camera::right:
-        return QStringLiteral("right_repeater");
-    case Camera::back:
-        return QStringLiteral("back");
-    case Camera::leftPillar:
-        return QStringLiteral("left_pillar");
-    case Camera::rightPillar:
-        return QStringLiteral("right_pillar");
-    case Camera::all:
-        break;
-    }
-    return {};
+    return QString::fromLatin1(namesOf(camera).fileName);
+}
+
+QString cameraName(Camera camera) {
+    return QString::fromLatin1(namesOf(camera).name);
+}
+
+std::optional<Camera> cameraOfName(QStringView name) {
+    for (const CameraNames& names : cameraNames)
+        if (name == QLatin1StringView(names.name))
+            return names.camera;
+    return cameraOfFileName(name);
 }
 
 QString cameraSuffix(Camera camera) {

@@ -53,4 +53,12 @@ QString cameraFileName(Camera camera);
 // The camera whose file name part is `name` (as cameraFileName gives it); none for anything else.
 std::optional<Camera> cameraOfFileName(QStringView name);
 
+// The camera's short name, as the window's views and the command line call it: "front", "left",
+// "right", "back", "left_pillar", "right_pillar"; "all" for `all`.
+QString cameraName(Camera camera);
+
+// The camera a short name or a file name part names ("left" or "left_repeater"), `all` for "all";
+// none for anything else.
+std::optional<Camera> cameraOfName(QStringView name);
+
 } // namespace camdeck

@@ -57,10 +57,6 @@ QStringList toggleFlags(const std::vector<TableRowPtr>& rows) {
 
 namespace {
 
-// Every camera's file of each minute, so that no pillar file is left behind as an orphan.
-constexpr Camera removalCameras[] = {Camera::front, Camera::back,       Camera::right,
-                                     Camera::left,  Camera::leftPillar, Camera::rightPillar};
-
 // The files of the run of minutes that starts at `start`: every later minute is taken while it is less
 // than the grouping gap after the one taken before it.
 QStringList runFiles(const std::vector<FoundMinute>& minutes, std::optional<qint64> start) {
@@ -73,7 +69,8 @@ QStringList runFiles(const std::vector<FoundMinute>& minutes, std::optional<qint
         if (lastTaken && !(it->msecs - recentGroupGapMSecs < *lastTaken))
             break;
         lastTaken = it->msecs;
-        for (const Camera camera : removalCameras)
+        // Every camera's file, so that no pillar file is left behind as an orphan.
+        for (const Camera camera : realCameras)
             files << it->url + cameraSuffix(camera);
     }
     return files;

@@ -14,8 +14,8 @@ struct Coordinate {
 };
 
 struct LocationDescription {
-    LocationDescription(Coordinate coordinate, std::optional<QString> title, std::optional<QString> subtitle)
-        : coordinate(coordinate), title(std::move(title)), subtitle(std::move(subtitle)) {}
+    LocationDescription(Coordinate at, std::optional<QString> titleText, std::optional<QString> subtitleText)
+        : coordinate(at), title(std::move(titleText)), subtitle(std::move(subtitleText)) {}
 
     Coordinate coordinate;
     std::optional<QString> title;

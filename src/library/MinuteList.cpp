@@ -15,9 +15,11 @@ namespace {
 
 QString eventFileStamp(QString name) {
     // Every camera's file names the minute in an event folder, the pillar cameras' too.
-    static const QString suffixes[] = {cameraSuffix(Camera::back),       cameraSuffix(Camera::front),
-                                       cameraSuffix(Camera::right),      cameraSuffix(Camera::left),
-                                       cameraSuffix(Camera::leftPillar), cameraSuffix(Camera::rightPillar)};
+    static const auto suffixes = [] {
+        std::array<QString, realCameras.size()> all;
+        std::ranges::transform(realCameras, all.begin(), cameraSuffix);
+        return all;
+    }();
     for (const QString& suffix : suffixes)
         removeAllOccurrences(name, suffix);
     return name;

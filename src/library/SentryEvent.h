@@ -9,9 +9,9 @@
 namespace camdeck {
 
 struct SentryEvent {
-    SentryEvent(QDateTime timestamp, QString city, double est_lat, double est_lon, QString reason)
-        : timestamp(std::move(timestamp)), city(std::move(city)), est_lat(est_lat), est_lon(est_lon),
-          reason(std::move(reason)) {}
+    SentryEvent(QDateTime savedAt, QString cityName, double latitude, double longitude, QString why)
+        : timestamp(std::move(savedAt)), city(std::move(cityName)), est_lat(latitude), est_lon(longitude),
+          reason(std::move(why)) {}
 
     const QDateTime timestamp;
     const QString city;

@@ -14,10 +14,11 @@ namespace camdeck {
 class TableRow {
 public:
     // All eight fields, in this order; a row is replaced, not edited, when the folder is scanned again.
-    TableRow(bool flagged, QString url, QString title, QDateTime date, bool recent, QString subtitle,
-             QString type, std::shared_ptr<const SentryEvent> event)
-        : flagged(flagged), url(std::move(url)), title(std::move(title)), date(std::move(date)),
-          recent(recent), subtitle(std::move(subtitle)), type(std::move(type)), event(std::move(event)) {}
+    TableRow(bool isFlagged, QString folderUrl, QString titleText, QDateTime recordedAt, bool isRecent,
+             QString subtitleText, QString typeName, std::shared_ptr<const SentryEvent> sentryEvent)
+        : flagged(isFlagged), url(std::move(folderUrl)), title(std::move(titleText)),
+          date(std::move(recordedAt)), recent(isRecent), subtitle(std::move(subtitleText)),
+          type(std::move(typeName)), event(std::move(sentryEvent)) {}
 
     bool flagged;      // the only field that changes after construction
     const QString url; // absolute path: the event folder, or folder + first minute's stamp

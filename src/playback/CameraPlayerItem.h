@@ -9,8 +9,8 @@ namespace camdeck {
 
 class CameraPlayerItem : public media::PlayerItem {
 public:
-    CameraPlayerItem(media::Composition composition, Camera camera)
-        : media::PlayerItem(std::move(composition)), camera(camera) {}
+    CameraPlayerItem(media::Composition composition, Camera itsCamera)
+        : media::PlayerItem(std::move(composition)), camera(itsCamera) {}
 
     const Camera camera;
 };

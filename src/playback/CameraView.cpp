@@ -8,20 +8,6 @@
 
 namespace camdeck {
 
-Camera cameraOfIdentifier(const QString& identifier) {
-    if (identifier == QLatin1String("back"))
-        return Camera::back;
-    if (identifier == QLatin1String("left"))
-        return Camera::left;
-    if (identifier == QLatin1String("right"))
-        return Camera::right;
-    if (identifier == QLatin1String("left_pillar"))
-        return Camera::leftPillar;
-    if (identifier == QLatin1String("right_pillar"))
-        return Camera::rightPillar;
-    return Camera::front;
-}
-
 CameraView::CameraView(const QString& identifier, QWidget* parent) : QWidget(parent) {
     setObjectName(identifier);
     setFocusPolicy(Qt::NoFocus);

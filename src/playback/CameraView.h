@@ -54,8 +54,4 @@ private:
     QMetaObject::Connection frameConnection_;
 };
 
-// The camera an identifier names: "back", "left", "right", "left_pillar", "right_pillar"; anything
-// else is the front camera.
-Camera cameraOfIdentifier(const QString& identifier);
-
 } // namespace camdeck

@@ -26,26 +26,6 @@ constexpr std::int32_t fallbackTimescale = 600;
 
 } // namespace
 
-QString cameraName(Camera camera) {
-    switch (camera) {
-    case Camera::front:
-        return QStringLiteral("front");
-    case Camera::left:
-        return QStringLiteral("left");
-    case Camera::right:
-        return QStringLiteral("right");
-    case Camera::back:
-        return QStringLiteral("back");
-    case Camera::leftPillar:
-        return QStringLiteral("left_pillar");
-    case Camera::rightPillar:
-        return QStringLiteral("right_pillar");
-    case Camera::all:
-        break;
-    }
-    return QStringLiteral("all");
-}
-
 MultiCameraSession::MultiCameraSession(QObject* parent, CompositionBuilder build)
     : QObject(parent), clock_(std::make_shared<media::PlaybackClock>()),
       loader_(

@@ -152,7 +152,4 @@ private:
     CompositionLoader loader_;                      // last: its threads are joined before the rest goes
 };
 
-// "front", "left", "right", "back", "left_pillar", "right_pillar" (the views' identifiers).
-QString cameraName(Camera camera);
-
 } // namespace camdeck

@@ -165,7 +165,7 @@ void PlayerArea::layoutPlayerViews(Camera camera) {
 void PlayerArea::clickInPlayerView(CameraView* view, bool doubleClick) {
     if (!session_.currentRow || !view)
         return;
-    const Camera camera = cameraOfIdentifier(view->objectName());
+    const Camera camera = cameraOfName(view->objectName()).value_or(Camera::front);
     if (!doubleClick) {
         if (session_.scrubberCamera() == camera)
             return;

@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 static void initResources() {
@@ -47,18 +48,6 @@ static void initResources() {
 namespace camdeck {
 
 namespace {
-
-std::optional<Camera> cameraForIdentifier(const QString& identifier) {
-    if (identifier == QLatin1String("front"))
-        return Camera::front;
-    if (identifier == QLatin1String("left"))
-        return Camera::left;
-    if (identifier == QLatin1String("right"))
-        return Camera::right;
-    if (identifier == QLatin1String("back"))
-        return Camera::back;
-    return std::nullopt;
-}
 
 // Interface objects the application cannot run without.
 template <typename T> T* required(T* object, const char* name) {
@@ -98,9 +87,8 @@ void Application::buildInterface() {
     ui_->setupUi(window_.get());
     // The real camera views, controls and scrubber take the placeholders' places before anything
     // maps the views by their names.
-    static_cast<WindowPlaybackSession&>(*playback_)
-        .attach({ui_->playerEnclosingView, ui_->scrubberView, ui_->playerControls, ui_->playbackRate,
-                 ui_->rateLabel, ui_->playerControlsAlwaysVisibleButton});
+    playback_->attach({ui_->playerEnclosingView, ui_->scrubberView, ui_->playerControls, ui_->playbackRate,
+                       ui_->rateLabel, ui_->playerControlsAlwaysVisibleButton});
 
     folderSelection_ = new FolderSelection(window_.get(), ui_->menuOpenRecent, ui_->actionClearRecent,
                                            services_.mountInfoPath, services_.sysClassBlock, this);
@@ -136,14 +124,13 @@ void Application::buildInterface() {
     fileCommands_->folderOpener = services_.folderOpener;
 
     exportCommands_ = new ExportCommands(
-        window_.get(), static_cast<WindowPlaybackSession&>(*playback_), ui_->actionExport,
-        ui_->actionTranscode, [this] { playSelectedVideo(); }, this);
+        window_.get(), *playback_, ui_->actionExport, ui_->actionTranscode, [this] { playSelectedVideo(); },
+        this);
     connect(exportCommands_, &ExportCommands::commandsChanged, this, &Application::updateSelectionActions);
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
-    telemetry_ = new TelemetryPresenter(static_cast<WindowPlaybackSession&>(*playback_), ui_->menuPlayback,
-                                        mapPopover_, this);
+    telemetry_ = new TelemetryPresenter(*playback_, ui_->menuPlayback, mapPopover_, this);
 
     playbackMenu_ = new PlaybackMenu(*ui_, *playback_, this);
     helpMenu_ = new HelpMenu(*ui_, window_.get(), services_.openUrl, services_.readmePath, this);
@@ -244,7 +231,8 @@ void Application::mapCameraViews() {
     // brings its own views, the placeholders there are what the cameras map to.
     for (QWidget* view :
          required(ui_->playerEnclosingView, "playerEnclosingView")->findChildren<QWidget*>()) {
-        if (const auto camera = cameraForIdentifier(view->objectName()))
+        const auto camera = cameraOfName(view->objectName());
+        if (camera && std::ranges::find(classicCameras, *camera) != classicCameras.end())
             playerViews_[*camera] = view;
     }
 }

@@ -10,7 +10,7 @@
 #include "library/LibraryScan.h"
 #include "library/VideoListController.h"
 #include "shell/AppServices.h"
-#include "shell/PlaybackSession.h"
+#include "shell/WindowPlaybackSession.h"
 #include "transcoding/BackgroundRecovery.h"
 
 #include <QObject>
@@ -91,7 +91,7 @@ public:
     VideoListProxy* shownVideos() const { return shown_; }
     VideoListController& tableArrayController() { return tableArrayController_; }
     LibraryScan& scan() { return scan_; }
-    PlaybackSession& playbackSession() { return *playback_; }
+    WindowPlaybackSession& playbackSession() { return *playback_; }
     CalendarView* calendarView() const;
     // The calendar's month grid: the shown month, the selected day and the per-day counts.
     CalendarMonthlyView& daySelection() const;
@@ -130,7 +130,7 @@ private:
 
     VideoListController tableArrayController_;
     LibraryScan scan_;
-    std::unique_ptr<PlaybackSession> playback_;
+    std::unique_ptr<WindowPlaybackSession> playback_;
     VideoTableModel* model_ = nullptr;
     VideoListProxy* shown_ = nullptr;
     ListArrangement* arrangement_ = nullptr;

@@ -8,11 +8,11 @@
 #include "platform/Settings.h"
 #include "shell/DayCounts.h"
 #include "shell/ListChoices.h"
-#include "shell/PlaybackSession.h"
 #include "shell/SegmentedControl.h"
 #include "shell/ShellLog.h"
 #include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
+#include "shell/WindowPlaybackSession.h"
 
 #include <QAction>
 #include <QMenu>
@@ -29,8 +29,8 @@ qint64 storedSortOrder() {
 }
 } // namespace
 
-ListArrangement::ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
-                                 QObject* parent)
+ListArrangement::ListArrangement(VideoListController& list, ListControls controls,
+                                 WindowPlaybackSession& playback, QObject* parent)
     : QObject(parent), list_(list), controls_(controls), playback_(playback) {
     Q_ASSERT(controls_.calendarView && controls_.listView && controls_.listView->videoModel());
     // A segment that is on shows its clips: the tool tips say so, as the check marks do.

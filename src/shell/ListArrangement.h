@@ -16,7 +16,7 @@ namespace camdeck {
 
 class CalendarMonthlyView;
 class CalendarView;
-class PlaybackSession;
+class WindowPlaybackSession;
 class SegmentedControl;
 class VideoListController;
 class VideoListProxy;
@@ -34,7 +34,7 @@ struct ListControls {
 class ListArrangement : public QObject {
     Q_OBJECT
 public:
-    ListArrangement(VideoListController& list, ListControls controls, PlaybackSession& playback,
+    ListArrangement(VideoListController& list, ListControls controls, WindowPlaybackSession& playback,
                     QObject* parent = nullptr);
 
     void showSelectedDay();
@@ -61,7 +61,7 @@ private:
 
     VideoListController& list_;
     ListControls controls_;
-    PlaybackSession& playback_;
+    WindowPlaybackSession& playback_;
 };
 
 } // namespace camdeck

@@ -2,14 +2,14 @@
 #include "shell/PlaybackMenu.h"
 
 #include "platform/Settings.h"
-#include "shell/PlaybackSession.h"
+#include "shell/WindowPlaybackSession.h"
 #include "ui_MainWindow.h"
 
 #include <QActionGroup>
 
 namespace camdeck {
 
-PlaybackMenu::PlaybackMenu(const Ui::MainWindow& ui, PlaybackSession& playback, QObject* parent)
+PlaybackMenu::PlaybackMenu(const Ui::MainWindow& ui, WindowPlaybackSession& playback, QObject* parent)
     : QObject(parent), ui_(ui), playback_(playback), rates_(new QActionGroup(this)) {
     const QList<QAction*> rateItems{ui.actionRate1, ui.actionRate2, ui.actionRate3, ui.actionRate4,
                                     ui.actionRate5, ui.actionRate6, ui.actionRate7, ui.actionRate8,
@@ -43,8 +43,8 @@ PlaybackMenu::PlaybackMenu(const Ui::MainWindow& ui, PlaybackSession& playback, 
     connect(ui.actionTogglePlayerControls, &QAction::triggered, this,
             &PlaybackMenu::togglePlayerControlsVisibility);
 
-    connect(&playback_, &PlaybackSession::pausedChanged, this, &PlaybackMenu::updatePlayPause);
-    connect(&playback_, &PlaybackSession::videoStateChanged, this, &PlaybackMenu::updateSentryJump);
+    connect(&playback_, &WindowPlaybackSession::pausedChanged, this, &PlaybackMenu::updatePlayPause);
+    connect(&playback_, &WindowPlaybackSession::videoStateChanged, this, &PlaybackMenu::updateSentryJump);
     connect(ui.playerControlsAlwaysVisibleButton, &QAbstractButton::toggled, this,
             &PlaybackMenu::updatePlayerControlsTitle);
     updatePlayPause();

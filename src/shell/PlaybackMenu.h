@@ -17,12 +17,12 @@ class MainWindow;
 
 namespace camdeck {
 
-class PlaybackSession;
+class WindowPlaybackSession;
 
 class PlaybackMenu : public QObject {
     Q_OBJECT
 public:
-    PlaybackMenu(const Ui::MainWindow& ui, PlaybackSession& playback, QObject* parent = nullptr);
+    PlaybackMenu(const Ui::MainWindow& ui, WindowPlaybackSession& playback, QObject* parent = nullptr);
 
     // The stored rate and controls' visibility, as the window opens.
     void restore();
@@ -41,7 +41,7 @@ private:
     void showRate(int rate);
 
     const Ui::MainWindow& ui_;
-    PlaybackSession& playback_;
+    WindowPlaybackSession& playback_;
     QActionGroup* rates_;
     bool oneVideoSelected_ = false;
 };

@@ -71,7 +71,8 @@ TelemetryPresenter::TelemetryPresenter(WindowPlaybackSession& playback, QMenu* p
 
     connect(&loader_, &telemetry::TelemetryLoader::loaded, this,
             [this](const telemetry::VideoTelemetryPtr& track, int) { trackLoaded(track); });
-    connect(&playback_, &PlaybackSession::playingRowChanged, this, &TelemetryPresenter::playingRowChanged);
+    connect(&playback_, &WindowPlaybackSession::playingRowChanged, this,
+            &TelemetryPresenter::playingRowChanged);
     refreshTimer_.setInterval(refreshIntervalMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &TelemetryPresenter::refresh);
 }

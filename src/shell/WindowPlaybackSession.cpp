@@ -9,10 +9,10 @@
 
 namespace camdeck {
 
-WindowPlaybackSession::WindowPlaybackSession(QObject* parent) : PlaybackSession(parent) {
+WindowPlaybackSession::WindowPlaybackSession(QObject* parent) : QObject(parent) {
     // The shell sets the pause state on this object; the session sets it from the controls, the
     // scrubber and the end of the video. Each change reaches the other side once.
-    connect(this, &PlaybackSession::pausedChanged, this, [this](bool paused) {
+    connect(this, &WindowPlaybackSession::pausedChanged, this, [this](bool paused) {
         if (forwarding_)
             return;
         forwarding_ = true;
@@ -26,11 +26,22 @@ WindowPlaybackSession::WindowPlaybackSession(QObject* parent) : PlaybackSession(
         setPaused(paused);
         forwarding_ = false;
     });
-    connect(&session_, &MultiCameraSession::videoLoadedChanged, this, &PlaybackSession::videoStateChanged);
-    connect(&session_, &MultiCameraSession::videoBuilt, this, &PlaybackSession::videoStateChanged);
+    connect(&session_, &MultiCameraSession::videoLoadedChanged, this,
+            &WindowPlaybackSession::videoStateChanged);
+    connect(&session_, &MultiCameraSession::videoBuilt, this, &WindowPlaybackSession::videoStateChanged);
 }
 
 WindowPlaybackSession::~WindowPlaybackSession() = default;
+
+void WindowPlaybackSession::setPaused(bool paused) {
+    paused_ = paused;
+    emit pausedChanged(paused);
+}
+
+void WindowPlaybackSession::announcePlayingRow() {
+    emit playingRowChanged();
+    emit videoStateChanged();
+}
 
 void WindowPlaybackSession::attach(const PlaybackPlaceholders& placeholders) {
     window_ = std::make_unique<PlaybackWindow>(session_, placeholders);
@@ -52,15 +63,20 @@ void WindowPlaybackSession::changePlayingVideo(Camera, bool fromStart) {
         window_->views().scrubberView->resetSelection();
     session_.currentRow = currentRow;
     // A video whose minutes cannot be read leaves the player as it was.
-    if (session_.changePlayingVideo(fromStart) || !currentRow)
-        PlaybackSession::changePlayingVideo(Camera::all, fromStart);
+    if (session_.changePlayingVideo(fromStart) || !currentRow) {
+        playingRow_ = currentRow;
+        if (playingRow_)
+            setPaused(false);
+        announcePlayingRow();
+    }
 }
 
 void WindowPlaybackSession::unloadVideo() {
     session_.unloadVideo();
     if (window_ && window_->views().scrubberView)
         window_->views().scrubberView->resetSelection();
-    PlaybackSession::unloadVideo();
+    playingRow_.reset();
+    announcePlayingRow();
 }
 
 void WindowPlaybackSession::stepAllPlayers(int frames) {

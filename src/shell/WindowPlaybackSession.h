@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The shell's playback object backed by the real players: it forwards the shell's calls to the
-// multi-camera session and, once attached to the window, drives the camera views, the player
-// controls and the scrubber that replace the interface file's placeholders.
+// The playback session as the shell sees it: the current video, play/pause, stepping and the rate.
+// It forwards the shell's calls to the multi-camera session and, once attached to the window, drives
+// the camera views, the player controls and the scrubber that replace the interface file's placeholders.
 
 #include "playback/MultiCameraSession.h"
 #include "playback/PlaybackWindow.h"
-#include "shell/PlaybackSession.h"
 
+#include <QObject>
 #include <memory>
 
 namespace camdeck {
 
-class WindowPlaybackSession : public PlaybackSession {
+class WindowPlaybackSession : public QObject {
     Q_OBJECT
 public:
     explicit WindowPlaybackSession(QObject* parent = nullptr);
@@ -22,19 +22,40 @@ public:
     // window's "actionJumpToSentryEvent" menu item, when there is one, jumps to the event.
     void attach(const PlaybackPlaceholders& placeholders);
 
-    void changePlayingVideo(Camera camera, bool fromStart) override;
-    void unloadVideo() override;
-    void stepAllPlayers(int frames) override;
-    void applyPlaybackRate(float rate) override;
-    bool hasSentryEventTime() const override;
-    bool isLoading() const override { return session_.isLoading(); }
+    TableRowPtr currentRow; // the video shown in the player, set by the list's selection
+    bool paused() const { return paused_; }
+    void setPaused(bool paused);
+
+    // Loads currentRow into the camera views and plays it (from the start, or where it was).
+    void changePlayingVideo(Camera camera, bool fromStart);
+    // Stops playback and empties the camera views.
+    void unloadVideo();
+    void stepAllPlayers(int frames);
+    void applyPlaybackRate(float rate);
+    // Whether the player controls hold a sentry event time to jump to.
+    bool hasSentryEventTime() const;
+    // A video is being loaded (its camera files opened) and is not shown yet.
+    bool isLoading() const { return session_.isLoading(); }
     // Seeks every camera to the event's moment, once the controls know it.
     void jumpToSentryEventWithSender();
 
     MultiCameraSession& session() { return session_; }
     PlaybackWindow* playbackWindow() const { return window_.get(); }
 
+    // The video the views hold now; empty when unloaded.
+    const TableRowPtr& playingRow() const { return playingRow_; }
+
+signals:
+    void pausedChanged(bool paused);
+    void playingRowChanged();
+    // The loaded video or what is known about it changed (whether a sentry event time is there).
+    void videoStateChanged();
+
 private:
+    void announcePlayingRow();
+
+    bool paused_ = true;
+    TableRowPtr playingRow_;
     MultiCameraSession session_;
     std::unique_ptr<PlaybackWindow> window_;
     bool forwarding_ = false; // a pause change is passing between the two objects

@@ -16,19 +16,10 @@ using media::MediaTime;
 // Shared time scale of the timeline: the car's files use 1/10000 s, seeks and reports too.
 constexpr std::int32_t timelineScale = 10000;
 
-std::vector<Camera> cameraOrder() {
-    std::vector<Camera> order{Camera::front};
-    for (const Camera camera : realCameras)
-        if (camera != Camera::front)
-            order.push_back(camera);
-    return order;
-}
-
 } // namespace
 
 std::vector<TelemetryMinute> telemetryMinutes(const QString& folder, const MinuteList& list) {
     const FileNameFormatters formatters;
-    const std::vector<Camera> order = cameraOrder();
     std::vector<TelemetryMinute> minutes;
     MediaTime insertAt = MediaTime::zero();
     for (const QDateTime& stamp : list.minutes) {
@@ -36,7 +27,7 @@ std::vector<TelemetryMinute> telemetryMinutes(const QString& folder, const Minut
         minute.stamp = stamp;
         minute.slotStart = insertAt;
         std::vector<std::future<media::Asset>> assets;
-        for (const Camera camera : order) {
+        for (const Camera camera : realCameras) { // the front camera first
             const QString path = cameraFilePath(folder, stamp, list.formatIndex, camera, formatters);
             minute.files.push_back({camera, path, MediaTime::zero()});
             assets.push_back(

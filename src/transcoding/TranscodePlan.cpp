@@ -8,10 +8,6 @@ namespace camdeck {
 
 namespace {
 
-// Every camera file of a minute: one left behind would stay only in the originals folder.
-constexpr Camera inPlaceCameraOrder[] = {Camera::front, Camera::back,       Camera::left,
-                                         Camera::right, Camera::leftPillar, Camera::rightPillar};
-
 QString withOriginalSuffix(const QString& folder) {
     QString path = folder;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
@@ -38,7 +34,8 @@ InPlacePlan inPlacePlan(const MinuteList& minutes, const InPlaceFolders& folders
                         const FileNameFormatters& formatters) {
     InPlacePlan plan;
     for (const QDateTime& minute : minutes.minutes) {
-        for (Camera camera : inPlaceCameraOrder) {
+        // Every camera file of a minute: one left behind would stay only in the originals folder.
+        for (Camera camera : realCameras) {
             const QString name = formatters.formatStamp(minute, minutes.formatIndex) + cameraSuffix(camera);
             const QString source = folders.originalsFolder + QLatin1Char('/') + name;
             const QFileInfo file(lookIn + QLatin1Char('/') + name);

@@ -148,9 +148,7 @@ protected:
             dates.push_back(row->date);
         return dates;
     }
-    MultiCameraSession& session() {
-        return static_cast<WindowPlaybackSession&>(application().playbackSession()).session();
-    }
+    MultiCameraSession& session() { return application().playbackSession().session(); }
 
     // Every test reads the calendar in US English (Sunday first) in Berlin, unless it says otherwise.
     testing::ScopedLocale locale_{QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -218,8 +216,7 @@ TEST_F(CalendarWindowTest, ClickingDaysSelectsThemAndFiltersTheList) {
     clickDay(QDate(2024, 5, 12));
     selectRows({0});
     ASSERT_NE(app.playbackSession().playingRow(), nullptr);
-    ScrubberView* scrubber =
-        static_cast<WindowPlaybackSession&>(app.playbackSession()).playbackWindow()->views().scrubberView;
+    ScrubberView* scrubber = app.playbackSession().playbackWindow()->views().scrubberView;
     scrubber->markSelectionPoint(false, 0.2);
     scrubber->markSelectionPoint(false, 0.6);
     ASSERT_EQ(scrubber->marks().selectedRanges().size(), 1u);

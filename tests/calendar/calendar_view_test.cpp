@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                 local(2022, 1, 1), local(2022, 1, 1), "January 2022"},
         KeyCase{"CtrlLeftIsPreviousMonth", local(2022, 1, 20), Qt::Key_Left, Qt::ControlModifier,
                 local(2021, 12, 1), local(2021, 12, 1), "December 2021"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CalendarViewTest, OtherKeysAreConsumedWithoutEffect) {
     show(local(2021, 5, 12));

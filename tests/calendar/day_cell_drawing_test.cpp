@@ -156,9 +156,9 @@ TEST_F(DayCellDrawingTest, AGreyDayOfANeighbouringMonthThatIsTodayIsStillBlue) {
     cellDate = local(2021, 5, 20);
     EXPECT_COLOUR(numberColour(draw(0, 0, false), background), blue);
     cellDate = local(2021, 5, 21);
-    const QColor grey = numberColour(draw(0, 0, false), background);
-    EXPECT_FALSE(near(grey, blue, 40));
-    EXPECT_EQ(grey.red(), grey.blue()); // a neutral disabled text colour
+    const QColor neighbourGrey = numberColour(draw(0, 0, false), background);
+    EXPECT_FALSE(near(neighbourGrey, blue, 40));
+    EXPECT_EQ(neighbourGrey.red(), neighbourGrey.blue()); // a neutral disabled text colour
 }
 
 TEST_F(DayCellDrawingTest, WithoutADelegateNothingIsDrawn) {

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The week count is announced again when it does not change.
         NavigationCase{
             "Reload", local(2021, 5, 12), &CalendarMonthModel::reloadMonth, {"weeks 6"}, "2021-05-01"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CalendarTest, TodayShowsTheCurrentMonthAndSelectsNow) {
     CalendarMonthModel model;

@@ -205,7 +205,7 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
 TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
     Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Recent Clips");
-    auto& playback = static_cast<WindowPlaybackSession&>(app.playbackSession());
+    auto& playback = app.playbackSession();
     ScrubberView* scrubber = playback.playbackWindow()->views().scrubberView;
     ASSERT_TRUE(QTest::qWaitFor([&] { return scrubber->duration().has_value(); }, 60000));
     scrubber->markSelectionPoint(false, 10.0);
@@ -228,7 +228,7 @@ TEST_F(ExportWindowTest, TheScrubbersSelectedRangesAreWhatIsExported) {
 TEST_F(ExportWindowTest, ACameraZoomedInThePlayerIsExportedAlone) {
     Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
-    auto& playback = static_cast<WindowPlaybackSession&>(app.playbackSession());
+    auto& playback = app.playbackSession();
     PlayerArea& area = playback.playbackWindow()->area();
     area.clickInPlayerView(area.views().playerViews.at(Camera::left), true);
     ASSERT_EQ(playback.session().currentlyPlayingVideo(), Camera::left);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FootageFixture.h"
+#include "WaitUntil.h"
 #include "export/ExportController.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
@@ -49,7 +50,7 @@ protected:
 
     // Generous: a loaded machine, or a sanitizer build, takes many times as long as an idle one.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 300000) {
-        return QTest::qWaitFor(done, timeoutMs);
+        return testing::waitUntil(done, timeoutMs);
     }
     // Sessions whose first `failures` exports fail (as with a preset nobody can encode), then real ones.
     void failFirstExports(int failures) {

@@ -71,7 +71,7 @@ TEST_P(BusyFootageCodec, HasTheCarsBitRateMovesEverywhereAndKeepsItsFrameCodes) 
 INSTANTIATE_TEST_SUITE_P(Codecs, BusyFootageCodec,
                          ::testing::Values(BusyCase{VideoCodec::h264, "h264"},
                                            BusyCase{VideoCodec::hevc, "hevc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
 } // namespace camdeck::footage

@@ -77,7 +77,7 @@ TEST_P(CameraFileCodec, LooksLikeTheCarsFiles) {
 INSTANTIATE_TEST_SUITE_P(Codecs, CameraFileCodec,
                          ::testing::Values(CodecCase{VideoCodec::h264, "h264", "avc1", "High", true},
                                            CodecCase{VideoCodec::hevc, "hevc", "hvc1", "Main", false}),
-                         [](const auto& info) { return std::string(info.param.codecName); });
+                         [](const auto& tested) { return std::string(tested.param.codecName); });
 
 TEST(CameraFile, FramePtsAreEvenWhenAskedAndAlwaysIncreasing) {
     CameraFileSpec recipe = smallSpec(60.0);

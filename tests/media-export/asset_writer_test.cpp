@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WriterCase{"hevcFullRange", VideoCodec::hevc, "hvc1", "hevc", "hvc1", true, "pc"},
                       WriterCase{"hevcLimitedRange", VideoCodec::hevc, "hvc1", "hevc", "hvc1", false, "tv"},
                       WriterCase{"h264", VideoCodec::h264, "", "h264", "avc1", true, "pc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(AssetWriter, ReadinessCallbackFeedsUntilMarkedFinished) {
     QTemporaryDir dir;

@@ -179,7 +179,7 @@ TEST_P(ChunkMuxerTest, RefusesAChunkEncodedDifferentlyAndLeavesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Codecs, ChunkMuxerTest,
                          ::testing::Values(CodecCase{VideoCodec::h264, "veryfast", "h264"},
                                            CodecCase{VideoCodec::hevc, "fast", "hevc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- whole exports
 

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // 10/9 of 1280 x 960 from (1280, 80): runs off the right edge, ends near y 1146.
                       Placement{"oldBackCamera", oldBackCamera, {1280, 80, 1280, 1066}},
                       Placement{"enlargedSingleCamera", enlarged, {0, 0, 2560, 1920}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Compositor, TrackWithoutLayerIsNotDrawnAndFirstLayerIsOnTop) {
     FramePtr top = flatFrame(1280, 960, 100);
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"fullBlackScaled", AV_PIX_FMT_YUVJ420P, AVCOL_RANGE_JPEG, 3, enlarged, 3},
         RangeCase{"limitedBlackExpanded", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 16, LayerTransform{}, 0},
         RangeCase{"limitedWhiteExpanded", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, 235, LayerTransform{}, 255}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(LayerTransform, CoversCanvasOnlyWhenNoPixelIsLeftBare) {
     const VideoSize canvas{2560, 1920};

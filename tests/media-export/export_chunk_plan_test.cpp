@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"shorterThanTwoIntervals", 499, 16, {1280, 960}, 0, 250, 1},
                       PlanCase{"intervalLongerThanTheMinimum", 600, 16, {1280, 960}, 0, 400, 1},
                       PlanCase{"lastShortChunkJoinsTheOneBefore", 960, 16, {1280, 960}, 0, 250, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ChunkPlan, NoFramesNoChunks) {
     ChunkPlanInput input;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A file cut off before its index, read with the parameter sets of another file of its camera.
 #include "PlaybackFootage.h"
+#include "WaitUntil.h"
 #include "media/AssetReader.h"
 #include "media/CutOffMovie.h"
 #include "media/Mp4Boxes.h"
@@ -18,18 +19,7 @@ namespace camdeck::media {
 namespace {
 
 using namespace testing;
-
-bool waitUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 15000) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using camdeck::testing::waitUntil;
 
 // The cut file as the car may also leave it: the media data's header never got its size ("to the end").
 std::string cutOffWithoutDataSize(const QTemporaryDir& dir) {

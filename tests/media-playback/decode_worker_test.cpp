@@ -2,6 +2,7 @@
 // The decode worker on its own, driven by hand: the order in which a step, a seek and the worker's
 // own decoding meet is set by holding the worker inside its callback.
 #include "PlaybackFootage.h"
+#include "WaitUntil.h"
 #include "media/DecodeWorker.h"
 #include "media/PlayerItem.h"
 
@@ -19,18 +20,8 @@ namespace camdeck::media {
 namespace {
 
 using namespace testing;
+using camdeck::testing::waitUntil;
 using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // Keeps the decode thread inside its first frameQueued callback until opened.
 class Gate {
@@ -100,7 +91,7 @@ TEST_P(DecodeWorkerLateStep, ShowsTheClocksFrameWhenTheClockMovedBeforeTheStepWa
     gate.open();
 
     std::optional<ShownFrame> shown;
-    const bool arrived = waitFor([&] {
+    const bool arrived = waitUntil([&] {
         const PlaybackClock::State now = clock.state();
         if (std::optional<ShownFrame> frame = worker.takeDueFrame(now)) {
             shown = std::move(frame);
@@ -133,11 +124,11 @@ TEST(DecodeWorker, APauseInsideAFrameLeftOutWhilePlayingShowsThatFrame) {
     PlaybackClock clock(nullptr, wall.clock());
     clock.seek(seconds(0));
     DecodeWorker worker(*item.videoTrack(), clock, {});
-    ASSERT_TRUE(waitFor([&] { return worker.takeDueFrame(clock.state()).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return worker.takeDueFrame(clock.state()).has_value(); }));
 
     clock.setRate(4);
     worker.wake();
-    ASSERT_TRUE(waitFor([&] { return worker.statistics().framesNotShown >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return worker.statistics().framesNotShown >= 3; }));
     // Frame 3 lies between the refreshes at 1/15 s (frame 2) and 2/15 s (frame 4).
     wall.nanoseconds =
         std::chrono::nanoseconds(middleOfFrame(3).convertScale(1'000'000'000).value / 4).count();
@@ -146,7 +137,7 @@ TEST(DecodeWorker, APauseInsideAFrameLeftOutWhilePlayingShowsThatFrame) {
     ASSERT_NEAR(clock.time().seconds(), middleOfFrame(3).seconds(), 1e-6);
 
     std::optional<ShownFrame> shown;
-    const bool arrived = waitFor([&] {
+    const bool arrived = waitUntil([&] {
         if (std::optional<ShownFrame> frame = worker.takeDueFrame(clock.state())) {
             shown = std::move(frame);
         }
@@ -194,7 +185,7 @@ TEST(DecodeWorker, AKeyframePreviewIsFollowedByTheExactFrame) {
         }
         preview ? clock.seekToKeyframePreview(seconds(t)) : clock.seek(seconds(t));
         decodeWorker.wake();
-        return waitFor([&] { return !shownNow().empty() && shownNow().back() == last; });
+        return waitUntil([&] { return !shownNow().empty() && shownNow().back() == last; });
     };
     for (const double t : {1.6, 0.4, 2.5, 2.0}) {
         const std::int64_t exact = expectedIndex(mainFile(), t);
@@ -210,7 +201,7 @@ TEST(DecodeWorker, AKeyframePreviewIsFollowedByTheExactFrame) {
         // The frames after it fill the queue, in order.
         const auto full = static_cast<std::int64_t>(DecodeWorker::queueCapacity);
         ASSERT_TRUE(
-            waitFor([&] { return decodeWorker.statistics().framesQueued >= queuedBefore + 1 + full; }));
+            waitUntil([&] { return decodeWorker.statistics().framesQueued >= queuedBefore + 1 + full; }));
         std::lock_guard lock(mutex);
         PlaybackClock::State later = clock.state();
         later.time = seconds(t + full / 36.0);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFootage.h"
+#include "WaitUntil.h"
 #include "media/Player.h"
 
 #include <QCoreApplication>
@@ -22,19 +23,7 @@ namespace camdeck::media {
 namespace {
 
 using namespace testing;
-
-// Generous: the tests wait for conditions, never for a duration.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using camdeck::testing::waitUntil;
 
 std::shared_ptr<PlayerItem> itemOf(std::initializer_list<std::pair<std::string, double>> files) {
     Composition composition;

@@ -74,15 +74,4 @@ bool loadVideo(MultiCameraSession& session, bool fromStart) {
     return session.changePlayingVideo(fromStart) && waitUntil([&] { return !session.isLoading(); });
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 } // namespace camdeck::testing

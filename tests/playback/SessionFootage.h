@@ -4,6 +4,7 @@
 // a few seconds a minute at 160 x 120, each camera's length chosen, with the frame index coded in
 // every picture.
 
+#include "WaitUntil.h"
 #include "library/TableRow.h"
 
 #include <QDateTime>
@@ -38,8 +39,5 @@ QDateTime eventStart();
 // Loads the session's current row and waits until the video is shown (the camera files are opened on
 // a thread of the session's); false when it cannot be read.
 bool loadVideo(MultiCameraSession& session, bool fromStart = true);
-
-// Runs the event loop until `condition` holds; false after `timeoutMs`.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 
 } // namespace camdeck::testing

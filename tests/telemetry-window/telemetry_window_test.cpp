@@ -42,9 +42,7 @@ protected:
         return -1;
     }
     TelemetryPresenter& telemetry() { return *application().telemetry(); }
-    MultiCameraSession& session() {
-        return static_cast<WindowPlaybackSession&>(application().playbackSession()).session();
-    }
+    MultiCameraSession& session() { return application().playbackSession().session(); }
     // Selects the video and waits for its track.
     void play(const QString& stamp) {
         QSignalSpy loaded(&telemetry(), &TelemetryPresenter::telemetryLoaded);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{
             "oneCamera", {"--camera", "right"}, 0.0, 3 * minuteSeconds, "right_repeater", "right_repeater"},
         ExportCase{"span", {"--range", "1.5-4.5"}, 1.5, 3.0, "front", "left_repeater"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // An export cut into chunks encoded at once, each with frames before and after its own that it drops:
 // every picture of the joined movie still carries its own message, in order.
@@ -131,8 +131,10 @@ TEST(ExportTelemetryChunks, EachPictureKeepsItsMessageAcrossChunkJoins) {
     const std::string output = (dir.path() + "/chunked.mp4").toStdString();
     // Four chunks of half a second, key frames every 15 pictures, with the export's own rolls.
     const ExportChunking chunking{12, 0.5, 0, 15};
-    const ExportJob job{composition, video, preset, output, {}, chunking,
-                        [&](const OutputFrameMoment& moment) { return payloadOf(moment.index); }};
+    const ExportJob job{
+        composition, video, preset, output, {}, chunking, [&](const OutputFrameMoment& moment) {
+            return payloadOf(moment.index);
+        }};
     const std::atomic<bool> cancelled = false;
     ASSERT_EQ(runExport(job, cancelled, [](double) {}).kind, ExportOutcome::Kind::completed);
 

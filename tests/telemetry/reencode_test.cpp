@@ -91,8 +91,8 @@ TEST_P(WriterTelemetry, EachPictureCarriesTheMessageItWasAppendedWith) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WriterTelemetry,
                          ::testing::Values(media::VideoCodec::h264, media::VideoCodec::hevc),
-                         [](const auto& info) {
-                             return info.param == media::VideoCodec::hevc ? "hevc" : "h264";
+                         [](const auto& tested) {
+                             return tested.param == media::VideoCodec::hevc ? "hevc" : "h264";
                          });
 
 QByteArray runCli(const QStringList& arguments, int* exitCode = nullptr) {
@@ -156,6 +156,6 @@ TEST_P(InPlaceReencode, TelemetryCsvIsTheSameByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Cameras, InPlaceReencode,
                          ::testing::Values(ReencodeCase{"four", false}, ReencodeCase{"six", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace

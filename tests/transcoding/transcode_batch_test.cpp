@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FootageFixture.h"
+#include "WaitUntil.h"
 #include "transcoding/TranscodeController.h"
 #include "transcoding/Transcoder.h"
 
@@ -61,7 +62,7 @@ protected:
 
     // Generous: a loaded machine, or a sanitizer build, takes many times as long as an idle one.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 300000) {
-        return QTest::qWaitFor(done, timeoutMs);
+        return testing::waitUntil(done, timeoutMs);
     }
     static TableRow eventRow(const QString& folder) {
         return TableRow(false, folder, {}, {}, false, {}, "Saved Clips", nullptr);

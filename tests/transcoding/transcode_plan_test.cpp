@@ -46,7 +46,7 @@ TEST(TranscodePlan, EveryExistingCameraFileInCameraOrderUnderItsOwnName) {
     const InPlacePlan plan = inPlacePlan(twoMinutes(), folders, event, FileNameFormatters());
     ASSERT_EQ(plan.jobs.size(), 8u);
     EXPECT_TRUE(plan.hasBackVideo);
-    const QStringList order{"front", "back", "left_repeater", "right_repeater"};
+    const QStringList order{"front", "left_repeater", "right_repeater", "back"}; // the cameras' one order
     for (std::size_t i = 0; i < 8; ++i) {
         const QString name =
             QString(i < 4 ? "2021-05-01_12-34-56-" : "2021-05-01_12-35-56-") + order[i % 4] + ".mp4";

@@ -201,9 +201,9 @@ QString encode(Encoder& encoder, const AVFrame* frame, const FrameDurations& dur
         // The encoder leaves durations unset; without them the last frame would have none.
         packet->duration = durations.durationAt(packet->pts);
         if (encoder.recipe->frameSei) {
-            const int frame = frameShownAt(*encoder.recipe, packet->pts);
+            const int shown = frameShownAt(*encoder.recipe, packet->pts);
             if (!media::insertNalUnitBeforeFirstSlice(*packet, media::VideoCodec::h264,
-                                                      encoder.recipe->frameSei(frame, packet->pts / 10000.0)))
+                                                      encoder.recipe->frameSei(shown, packet->pts / 10000.0)))
                 return QStringLiteral("could not add telemetry");
         }
         av_packet_rescale_ts(packet, kTimeBase, encoder.stream->time_base);

@@ -75,12 +75,8 @@ protected:
         platform::Settings::setStorePath({});
     }
 
-    MultiCameraSession& session() {
-        return static_cast<WindowPlaybackSession&>(app_->playbackSession()).session();
-    }
-    const PlayerAreaViews& views() {
-        return static_cast<WindowPlaybackSession&>(app_->playbackSession()).playbackWindow()->views();
-    }
+    MultiCameraSession& session() { return app_->playbackSession().session(); }
+    const PlayerAreaViews& views() { return app_->playbackSession().playbackWindow()->views(); }
     QAction* menuItem(const char* name) { return app_->window()->findChild<QAction*>(name); }
     std::int64_t shownIndex(Camera camera) {
         return footage::decodeFrameIndex(views().playerViews.at(camera)->player()->currentFrame().image);
