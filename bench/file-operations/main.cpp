@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
     delegate.window()->show();
     delegate.start();
     delegate.loadFolder(teslaCam);
-    const size_t listed = delegate.tableArrayController().arrangedObjects().size();
+    const size_t listed = size_t(delegate.tableView()->model()->rowCount());
 
     selectAll(delegate);
-    const size_t selected = delegate.tableArrayController().selectedObjects().size();
+    const size_t selected = delegate.tableView()->selectedRowNumbers().size();
     const Figures flag = measure(delegate, [&] { delegate.ui().actionFlag->trigger(); });
     const double paintStart = threadCpuSeconds();
     delegate.tableView()->viewport()->repaint();

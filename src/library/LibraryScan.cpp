@@ -51,13 +51,11 @@ LibraryScan::LibraryScan(VideoListController& tableArrayController) : list_(tabl
 LibraryScan::~LibraryScan() = default;
 
 void LibraryScan::scanFolder() {
-    if (clearListViewDelegate)
-        clearListViewDelegate();
-    list_.removeAllArranged();
     encryptedClipCount = 0;
     unreadableFolders.clear();
-    // Thousands of rows are added one at a time; the list arranges them once, at the end.
+    // The old rows go and thousands of new ones come one at a time; the list hears of it once.
     list_.beginUpdates();
+    list_.removeAll();
     if (currentTeslaCamFolder)
         scanDirectory(*currentTeslaCamFolder);
     buildRecentRows();

@@ -26,9 +26,6 @@ public:
     std::optional<QString> currentTeslaCamFolder;
     // Every loose file the walk met, in the order found; emptied by whoever starts a new load.
     QStringList fileUrlsForProcessing;
-    // Detaches the list view's delegate, so the selection changes of the rows removed and added here
-    // reach no handler (the delegate would start playback). The owner of the view sets it.
-    std::function<void()> clearListViewDelegate;
     // The encrypted clips the last scan found in "EncryptedClips" folders; no video is listed for them.
     int encryptedClipCount = 0;
     // The folders the last scan could not list (or whose names cannot be opened again), in the order met.

@@ -29,7 +29,7 @@ public:
     const QString type; // "Recent Clips", "Saved Clips", "Sentry Clips" or ""
     const std::shared_ptr<const SentryEvent> event;
 
-    // Field access by key, as the list controller's predicates and sorts use it:
+    // Field access by key:
     // "flagged", "url", "title", "date", "recent", "subtitle", "type". Unknown keys give an invalid QVariant.
     QVariant value(const QString& key) const;
 };

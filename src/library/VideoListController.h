@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The video list controller: every row of the scan (the content), an optional filter predicate, the
-// sort descriptors, the arranged rows (the content that passes the predicate, in sort order: what the
-// list shows) and the selection. Every change rearranges at once; selected rows stay selected as
-// long as they stay arranged.
+// Every video of the scan, in the order the scan found them. What the list shows of them (the filter,
+// the order and the selection) belongs to the list's models and view, not to this.
 
-#include "library/ListPredicate.h"
 #include "library/TableRow.h"
 
 #include <QObject>
-#include <optional>
 #include <vector>
 
 namespace camdeck {
@@ -19,50 +15,30 @@ class VideoListController : public QObject {
 public:
     using QObject::QObject;
 
-    // Changes between these two are arranged once, at the end (a scan adds thousands of rows); the
-    // arranged rows keep their old state until then. Pairs nest.
+    // Changes between these two are announced once, at the end (a scan adds thousands of rows). Pairs
+    // nest.
     void beginUpdates() { ++updateDepth_; }
     void endUpdates();
 
     const std::vector<TableRowPtr>& content() const { return content_; }
     void setContent(std::vector<TableRowPtr> rows);
 
-    // Adding a row clears the filter predicate, as the list controller always has.
     void addObject(TableRowPtr row);
     void removeObject(const TableRowPtr& row);
     void removeObjects(const std::vector<TableRowPtr>& rows);
-    void removeAllArranged();
-
-    const std::optional<ListPredicate>& filterPredicate() const { return predicate_; }
-    void setFilterPredicate(std::optional<ListPredicate> predicate);
-
-    const std::vector<SortDescriptor>& sortDescriptors() const { return sortDescriptors_; }
-    void setSortDescriptors(std::vector<SortDescriptor> descriptors);
-
-    const std::vector<TableRowPtr>& arrangedObjects() const { return arranged_; }
-
-    // Indexes into the arranged rows, ascending. Out-of-range indexes are dropped.
-    std::vector<int> selectionIndexes() const;
-    void setSelectionIndexes(const std::vector<int>& indexes);
-    // The selected rows in arranged order.
-    std::vector<TableRowPtr> selectedObjects() const;
-    int indexOfArranged(const TableRowPtr& row) const;
+    void removeAll();
 
 signals:
-    void arrangedObjectsChanged();
-    void selectionChanged();
+    // The rows changed: rows came or went, or a row's field (its flag) changed. Anyone who changes a
+    // row's field sends it.
+    void contentChanged();
 
 private:
-    void rearrange();
-    bool isSelected(const TableRowPtr& row) const;
+    void changed();
 
     std::vector<TableRowPtr> content_;
-    std::optional<ListPredicate> predicate_;
-    std::vector<SortDescriptor> sortDescriptors_;
-    std::vector<TableRowPtr> arranged_;
-    std::vector<TableRowPtr> selected_; // kept in arranged order
     int updateDepth_ = 0;
-    bool needsRearrange_ = false;
+    bool pendingChange_ = false;
 };
 
 } // namespace camdeck

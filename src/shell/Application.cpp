@@ -23,6 +23,7 @@
 #include "shell/SegmentedControl.h"
 #include "shell/ShellLog.h"
 #include "shell/TelemetryPresenter.h"
+#include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoMenu.h"
 #include "shell/VideoTableModel.h"
@@ -98,7 +99,8 @@ void Application::buildInterface() {
     noticeBar_ = new NoticeBar(window_.get());
     ui_->listAreaLayout->insertWidget(ui_->listAreaLayout->indexOf(ui_->tableView), noticeBar_);
     model_ = new VideoTableModel(tableArrayController_, this);
-    required(ui_->tableView, "tableView")->setVideoModel(model_, &tableArrayController_);
+    shown_ = new VideoListProxy(*model_, this);
+    required(ui_->tableView, "tableView")->setVideoModel(shown_);
     videoMenu_ = new VideoMenu(*ui_, window_.get(), this);
     ui_->tableView->setContextMenu(videoMenu_->contextMenu());
 
@@ -106,12 +108,12 @@ void Application::buildInterface() {
     arrangement_ =
         new ListArrangement(tableArrayController_,
                             {ui_->showSegmentedControl, ui_->filterSegmentedControl, ui_->sortByPopUpButton,
-                             ui_->menuSort, required(ui_->calendarView, "calendarView")},
+                             ui_->menuSort, required(ui_->calendarView, "calendarView"), ui_->tableView},
                             *playback_, this);
-    arrangement_->setListDelegateAttached = [this](bool attached) { listDelegateAttached_ = attached; };
-    scan_.clearListViewDelegate = [this] { listDelegateAttached_ = false; };
 
     fileCommands_ = new FileCommands(tableArrayController_, window_.get(), this);
+    fileCommands_->selectedRows = [this] { return ui_->tableView->selectedRows(); };
+    fileCommands_->shown = shown_;
     fileCommands_->refreshCounts = [this] {
         arrangement_->computeDayCounts();
         daySelection().reloadMonth();
@@ -139,7 +141,7 @@ void Application::buildInterface() {
 
     listNotice_ = new ListNotice(ui_->tableView);
     connect(listNotice_, &ListNotice::chooseFolderClicked, this, &Application::selectTeslaCamFolder);
-    connect(&tableArrayController_, &VideoListController::arrangedObjectsChanged, this,
+    connect(&tableArrayController_, &VideoListController::contentChanged, this,
             &Application::updateListNotice);
     updateListNotice();
     // The launch sheet does not block the window; its keys should work while it has the focus too.
@@ -184,9 +186,8 @@ void Application::connectActions() {
             &ListArrangement::changeDisplayedVideos);
     connect(ui.menuSort, &QMenu::triggered, arrangement_,
             [this](QAction* item) { arrangement_->sortPopUpMenuItemSelected(item->data().toInt()); });
-    connect(ui.tableView, &VideoListView::selectionDidChange, this, &Application::playSelectedVideo);
-    connect(&tableArrayController_, &VideoListController::selectionChanged, this,
-            &Application::updateSelectionActions);
+    connect(ui.tableView, &VideoListView::rowsChosen, this, &Application::playSelectedVideo);
+    connect(ui.tableView, &VideoListView::selectedRowsChanged, this, &Application::updateSelectionActions);
 
     // Both direct: the month view builds its cells right after announcing a week count, from the
     // counts recomputed here.
@@ -296,13 +297,12 @@ void Application::showFolder(const QString& path, const std::vector<RecoveredBat
     } else {
         arrangement_->showAllVideos();
     }
-    tableArrayController_.setSortDescriptors({arrangement_->sortDescriptor()});
-    listDelegateAttached_ = true;
-    tableArrayController_.setSelectionIndexes({});
+    ui_->tableView->clearSelection();
     ui_->tableView->setUpdatesEnabled(true);
     ui_->tableView->viewport()->update();
     window_->activateWindow();
     window_->raise();
+    // A new set of rows resets the list, which empties the selection without a word.
     updateSelectionActions();
     if (!recovered.empty()) {
         QStringList lines;
@@ -334,9 +334,7 @@ void Application::weeksInMonthChanged() {
 }
 
 void Application::playSelectedVideo() {
-    if (!listDelegateAttached_)
-        return;
-    const auto selected = tableArrayController_.selectedObjects();
+    const auto selected = ui_->tableView->selectedRows();
     if (selected.size() == 1) {
         playback_->currentRow = selected.front();
         playback_->changePlayingVideo(Camera::all, true);
@@ -359,7 +357,7 @@ void Application::revealInFileManager() {
 }
 
 void Application::showMapPopover() {
-    mapPopover_->showMapPopover(int(tableArrayController_.selectedObjects().size()), playback_->currentRow,
+    mapPopover_->showMapPopover(int(ui_->tableView->selectedRowNumbers().size()), playback_->currentRow,
                                 ui_->mapButton);
 }
 
@@ -368,7 +366,7 @@ AboutDialog* Application::aboutDialog() const {
 }
 
 void Application::updateSelectionActions() {
-    const size_t selected = tableArrayController_.selectedObjects().size();
+    const size_t selected = ui_->tableView->selectedRowNumbers().size();
     videoMenu_->setSelectedCount(selected);
     playbackMenu_->setOneVideoSelected(selected == 1);
     exportCommands_->restrictToLoadedVideo();

@@ -47,6 +47,7 @@ class ListNotice;
 class ListArrangement;
 class MapPopover;
 class NoticeBar;
+class VideoListProxy;
 class VideoListView;
 class MainWindow;
 class SegmentedControl;
@@ -86,6 +87,8 @@ public:
     QFileDialog* folderChooser() const;
     VideoListView* tableView() const;
     VideoTableModel* tableModel() const { return model_; }
+    // What the list shows of the table model, in its order.
+    VideoListProxy* shownVideos() const { return shown_; }
     VideoListController& tableArrayController() { return tableArrayController_; }
     LibraryScan& scan() { return scan_; }
     WindowPlaybackSession& playbackSession() { return *playback_; }
@@ -129,6 +132,7 @@ private:
     LibraryScan scan_;
     std::unique_ptr<WindowPlaybackSession> playback_;
     VideoTableModel* model_ = nullptr;
+    VideoListProxy* shown_ = nullptr;
     ListArrangement* arrangement_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
     NoticeBar* noticeBar_ = nullptr;
@@ -143,7 +147,6 @@ private:
     TelemetryPresenter* telemetry_ = nullptr;
     VideoMenu* videoMenu_ = nullptr;
     std::map<Camera, QWidget*> playerViews_;
-    bool listDelegateAttached_ = true;
     BackgroundRecovery recovery_;
     QString folderAfterRecovery_; // asked for while a recovery was under way
 };

@@ -5,6 +5,7 @@
 #include "library/RowOperation.h"
 #include "library/VideoListController.h"
 #include "shell/OperationProgressSheet.h"
+#include "shell/VideoListProxy.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -59,7 +60,7 @@ void FileCommands::runOperation(std::vector<TableRowPtr> rows,
 void FileCommands::flagSelected() {
     if (isBusy())
         return;
-    const std::vector<TableRowPtr> rows = list_.selectedObjects();
+    const std::vector<TableRowPtr> rows = selectedRows();
     // Each step writes its own slot on the operation's thread; the slots are read after it finished.
     auto toggles = std::make_shared<std::vector<FlagToggle>>(rows.size());
     runOperation(
@@ -81,7 +82,7 @@ void FileCommands::flagSelected() {
             if (refreshCounts)
                 refreshCounts();
             // The flag column shows the rows' new state.
-            emit list_.arrangedObjectsChanged();
+            emit list_.contentChanged();
             if (!errors.isEmpty())
                 showError(errors.size() == 1 ? tr("The flag could not be written.")
                                              : tr("%1 flags could not be written.").arg(errors.size()),
@@ -94,7 +95,7 @@ void FileCommands::flagSelected() {
 void FileCommands::deleteSelected() {
     if (isBusy())
         return;
-    const std::vector<TableRowPtr> rows = list_.selectedObjects();
+    const std::vector<TableRowPtr> rows = selectedRows();
     if (rows.empty())
         return;
     const auto texts = deletionTexts(rows, deletionSize(rows)).value_or(DeletionTexts{});
@@ -137,13 +138,13 @@ void FileCommands::deleteRowsConfirmed(const std::vector<TableRowPtr>& rows) {
             for (size_t i = 0; i < operation.rows().size(); ++i)
                 if ((*removed)[i]) {
                     gone.push_back(operation.rows()[i]);
-                    const int place = list_.indexOfArranged(operation.rows()[i]);
+                    const int place = shown->rowOf(operation.rows()[i]);
                     if (place >= 0 && (firstPlace < 0 || place < firstPlace))
                         firstPlace = place;
                 }
             if (!gone.empty()) {
                 list_.removeObjects(gone);
-                const int count = int(list_.arrangedObjects().size());
+                const int count = shown->rowCount();
                 if (firstPlace >= 0 && count > 0)
                     emit rowToSelectAfterDeletion(std::min(firstPlace, count - 1));
                 if (refreshCounts)
@@ -164,7 +165,7 @@ void FileCommands::showError(const QString& text, const QString& informative) {
 }
 
 void FileCommands::revealInFileManager() {
-    const auto rows = list_.selectedObjects();
+    const auto rows = selectedRows();
     if (rows.empty())
         return;
     QStringList targets;

@@ -22,6 +22,7 @@ namespace camdeck {
 class OperationProgressSheet;
 class RowOperation;
 class VideoListController;
+class VideoListProxy;
 
 class FileCommands : public QObject {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
     FileCommands(VideoListController& list, QWidget* window, QObject* parent = nullptr);
     ~FileCommands() override;
 
+    // The videos the commands work on: the list's selection, in the list's order. Required.
+    std::function<std::vector<TableRowPtr>()> selectedRows;
+    // What the list shows, for the place a deletion leaves. Required.
+    const VideoListProxy* shown = nullptr;
     // After each flag toggle and each deletion that removed rows: recompute the calendar's counts
     // and redraw it (once per command).
     std::function<void()> refreshCounts;

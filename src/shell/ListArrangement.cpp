@@ -10,12 +10,13 @@
 #include "shell/ListChoices.h"
 #include "shell/SegmentedControl.h"
 #include "shell/ShellLog.h"
+#include "shell/VideoListProxy.h"
+#include "shell/VideoListView.h"
 #include "shell/WindowPlaybackSession.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
-#include <algorithm>
 
 namespace camdeck {
 
@@ -31,7 +32,15 @@ qint64 storedSortOrder() {
 ListArrangement::ListArrangement(VideoListController& list, ListControls controls,
                                  WindowPlaybackSession& playback, QObject* parent)
     : QObject(parent), list_(list), controls_(controls), playback_(playback) {
-    Q_ASSERT(controls_.calendarView);
+    Q_ASSERT(controls_.calendarView && controls_.listView && controls_.listView->videoModel());
+    // A segment that is on shows its clips: the tool tips say so, as the check marks do.
+    if (controls_.filterSegmentedControl)
+        controls_.filterSegmentedControl->setToolTips(
+            {tr("Show Sentry clips"), tr("Show Saved clips"), tr("Show Recent clips")});
+}
+
+VideoListProxy& ListArrangement::shown() const {
+    return *controls_.listView->videoModel();
 }
 
 CalendarMonthlyView& ListArrangement::monthView() const {
@@ -43,22 +52,20 @@ void ListArrangement::showSelectedDay() {
     qCDebug(lcShell) << "showing the day of" << selected;
     // The day as the user's calendar has it, the same day the grid's cell shows: its first instant
     // and the next day's, so days of a daylight-saving change are 23 or 25 hours long.
-    // The bounds go in as UTC instants, so comparing a row's local date with them converts only the row's.
     const DayInterval day = UserCalendar().dayInterval(selected);
-    list_.setFilterPredicate(
-        dayPredicate(day.start.toUTC(), day.end.toUTC(), platform::Settings().filterBy()));
-    list_.setSortDescriptors({sortDescriptor()});
+    shown().setFilter(dayFilter({day.start.toUTC(), day.end.toUTC()}, platform::Settings().filterBy()));
+    shown().setListSort(listSort());
     updateSortMenu();
 }
 
 void ListArrangement::showAllVideos() {
-    list_.setFilterPredicate(typePredicate(platform::Settings().filterBy()));
-    list_.setSortDescriptors({sortDescriptor()});
+    shown().setFilter(typeFilter(platform::Settings().filterBy()));
+    shown().setListSort(listSort());
     updateSortMenu();
 }
 
-SortDescriptor ListArrangement::sortDescriptor() const {
-    return sortDescriptorFor(storedSortBy(), storedSortOrder());
+ListSort ListArrangement::listSort() const {
+    return listSortFor(storedSortBy(), storedSortOrder());
 }
 
 void ListArrangement::updateSortMenu() {
@@ -102,13 +109,13 @@ void ListArrangement::showListPane() {
     showAllVideos();
 }
 
-void ListArrangement::selectLatestDay() {
-    const auto& arranged = list_.arrangedObjects();
-    QDateTime latest = QDateTime::currentDateTime();
-    const auto newest = std::ranges::max_element(
-        arranged, {}, [](const TableRowPtr& row) { return row->date.toMSecsSinceEpoch(); });
-    if (newest != arranged.end())
-        latest = (*newest)->date;
+void ListArrangement::selectLatestDay(const ListFilter& among) {
+    QDateTime latest;
+    for (const TableRowPtr& row : list_.content())
+        if (row->date.isValid() && among.accepts(*row) && (!latest.isValid() || row->date > latest))
+            latest = row->date;
+    if (!latest.isValid())
+        latest = QDateTime::currentDateTime();
     monthView().setStartDate(latest);
     monthView().setCurrentlySelectedDate(latest);
 }
@@ -119,27 +126,19 @@ void ListArrangement::computeDayCounts() {
         return;
     const UserCalendar calendar;
     const DayInterval span = dayCountInterval(calendar, startDate);
-    // Every row counts, not only the shown day's: the type filter applies, the day filter does not. This
-    // is the day predicate over the span, with each row's date converted to an instant once: every
-    // local-time conversion asks the C library about the zone, and there are rows by the thousand.
-    const qint64 from = span.start.toMSecsSinceEpoch();
-    const qint64 to = span.end.toMSecsSinceEpoch();
-    const std::optional<ListPredicate> shownType = typePredicate(platform::Settings().filterBy());
+    // Every row counts, not only the shown day's: the type filter applies, the day filter does not.
+    const ListFilter counting = dayFilter({span.start, span.end}, platform::Settings().filterBy());
     std::vector<TableRowPtr> counted;
-    for (const TableRowPtr& row : list_.content()) {
-        const qint64 instant = row->date.isValid() ? row->date.toMSecsSinceEpoch() : to;
-        if (instant >= from && instant < to && (!shownType || shownType->evaluate(*row)))
+    for (const TableRowPtr& row : list_.content())
+        if (counting.accepts(*row))
             counted.push_back(row);
-    }
     qCDebug(lcShell) << "counting" << counted.size() << "videos by day";
     monthView().setDateCountData(countVideosByDay(calendar, counted));
 }
 
 void ListArrangement::reloadCurrentRow() {
-    const auto selected = list_.selectedObjects();
+    const auto selected = controls_.listView->selectedRows();
     playback_.currentRow = selected.empty() ? nullptr : selected.front();
-    if (setListDelegateAttached)
-        setListDelegateAttached(true);
     if (playback_.currentRow)
         playback_.changePlayingVideo(Camera::all, false);
 }
@@ -147,24 +146,17 @@ void ListArrangement::reloadCurrentRow() {
 void ListArrangement::changeShowSelection() {
     if (controls_.showSegmentedControl->isSelectedForSegment(0)) {
         if (!playback_.currentRow) {
-            selectLatestDay();
+            selectLatestDay(typeFilter(platform::Settings().filterBy()));
         } else {
-            if (setListDelegateAttached)
-                setListDelegateAttached(false);
             monthView().goToDate(playback_.currentRow->date);
             reloadCurrentRow();
         }
         showCalendarPane();
         platform::Settings().setValue(platform::Setting::showVideos, showCalendarDay);
     } else {
-        if (!playback_.currentRow) {
-            showListPane();
-        } else {
-            if (setListDelegateAttached)
-                setListDelegateAttached(false);
-            showListPane();
+        showListPane();
+        if (playback_.currentRow)
             reloadCurrentRow();
-        }
         platform::Settings().setValue(platform::Setting::showVideos, showAllVideosMode);
     }
 }
@@ -181,7 +173,7 @@ void ListArrangement::changeDisplayedVideos() {
     } else {
         showAllVideos();
     }
-    if (list_.selectedObjects().empty())
+    if (controls_.listView->selectedRows().empty())
         playback_.unloadVideo();
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The show selector, the filter selector and the sort menu: turning the user's choices into the list
-// controller's filter and sort, remembering them, keeping the sort menu's marks in step and laying
-// out the list area for the two show modes.
+// The show selector, the filter selector and the sort menu: turning the user's choices into the list's
+// filter and sort, remembering them, keeping the sort menu's marks in step and laying out the list
+// area for the two show modes.
 
-#include "library/ListPredicate.h"
+#include "library/ListFilter.h"
+#include "library/ListSort.h"
 
 #include <QObject>
-#include <functional>
 
 class QMenu;
 class QToolButton;
@@ -19,6 +19,8 @@ class CalendarView;
 class WindowPlaybackSession;
 class SegmentedControl;
 class VideoListController;
+class VideoListProxy;
+class VideoListView;
 
 struct ListControls {
     SegmentedControl* showSegmentedControl = nullptr;
@@ -26,6 +28,7 @@ struct ListControls {
     QToolButton* sortByPopUpButton = nullptr;
     QMenu* sortMenu = nullptr;            // the pop-up button's items, their values in data()
     CalendarView* calendarView = nullptr; // required: its month view holds the shown month and day
+    VideoListView* listView = nullptr;    // required: over the proxy, holding the selection
 };
 
 class ListArrangement : public QObject {
@@ -34,17 +37,15 @@ public:
     ListArrangement(VideoListController& list, ListControls controls, WindowPlaybackSession& playback,
                     QObject* parent = nullptr);
 
-    // Attaches or detaches the list's selection handling, and reads the list's first selected row.
-    std::function<void(bool attached)> setListDelegateAttached;
-
     void showSelectedDay();
     void showAllVideos();
-    SortDescriptor sortDescriptor() const;
+    ListSort listSort() const;
     void updateSortMenu();
     void applyFilterSegments();
     void showCalendarPane();
     void showListPane();
-    void selectLatestDay();
+    // Shows the day of the newest video the filter accepts (of any day), or today.
+    void selectLatestDay(const ListFilter& among = {});
     // Fills the month view's dateCountData for the days its grid shows, under the type filter.
     void computeDayCounts();
 
@@ -56,6 +57,7 @@ public:
 private:
     void reloadCurrentRow();
     CalendarMonthlyView& monthView() const;
+    VideoListProxy& shown() const;
 
     VideoListController& list_;
     ListControls controls_;

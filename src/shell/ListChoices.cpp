@@ -3,47 +3,37 @@
 
 namespace camdeck {
 
-std::optional<QString> typePredicateFormat(qint64 filterBy) {
-    switch (filterBy) {
-    case 0:
-        return QStringLiteral("type = \"\"");
-    case 1:
-        return QStringLiteral("(type = \"Sentry Clips\")");
-    case 2:
-        return QStringLiteral("(type = \"Saved Clips\")");
-    case 3:
-        return QStringLiteral("(type != \"Recent Clips\")");
-    case 4:
-        return QStringLiteral("(type = \"Recent Clips\")");
-    case 5:
-        return QStringLiteral("(type != \"Saved Clips\")");
-    case 6:
-        return QStringLiteral("(type != \"Sentry Clips\")");
-    default:
-        return std::nullopt;
-    }
+ClipKinds clipKindsForFilterBy(qint64 filterBy) {
+    if (filterBy < 0 || filterBy > 7)
+        return allClipKinds;
+    ClipKinds kinds;
+    if (filterBy & 1)
+        kinds |= ClipKind::sentry;
+    if (filterBy & 2)
+        kinds |= ClipKind::saved;
+    if (filterBy & 4)
+        kinds |= ClipKind::recent;
+    const bool oneKind = filterBy == 1 || filterBy == 2 || filterBy == 4;
+    if (!oneKind)
+        kinds |= ClipKind::other;
+    return kinds;
 }
 
-std::optional<ListPredicate> typePredicate(qint64 filterBy) {
-    if (auto format = typePredicateFormat(filterBy))
-        return ListPredicate(*format);
-    return std::nullopt;
+ListFilter typeFilter(qint64 filterBy) {
+    return {clipKindsForFilterBy(filterBy), std::nullopt};
 }
 
-ListPredicate dayPredicate(const QDateTime& start, const QDateTime& end, qint64 filterBy) {
-    QString format = QStringLiteral("(date >= %@) && (date < %@)");
-    if (auto type = typePredicateFormat(filterBy))
-        format += QStringLiteral(" && ") + *type;
-    return ListPredicate(format, {start, end});
+ListFilter dayFilter(const DayRange& day, qint64 filterBy) {
+    return {clipKindsForFilterBy(filterBy), day};
 }
 
-SortDescriptor sortDescriptorFor(qint64 eventSortBy, qint64 eventSortOrder) {
-    QString key = QStringLiteral("date");
+ListSort listSortFor(qint64 eventSortBy, qint64 eventSortOrder) {
+    SortKey key = SortKey::date;
     if (eventSortBy == sortTag::location)
-        key = QStringLiteral("subtitle");
+        key = SortKey::location;
     else if (eventSortBy == sortTag::type)
-        key = QStringLiteral("type");
-    return {key, eventSortOrder == sortTag::ascending};
+        key = SortKey::type;
+    return {key, eventSortOrder == sortTag::ascending ? Qt::AscendingOrder : Qt::DescendingOrder};
 }
 
 SortMenuMarks sortMenuMarks(qint64 eventSortBy, qint64 eventSortOrder) {

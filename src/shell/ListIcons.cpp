@@ -1,40 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ListIcons.h"
 
+#include "library/TableRow.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <utility>
 
 namespace camdeck {
 
 namespace {
 
-QString plainType(const QString& type) {
-    return type.endsWith(u'*') ? type.chopped(1) : type;
-}
-
-bool isKnownType(const QString& type) {
-    static const QStringList known{QStringLiteral("Saved Clips"), QStringLiteral("Sentry Clips"),
-                                   QStringLiteral("Recent Clips")};
-    return known.contains(type);
+QString resourcePath(const QString& name) {
+    return QStringLiteral(":/images/") + name;
 }
 
 } // namespace
 
 QString iconNameForType(const QString& type, bool selected) {
     QString name = QStringLiteral("Recent");
-    if (type == QLatin1String("Saved Clips"))
+    if (type == QLatin1String(savedClipsType))
         name = QStringLiteral("Dashcam");
-    else if (type == QLatin1String("Sentry Clips"))
+    else if (type == QLatin1String(sentryClipsType))
         name = QStringLiteral("Sentry");
     return selected ? name + QStringLiteral("-dark") : name;
 }
 
-QString markedType(const QString& type, bool selected) {
-    const QString plain = plainType(type);
-    if (!isKnownType(plain))
-        return type;
-    return selected ? plain + u'*' : plain;
+QIcon typeIcon(const QString& type) {
+    // Kept once made: the list asks for its icons on every repaint.
+    static QHash<QString, QIcon> made;
+    const QString normal = iconNameForType(type, false);
+    if (const auto it = made.constFind(normal); it != made.constEnd())
+        return *it;
+    QIcon icon;
+    for (const auto& [selected, mode] : {std::pair{false, QIcon::Normal}, std::pair{true, QIcon::Selected}}) {
+        const QString name = iconNameForType(type, selected);
+        requiredResourceIcon(name);
+        icon.addFile(resourcePath(name), {}, mode);
+    }
+    made.insert(normal, icon);
+    return icon;
 }
 
 QIcon resourceIcon(const QString& name) {
@@ -42,7 +48,7 @@ QIcon resourceIcon(const QString& name) {
     static QHash<QString, QIcon> loaded;
     if (const auto it = loaded.constFind(name); it != loaded.constEnd())
         return *it;
-    const QString path = QStringLiteral(":/images/") + name;
+    const QString path = resourcePath(name);
     const QIcon icon = QFile::exists(path) ? QIcon(path) : QIcon();
     loaded.insert(name, icon);
     return icon;

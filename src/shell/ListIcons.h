@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Which image and which type text a list row shows, by its video's type and whether it is selected.
+// Which image a list row shows for its video's type, and the application's images.
 
 #include <QIcon>
 #include <QString>
@@ -11,9 +11,9 @@ namespace camdeck {
 // "Recent-dark" for everything else; the dark variant while the row is selected.
 QString iconNameForType(const QString& type, bool selected);
 
-// A selected row shows its type with a trailing asterisk ("Saved Clips*"); types other than the three
-// known ones are shown unchanged.
-QString markedType(const QString& type, bool selected);
+// The type's icon: its normal image, and the dark one for the Selected mode the list draws a selected
+// row's icon in.
+QIcon typeIcon(const QString& type);
 
 // An image of the application's resources; an empty icon when there is none.
 QIcon resourceIcon(const QString& name);

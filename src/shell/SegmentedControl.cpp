@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SegmentedControl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QToolButton>
+#include <utility>
 
 namespace camdeck {
 
@@ -21,6 +25,54 @@ void SegmentedControl::setLabels(const QStringList& labels) {
 void SegmentedControl::setExclusive(bool exclusive) {
     exclusive_ = exclusive;
     group_.setExclusive(exclusive);
+    updateIndicators();
+}
+
+void SegmentedControl::setToolTips(const QStringList& toolTips) {
+    toolTips_ = toolTips;
+    const auto buttons = group_.buttons();
+    for (auto* button : buttons) {
+        const QString tip = toolTips_.value(group_.id(button));
+        button->setToolTip(tip);
+        button->setAccessibleDescription(tip);
+    }
+}
+
+void SegmentedControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        updateIndicators();
+}
+
+void SegmentedControl::updateIndicators() {
+    QIcon indicator;
+    if (!exclusive_) {
+        // The style's own check box, unchecked and checked, as the icon's Off and On states.
+        QStyleOptionButton option;
+        option.initFrom(this);
+        const int width = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+        const int height = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
+        option.rect = QRect(0, 0, width, height);
+        const qreal ratio = devicePixelRatioF();
+        for (const auto& [state, on] :
+             {std::pair{QIcon::Off, QStyle::State_Off}, std::pair{QIcon::On, QStyle::State_On}}) {
+            QPixmap pixmap(QSize(width, height) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            option.state = QStyle::State_Enabled | on;
+            style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+            painter.end();
+            indicator.addPixmap(pixmap, QIcon::Normal, state);
+        }
+    }
+    for (auto* button : group_.buttons()) {
+        if (auto* toolButton = qobject_cast<QToolButton*>(button)) {
+            toolButton->setIcon(indicator);
+            toolButton->setToolButtonStyle(exclusive_ ? Qt::ToolButtonTextOnly
+                                                      : Qt::ToolButtonTextBesideIcon);
+        }
+    }
 }
 
 bool SegmentedControl::isSelectedForSegment(int segment) const {
@@ -67,6 +119,8 @@ void SegmentedControl::rebuild() {
         layout()->addWidget(button);
     }
     group_.setExclusive(exclusive_);
+    setToolTips(toolTips_);
+    updateIndicators();
 }
 
 } // namespace camdeck

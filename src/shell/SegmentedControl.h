@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A row of toggle segments: exclusive (one selected, like a tab bar) or any number on. Segment i
-// carries tag i. Its action is the `activated` signal, sent when the user changes a segment.
+// carries tag i. Its action is the `activated` signal, sent when the user changes a segment. The
+// segments of a non-exclusive control are toggles, each drawn with the style's check box
+// indicator, so that on and off read as plainly as a check box's.
 
 #include <QButtonGroup>
 #include <QStringList>
@@ -22,6 +24,8 @@ public:
     void setExclusive(bool exclusive);
 
     int segmentCount() const { return int(labels_.size()); }
+    // What checking each segment does ("Show Sentry clips"), as its tool tip and accessible name.
+    void setToolTips(const QStringList& toolTips);
     bool isSelectedForSegment(int segment) const;
     void setSelected(bool selected, int segment);
     // By tag; the tag of segment i is i.
@@ -35,10 +39,15 @@ public:
 signals:
     void activated();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
+    void updateIndicators();
 
     QStringList labels_;
+    QStringList toolTips_;
     bool exclusive_ = true;
     QButtonGroup group_;
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/VideoListView.h"
 
-#include "library/VideoListController.h"
+#include "library/VideoTitle.h"
+#include "shell/VideoListProxy.h"
 #include "shell/VideoTableModel.h"
 
 #include <QContextMenuEvent>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace camdeck {
@@ -22,15 +24,20 @@ VideoListView::VideoListView(QWidget* parent) : QTableView(parent) {
     setIconSize(QSize(20, 20));
 }
 
-void VideoListView::setVideoModel(VideoTableModel* model, VideoListController* list) {
+void VideoListView::setVideoModel(VideoListProxy* model) {
     videoModel_ = model;
-    list_ = list;
-    // Before the selection model exists, so this sees the selection as it was before the removal.
+    // Before the selection model exists, so these see the selection as it was before the change, and
+    // the selection model's own reaction falls between the beginning and the end of a change.
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &VideoListView::noteRemoval);
+    const auto begin = [this] { ++rowsChanging_; };
+    const auto end = [this] { --rowsChanging_; };
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, begin);
     setModel(model);
-    model->setSelectionQuery([this](int row) { return isRowSelected(row); });
-    connect(model, &VideoTableModel::rowsRearranged, this, &VideoListView::showControllerSelection);
-    connect(list, &VideoListController::selectionChanged, this, &VideoListView::showControllerSelection);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(model, &QAbstractItemModel::modelReset, this, end);
+    connect(model, &QAbstractItemModel::layoutChanged, this, end);
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { removalGap_ = -1; });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { removalGap_ = -1; });
     // After a sort the selected row may be far away; keep it in sight.
@@ -43,12 +50,56 @@ void VideoListView::setVideoModel(VideoTableModel* model, VideoListController* l
     auto* header = horizontalHeader();
     header->setSectionResizeMode(VideoTableModel::flagColumn, QHeaderView::Fixed);
     header->setSectionResizeMode(VideoTableModel::eventIconColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(VideoTableModel::cityColumn, QHeaderView::Stretch);
+    header->setHighlightSections(false);
+    fitColumnsToText();
+}
+
+void VideoListView::fitColumnsToText() {
+    const QFontMetrics metrics(font());
+    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    // The item's text margins, the header's sort arrow and some air.
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 16;
+    const auto fit = [&](const QStringList& texts, const QString& header) {
+        int width = headerMetrics.horizontalAdvance(header);
+        for (const QString& text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width + padding;
+    };
+    // Titles are dates in the user's locale: the widest of a late evening on the 28th of each month.
+    const VideoTitleFormatter formatter;
+    QStringList titles;
+    for (int month = 1; month <= 12; ++month)
+        titles << formatter.title(QDateTime(QDate(2024, month, 28), QTime(22, 58)));
+    const QStringList types{QLatin1String(recentClipsType), QLatin1String(savedClipsType),
+                            QLatin1String(sentryClipsType)};
+    auto* header = horizontalHeader();
     header->resizeSection(VideoTableModel::flagColumn, 28);
     header->resizeSection(VideoTableModel::eventIconColumn, 30);
-    header->resizeSection(VideoTableModel::titleColumn, 180);
-    header->setSectionResizeMode(VideoTableModel::cityColumn, QHeaderView::Stretch);
-    header->resizeSection(VideoTableModel::typeColumn, 96);
-    header->setHighlightSections(false);
+    header->resizeSection(
+        VideoTableModel::titleColumn,
+        fit(titles, model()->headerData(VideoTableModel::titleColumn, Qt::Horizontal).toString()));
+    header->resizeSection(
+        VideoTableModel::typeColumn,
+        fit(types, model()->headerData(VideoTableModel::typeColumn, Qt::Horizontal).toString()));
+    // A city's name stays readable however narrow the list gets; the column takes what is left.
+    cityWidth_ = fit({QStringLiteral("San Francisco")},
+                     model()->headerData(VideoTableModel::cityColumn, Qt::Horizontal).toString());
+    updateGeometry();
+}
+
+int VideoListView::columnsWidth() const {
+    const auto* header = horizontalHeader();
+    int width = 0;
+    for (int column = 0; column < header->count(); ++column)
+        width += column == VideoTableModel::cityColumn ? cityWidth_ : header->sectionSize(column);
+    return width;
+}
+
+QSize VideoListView::sizeHint() const {
+    // Wide enough for every column, the city's at its readable width, beside the vertical scroll bar.
+    const int width = columnsWidth() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    return {width, QTableView::sizeHint().height()};
 }
 
 std::vector<int> VideoListView::selectedRowNumbers() const {
@@ -63,6 +114,15 @@ std::vector<int> VideoListView::selectedRowNumbers() const {
 
 bool VideoListView::isRowSelected(int row) const {
     return selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+std::vector<TableRowPtr> VideoListView::selectedRows() const {
+    std::vector<TableRowPtr> rows;
+    if (!videoModel_)
+        return rows;
+    for (int row : selectedRowNumbers())
+        rows.push_back(videoModel_->rowAt(row));
+    return rows;
 }
 
 QMenu* VideoListView::menuForEvent(const QPoint& viewportPosition) {
@@ -141,36 +201,11 @@ QModelIndex VideoListView::moveCursor(CursorAction action, Qt::KeyboardModifiers
 
 void VideoListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
-    if (mirroring_ || !list_ || !videoModel_ || videoModel_->isSyncing())
-        return;
-    if (!selectedRowNumbers().empty())
+    if (selectionModel()->hasSelection())
         removalGap_ = -1;
-    // Rows that were selected and rows that are now selected get their icons at once.
-    QList<int> rows;
-    for (int row : list_->selectionIndexes())
-        rows << row;
-    const std::vector<int> now = selectedRowNumbers();
-    for (int row : now)
-        if (!rows.contains(row))
-            rows << row;
-    videoModel_->refreshSelectionColumns(rows);
-
-    mirroring_ = true;
-    list_->setSelectionIndexes(now);
-    mirroring_ = false;
-    emit selectionDidChange();
-}
-
-void VideoListView::showControllerSelection() {
-    if (mirroring_ || !list_ || !selectionModel())
-        return;
-    mirroring_ = true;
-    QItemSelection selection;
-    for (int row : list_->selectionIndexes())
-        selection.select(model()->index(row, 0), model()->index(row, model()->columnCount() - 1));
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    mirroring_ = false;
-    viewport()->update();
+    emit selectedRowsChanged();
+    if (rowsChanging_ == 0)
+        emit rowsChosen();
 }
 
 bool VideoListView::windowHasSheet() const {

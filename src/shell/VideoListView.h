@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The video list. It keeps the list controller's selection and its own in step, redraws the icon and
-// type of the rows whose selection changes, and opens the context menu on the row under the pointer.
+// The video list over VideoListProxy. Its selection model is the list's one selection: whatever
+// reads the selected videos reads them here. Up and Down go on from the selection, also after the
+// selected rows were deleted, and the context menu opens on the row under the pointer.
+
+#include "library/TableRow.h"
 
 #include <QTableView>
 #include <vector>
@@ -10,27 +13,33 @@ class QMenu;
 
 namespace camdeck {
 
-class VideoListController;
-class VideoTableModel;
+class VideoListProxy;
 
 class VideoListView : public QTableView {
     Q_OBJECT
 public:
     explicit VideoListView(QWidget* parent = nullptr);
 
-    void setVideoModel(VideoTableModel* model, VideoListController* list);
+    void setVideoModel(VideoListProxy* model);
+    VideoListProxy* videoModel() const { return videoModel_; }
     void setContextMenu(QMenu* menu) { contextMenu_ = menu; }
 
     // The menu for a right click at a point of the viewport, or none while a sheet is attached to the
     // window. A row under the point that is not selected becomes the only selected row.
     QMenu* menuForEvent(const QPoint& viewportPosition);
 
+    QSize sizeHint() const override;
+
     std::vector<int> selectedRowNumbers() const;
     bool isRowSelected(int row) const;
+    // The selected videos, in the list's order.
+    std::vector<TableRowPtr> selectedRows() const;
 
 signals:
-    // The user changed the selection (the controller already holds it).
-    void selectionDidChange();
+    // The selection changed: by the user or the program, or because selected rows left the list.
+    void selectedRowsChanged();
+    // The selection changed other than by rows leaving or moving: what the player follows.
+    void rowsChosen();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -39,15 +48,17 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
-    void showControllerSelection();
     void noteRemoval(const QModelIndex& parent, int first, int last);
     bool selectRowAtRemovalGap(bool down);
     bool windowHasSheet() const;
+    // Columns as wide as their texts need, in the current font and locale.
+    void fitColumnsToText();
+    int columnsWidth() const;
 
-    VideoTableModel* videoModel_ = nullptr;
-    VideoListController* list_ = nullptr;
+    VideoListProxy* videoModel_ = nullptr;
     QMenu* contextMenu_ = nullptr;
-    bool mirroring_ = false; // copying the controller's selection into the view: no handlers
+    int cityWidth_ = 0;
+    int rowsChanging_ = 0; // inside a removal, a reset or a move of the model's rows
     // Where removed rows were when they took the selection with them, so Up and Down go on from
     // there; -1 otherwise.
     int removalGap_ = -1;

@@ -25,14 +25,12 @@ QString plainToolTip(const QString& text) {
 } // namespace
 
 VideoTableModel::VideoTableModel(VideoListController& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list), rows_(list.arrangedObjects()) {
-    connect(&list_, &VideoListController::arrangedObjectsChanged, this,
-            &VideoTableModel::syncWithArrangedRows);
+    : QAbstractTableModel(parent), list_(list), rows_(list.content()) {
+    connect(&list_, &VideoListController::contentChanged, this, &VideoTableModel::syncWithContent);
 }
 
-void VideoTableModel::syncWithArrangedRows() {
-    const std::vector<TableRowPtr>& next = list_.arrangedObjects();
-    syncing_ = true;
+void VideoTableModel::syncWithContent() {
+    const std::vector<TableRowPtr>& next = list_.content();
     if (rows_ == next) {
         // The same rows in the same order: only their fields (a flag) may have changed.
         if (!rows_.empty())
@@ -57,8 +55,6 @@ void VideoTableModel::syncWithArrangedRows() {
             moveRowsInto(next);
         }
     }
-    syncing_ = false;
-    emit rowsRearranged();
 }
 
 void VideoTableModel::removeRowsMissingFrom(const std::vector<TableRowPtr>& next) {
@@ -161,6 +157,7 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
             return row.flagged ? QStringLiteral("Flagged") : QVariant();
         break;
     case titleColumn:
+        // The title's decoration, with its own tool tip, is the place for a mark on the whole row.
         if (role == Qt::DisplayRole)
             return row.title;
         // A video with damaged or missing camera files is marked, the tooltip saying which.
@@ -178,7 +175,7 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
         break;
     case eventIconColumn:
         if (role == Qt::DecorationRole)
-            return requiredResourceIcon(iconNameForType(row.type, selected(index.row())));
+            return typeIcon(row.type);
         if (role == Qt::ToolTipRole)
             return row.type;
         break;
@@ -190,7 +187,7 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
         break;
     case typeColumn:
         if (role == Qt::DisplayRole)
-            return markedType(row.type, selected(index.row()));
+            return row.type;
         break;
     default:
         break;
@@ -214,15 +211,6 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
         return QStringLiteral("Type");
     default:
         return {};
-    }
-}
-
-void VideoTableModel::refreshSelectionColumns(const QList<int>& rows) {
-    for (int row : rows) {
-        if (row < 0 || row >= rowCount())
-            continue;
-        emit dataChanged(index(row, eventIconColumn), index(row, eventIconColumn), {Qt::DecorationRole});
-        emit dataChanged(index(row, typeColumn), index(row, typeColumn), {Qt::DisplayRole});
     }
 }
 

@@ -144,7 +144,7 @@ protected:
     // The listed videos' start times, in list order.
     std::vector<QDateTime> listed() {
         std::vector<QDateTime> dates;
-        for (const TableRowPtr& row : list().arrangedObjects())
+        for (const TableRowPtr& row : shownRows())
             dates.push_back(row->date);
         return dates;
     }
@@ -159,7 +159,7 @@ protected:
 TEST_F(CalendarWindowTest, LoadingInDayModeShowsTheNewestVideosDay) {
     setSetting(platform::Setting::filterBy, 4); // only Recent Clips shown
     Application& app = launchOn(calendarFolder().teslaCam);
-    // The scan's additions cleared the filter, so the newest video of any type picks the day.
+    // On loading, the newest video of any type picks the day.
     EXPECT_EQ(selectedDay(), QDate(2024, 6, 2));
     EXPECT_EQ(title(), "June 2024");
     EXPECT_TRUE(calendar().isVisible());
@@ -173,10 +173,11 @@ TEST_F(CalendarWindowTest, LoadingInDayModeShowsTheNewestVideosDay) {
     EXPECT_EQ(selectedDay(), QDate(2024, 5, 12));
     EXPECT_EQ(title(), "May 2024");
     EXPECT_EQ(listed(), (std::vector{at(5, 12, 13), at(5, 12, 11), at(5, 12, 9), at(5, 12, 7)}));
-    ASSERT_TRUE(list().filterPredicate().has_value());
-    EXPECT_EQ(list().filterPredicate()->predicateFormat(),
-              R"((date >= %@) && (date < %@) && (type = "Recent Clips"))");
-    EXPECT_EQ(list().filterPredicate()->arguments(), (QVariantList{local(2024, 5, 12), local(2024, 5, 13)}));
+    const ListFilter filter = shown().filter();
+    ASSERT_TRUE(filter.day.has_value());
+    EXPECT_EQ(filter.kinds, ClipKinds(ClipKind::recent));
+    EXPECT_EQ(filter.day->start, local(2024, 5, 12));
+    EXPECT_EQ(filter.day->end, local(2024, 5, 13));
 }
 
 TEST_F(CalendarWindowTest, DayCellsShowTheCountsOfTheirDays) {
@@ -342,7 +343,7 @@ TEST_F(CalendarWindowTest, FlaggingAndDeletingRecountTheDay) {
 TEST_F(CalendarWindowTest, TheShowSelectorKeepsAPlayingVideoAtItsPosition) {
     setSetting(platform::Setting::showVideos, 2);
     Application& app = launchOn(calendarFolder().teslaCam);
-    const auto& rows = list().arrangedObjects();
+    const auto& rows = shownRows();
     const auto it = std::ranges::find(rows, at(5, 12, 7), [](const TableRowPtr& row) { return row->date; });
     ASSERT_NE(it, rows.end());
     const TableRowPtr video = *it;
@@ -354,8 +355,8 @@ TEST_F(CalendarWindowTest, TheShowSelectorKeepsAPlayingVideoAtItsPosition) {
 
     const auto expectStillPlaying = [&](const char* mode) {
         EXPECT_EQ(app.playbackSession().playingRow(), video) << mode;
-        ASSERT_EQ(list().selectedObjects().size(), 1u) << mode;
-        EXPECT_EQ(list().selectedObjects().front(), video) << mode;
+        ASSERT_EQ(selectedRows().size(), 1u) << mode;
+        EXPECT_EQ(selectedRows().front(), video) << mode;
         const double seconds = session().clock()->time().seconds();
         EXPECT_GE(seconds, 2.0) << mode; // kept to the whole second
         EXPECT_LT(seconds, 3.0) << mode;

@@ -42,7 +42,7 @@ protected:
     }
     // Selects the first listed video of `type` and waits until the player holds it.
     void playFirst(const QString& type) {
-        const auto& rows = list().arrangedObjects();
+        const auto& rows = shownRows();
         for (int row = 0; row < int(rows.size()); ++row) {
             if (rows[std::size_t(row)]->type == type) {
                 selectRows({row});

@@ -133,11 +133,9 @@ TEST(LibraryScan, ReplacesTheRowsOnEveryScanWithTitlesOfTheLocaleThen) {
     tree.dir("TeslaCam/SavedClips/2021-05-01_12-34-56");
     VideoListController list;
     LibraryScan library(list);
-    int delegateCleared = 0;
-    library.clearListViewDelegate = [&] {
-        EXPECT_EQ(list.arrangedObjects().size(), delegateCleared == 0 ? 0u : 1u); // before the rows go
-        ++delegateCleared;
-    };
+    // Each scan replaces the rows in one announced change.
+    int changes = 0;
+    QObject::connect(&list, &VideoListController::contentChanged, [&] { ++changes; });
     library.currentTeslaCamFolder = tree.path("TeslaCam");
 
     const QLocale previous;
@@ -148,7 +146,7 @@ TEST(LibraryScan, ReplacesTheRowsOnEveryScanWithTitlesOfTheLocaleThen) {
     library.scanFolder();
     QLocale::setDefault(previous);
 
-    EXPECT_EQ(delegateCleared, 2);
+    EXPECT_EQ(changes, 2);
     ASSERT_EQ(list.content().size(), 1u);
     EXPECT_EQ(germanTitle, "01.05.2021, 12:34");
     EXPECT_TRUE(list.content()[0]->title.startsWith("May 1, 2021"));

@@ -9,6 +9,7 @@
 #include "shell/Application.h"
 #include "shell/ListIcons.h"
 #include "shell/MainWindow.h"
+#include "shell/VideoListProxy.h"
 #include "shell/VideoListView.h"
 #include "shell/VideoTableModel.h"
 
@@ -102,15 +103,20 @@ protected:
     Application& application() { return *app_; }
     VideoListController& list() { return app_->tableArrayController(); }
     VideoListView& table() { return *app_->tableView(); }
+    // What the list shows, and the selected videos, in the list's order.
+    VideoListProxy& shown() { return *app_->shownVideos(); }
+    std::vector<TableRowPtr> shownRows() { return shown().shownRows(); }
+    std::vector<TableRowPtr> selectedRows() { return table().selectedRows(); }
 
+    // A cell as the list shows it.
     QVariant cell(int row, int column, int role = Qt::DisplayRole) {
-        return app_->tableModel()->data(app_->tableModel()->index(row, column), role);
+        return table().model()->data(table().model()->index(row, column), role);
     }
-    // Whether a row's cell shows the named image.
-    bool showsImage(int row, int column, const QString& name) {
+    // Whether a row's cell shows the named image, in the icon mode the list draws it in.
+    bool showsImage(int row, int column, const QString& name, QIcon::Mode mode = QIcon::Normal) {
         const QIcon shown = cell(row, column, Qt::DecorationRole).value<QIcon>();
         return !shown.isNull() &&
-               shown.pixmap(20, 20).toImage() == resourceIcon(name).pixmap(20, 20).toImage();
+               shown.pixmap(QSize(20, 20), mode).toImage() == resourceIcon(name).pixmap(20, 20).toImage();
     }
     void selectRows(std::initializer_list<int> rows) {
         QItemSelection selection;

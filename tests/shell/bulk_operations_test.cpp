@@ -66,7 +66,7 @@ private:
 
 TEST_F(BulkOperationsTest, ASlowDeletionShowsAProgressSheetWhoseCancelLeavesListAndDriveAgreeing) {
     Application& app = launchOnFreshFolder();
-    const std::vector<TableRowPtr> rows = list().arrangedObjects();
+    const std::vector<TableRowPtr> rows = shownRows();
     ASSERT_EQ(rows.size(), 6u);
     Gate gate;
     int removals = 0; // on the operation's thread only
@@ -104,9 +104,9 @@ TEST_F(BulkOperationsTest, ASlowDeletionShowsAProgressSheetWhoseCancelLeavesList
 TEST_F(BulkOperationsTest, AQuickOperationShowsNoSheetAndChangesTheListOnce) {
     Application& app = launchOnFreshFolder();
     int rearranged = 0;
-    QObject::connect(&list(), &VideoListController::arrangedObjectsChanged, [&] { ++rearranged; });
+    QObject::connect(&list(), &VideoListController::contentChanged, [&] { ++rearranged; });
     selectRows({0, 1, 2});
-    const std::vector<TableRowPtr> chosen = list().selectedObjects();
+    const std::vector<TableRowPtr> chosen = selectedRows();
     app.ui().actionDelete->trigger();
     testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     ASSERT_TRUE(waitUntilIdle(app));
@@ -119,7 +119,7 @@ TEST_F(BulkOperationsTest, AQuickOperationShowsNoSheetAndChangesTheListOnce) {
 
 TEST_F(BulkOperationsTest, AFlagTheDriveDidNotTakeIsNotShownAndTheUserIsTold) {
     Application& app = launchOnFreshFolder();
-    const TableRowPtr row = list().arrangedObjects()[1];
+    const TableRowPtr row = shownRows()[1];
     ASSERT_FALSE(row->flagged);
     QByteArray foreign(300, 'x');
     foreign.replace(0, 4, QByteArray("\x00\x05\x16\x07", 4));

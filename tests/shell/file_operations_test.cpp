@@ -174,7 +174,7 @@ TEST(DeleteRows, ManyRowsChangeTheListOnceAndListEachFolderOnce) {
     all.push_back(kept);
     list.setContent(all);
     int rearranged = 0, refreshes = 0;
-    QObject::connect(&list, &VideoListController::arrangedObjectsChanged, [&] { ++rearranged; });
+    QObject::connect(&list, &VideoListController::contentChanged, [&] { ++rearranged; });
 
     EXPECT_TRUE(deleteRows(list, rows, [&] { ++refreshes; }).finished);
     EXPECT_EQ(list.content(), (std::vector<TableRowPtr>{kept}));

@@ -96,7 +96,7 @@ TEST_F(LaunchSheetTest, AnEmptyOrUnreadableFolderSaysSoInTheListArea) {
     app.ui().filterSegmentedControl->clickSegment(0);
     app.ui().filterSegmentedControl->clickSegment(1);
     app.ui().filterSegmentedControl->clickSegment(2);
-    EXPECT_TRUE(list().arrangedObjects().empty());
+    EXPECT_TRUE(shownRows().empty());
     EXPECT_FALSE(notice->isVisible());
 }
 

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The list controller and the predicates and sorts that the show, filter and sort choices make.
+// The list's filter and sort as the show, filter and sort choices make them, shown through the proxy
+// over the table model, and the controller's batches.
 #include "ListTestRows.h"
 #include "library/VideoListController.h"
 #include "shell/ListChoices.h"
+#include "shell/VideoListProxy.h"
+#include "shell/VideoTableModel.h"
 
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -20,168 +25,197 @@ std::vector<QString> types(const std::vector<TableRowPtr>& rows) {
     return out;
 }
 
-TEST(ListPredicate, EvaluatesTheFormatStringsTheListUses) {
-    const auto saved = makeRow("Saved Clips", at(1, 12));
-    const auto recent = makeRow("Recent Clips", at(1, 12));
-    const auto typeless = makeRow("", at(1, 12));
+// The controller, the table model over it and the proxy the list view shows.
+struct ShownList {
+    VideoListController list;
+    VideoTableModel model{list};
+    VideoListProxy shown{model};
+    QAbstractItemModelTester tester{&shown, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST(ListFilter, MatchesTypesExactlyAndDaysAsHalfOpenRanges) {
+    const DayRange day{QDate(2021, 5, 2).startOfDay(), QDate(2021, 5, 3).startOfDay()};
     struct Case {
-        QString format;
-        bool saved, recent, typeless;
+        const char* what;
+        ClipKinds kinds;
+        bool onTheDay;
+        QString type;
+        QDateTime date;
+        bool accepted;
     };
     const Case cases[] = {
-        {"type = \"\"", false, false, true},
-        {"(type = \"Saved Clips\")", true, false, false},
-        {"(type != \"Recent Clips\")", true, false, true},
-        {"(type = \"saved clips\")", false, false, false}, // exact and case-sensitive
+        {"saved kind", ClipKind::saved, false, "Saved Clips", at(1, 12), true},
+        {"other kind", ClipKind::saved, false, "Recent Clips", at(1, 12), false},
+        {"case matters", ClipKind::saved, false, "saved clips", at(1, 12), false},
+        {"unknown type", ClipKind::other, false, "x*", at(1, 12), true},
+        {"exactly at midnight", allClipKinds, true, "Saved Clips", at(2, 0), true},
+        {"the evening before", allClipKinds, true, "Saved Clips", at(1, 23, 59, 59), false},
+        {"the next midnight", allClipKinds, true, "Saved Clips", at(3, 0), false},
+        {"day and kind", ClipKind::recent, true, "Saved Clips", at(2, 12), false},
+        {"undated", allClipKinds, true, "Saved Clips", QDateTime(), false},
     };
     for (const auto& c : cases) {
-        const ListPredicate predicate(c.format);
-        ASSERT_TRUE(predicate.isValid()) << c.format.toStdString();
-        EXPECT_EQ(predicate.evaluate(*saved), c.saved) << c.format.toStdString();
-        EXPECT_EQ(predicate.evaluate(*recent), c.recent) << c.format.toStdString();
-        EXPECT_EQ(predicate.evaluate(*typeless), c.typeless) << c.format.toStdString();
+        ListFilter filter;
+        filter.kinds = c.kinds;
+        if (c.onTheDay)
+            filter.day = day;
+        EXPECT_EQ(filter.accepts(*makeRow(c.type, c.date)), c.accepted) << c.what;
     }
-    EXPECT_FALSE(ListPredicate("(type = ").isValid());
-    EXPECT_FALSE(ListPredicate("(type = \"x\")").evaluate(*makeRow("x*", at(1, 1))));
 }
 
-TEST(ListChoices, EveryFilterValueHasItsExactPredicateAndShowsItsTypes) {
+TEST(ListChoices, EveryFilterValueShowsItsTypes) {
     const std::vector<TableRowPtr> rows{makeRow("Sentry Clips", at(1, 1)), makeRow("Saved Clips", at(1, 2)),
                                         makeRow("Recent Clips", at(1, 3)), makeRow("", at(1, 4))};
     struct Case {
         qint64 filterBy;
-        std::optional<QString> format;
         std::vector<QString> shown;
     };
     const Case cases[] = {
-        {0, "type = \"\"", {""}},
-        {1, "(type = \"Sentry Clips\")", {"Sentry Clips"}},
-        {2, "(type = \"Saved Clips\")", {"Saved Clips"}},
-        {3, "(type != \"Recent Clips\")", {"Sentry Clips", "Saved Clips", ""}},
-        {4, "(type = \"Recent Clips\")", {"Recent Clips"}},
-        {5, "(type != \"Saved Clips\")", {"Sentry Clips", "Recent Clips", ""}},
-        {6, "(type != \"Sentry Clips\")", {"Saved Clips", "Recent Clips", ""}},
-        {7, std::nullopt, {"Sentry Clips", "Saved Clips", "Recent Clips", ""}},
+        {0, {""}},
+        {1, {"Sentry Clips"}},
+        {2, {"Saved Clips"}},
+        {3, {"Sentry Clips", "Saved Clips", ""}},
+        {4, {"Recent Clips"}},
+        {5, {"Sentry Clips", "Recent Clips", ""}},
+        {6, {"Saved Clips", "Recent Clips", ""}},
+        {7, {"Sentry Clips", "Saved Clips", "Recent Clips", ""}},
+        {42, {"Sentry Clips", "Saved Clips", "Recent Clips", ""}}, // no such value: everything
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(typePredicateFormat(c.filterBy), c.format) << c.filterBy;
-        VideoListController list;
-        list.setContent(rows);
-        list.setFilterPredicate(typePredicate(c.filterBy));
-        EXPECT_EQ(types(list.arrangedObjects()), c.shown) << c.filterBy;
+        ShownList list;
+        list.list.setContent(rows);
+        list.shown.setListSort({SortKey::date, Qt::AscendingOrder});
+        list.shown.setFilter(typeFilter(c.filterBy));
+        EXPECT_EQ(types(list.shown.shownRows()), c.shown) << c.filterBy;
     }
 }
 
-TEST(ListChoices, DayPredicateCarriesItsFormatAndArgumentsAndSplitsAtMidnight) {
-    const QDateTime start = QDate(2021, 5, 2).startOfDay(), end = QDate(2021, 5, 3).startOfDay();
-    const ListPredicate recentOnly = dayPredicate(start, end, 4);
-    EXPECT_EQ(recentOnly.predicateFormat(), "(date >= %@) && (date < %@) && (type = \"Recent Clips\")");
-    EXPECT_EQ(recentOnly.arguments(), (QVariantList{start, end}));
-    EXPECT_EQ(dayPredicate(start, end, 7).predicateFormat(), "(date >= %@) && (date < %@)");
-
-    const ListPredicate all = dayPredicate(start, end, 7);
-    EXPECT_TRUE(all.evaluate(*makeRow("Saved Clips", at(2, 0))));           // exactly at midnight
-    EXPECT_FALSE(all.evaluate(*makeRow("Saved Clips", at(1, 23, 59, 59)))); // the evening before
-    EXPECT_FALSE(all.evaluate(*makeRow("Saved Clips", at(3, 0))));
-    EXPECT_FALSE(recentOnly.evaluate(*makeRow("Saved Clips", at(2, 12))));
+TEST(ListChoices, DayFilterCarriesTheDayAndTheTypes) {
+    const DayRange day{QDate(2021, 5, 2).startOfDay(), QDate(2021, 5, 3).startOfDay()};
+    const ListFilter recentOnly = dayFilter(day, 4);
+    EXPECT_EQ(recentOnly.day, day);
+    EXPECT_EQ(recentOnly.kinds, ClipKinds(ClipKind::recent));
+    EXPECT_EQ(dayFilter(day, 7).kinds, allClipKinds);
+    EXPECT_FALSE(typeFilter(7).day.has_value());
 }
 
-TEST(ListChoices, SortDescriptorAndMenuMarksFollowTheStoredTags) {
+TEST(ListChoices, SortAndMenuMarksFollowTheStoredTags) {
     struct Case {
         qint64 sortBy, order;
-        QString key;
-        bool ascending;
+        SortKey key;
+        Qt::SortOrder direction;
         QString title;
         std::map<int, bool> marks;
     };
     const Case cases[] = {
         {3000,
          3011,
-         "date",
-         false,
+         SortKey::date,
+         Qt::DescendingOrder,
          "Sort by Date",
          {{3000, true}, {3001, false}, {3003, false}, {3010, false}, {3011, true}}},
         {3001,
          3010,
-         "subtitle",
-         true,
+         SortKey::location,
+         Qt::AscendingOrder,
          "Sort by Location",
          {{3000, false}, {3001, true}, {3003, false}, {3010, true}, {3011, false}}},
         {3003,
          3011,
-         "type",
-         false,
+         SortKey::type,
+         Qt::DescendingOrder,
          "Sort by Type",
          {{3000, false}, {3001, false}, {3003, true}, {3010, false}, {3011, true}}},
         // An unknown key sorts by date and changes no key marks.
-        {3002, 42, "date", false, "Sort by Date", {{3010, false}, {3011, true}}},
+        {3002, 42, SortKey::date, Qt::DescendingOrder, "Sort by Date", {{3010, false}, {3011, true}}},
     };
     for (const auto& c : cases) {
-        const SortDescriptor descriptor = sortDescriptorFor(c.sortBy, c.order);
-        EXPECT_EQ(descriptor.key, c.key) << c.sortBy;
-        EXPECT_EQ(descriptor.ascending, c.ascending) << c.sortBy;
+        const ListSort sort = listSortFor(c.sortBy, c.order);
+        EXPECT_EQ(sort.key, c.key) << c.sortBy;
+        EXPECT_EQ(sort.order, c.direction) << c.sortBy;
         const SortMenuMarks marks = sortMenuMarks(c.sortBy, c.order);
         EXPECT_EQ(marks.title, c.title) << c.sortBy;
         EXPECT_EQ(marks.checked, c.marks) << c.sortBy;
     }
-    EXPECT_EQ(sortDescriptorFor(3000, 3011).description(), "(date, descending)");
 }
 
-TEST(VideoListController, SortsStablyAndPutsVideosWithoutACityLastWhenDescending) {
-    VideoListController list;
+TEST(VideoListProxy, SortsStablyAndPutsVideosWithoutACityLastWhenDescending) {
+    ShownList list;
     const auto a = makeRow("Saved Clips", at(1, 1), "Austin");
     const auto b = makeRow("Recent Clips", at(1, 2));
     const auto c = makeRow("Sentry Clips", at(1, 3), "Boston");
     const auto d = makeRow("Recent Clips", at(1, 4));
-    list.setContent({a, b, c, d});
-    list.setSortDescriptors({sortDescriptorFor(3001, 3011)});
-    EXPECT_EQ(list.arrangedObjects(), (std::vector<TableRowPtr>{c, a, b, d}));
-    list.setSortDescriptors({sortDescriptorFor(3000, 3010)});
-    EXPECT_EQ(list.arrangedObjects(), (std::vector<TableRowPtr>{a, b, c, d}));
+    list.list.setContent({a, b, c, d});
+    list.shown.setListSort({SortKey::location, Qt::DescendingOrder});
+    EXPECT_EQ(list.shown.shownRows(), (std::vector<TableRowPtr>{c, a, b, d}));
+    list.shown.setListSort({SortKey::location, Qt::AscendingOrder});
+    EXPECT_EQ(list.shown.shownRows(), (std::vector<TableRowPtr>{b, d, a, c}));
+    list.shown.setListSort({SortKey::date, Qt::AscendingOrder});
+    EXPECT_EQ(list.shown.shownRows(), (std::vector<TableRowPtr>{a, b, c, d}));
+
+    // A changed flag redraws the rows; equal rows keep their order under the running sort.
+    list.shown.setListSort({SortKey::location, Qt::DescendingOrder});
+    d->flagged = true;
+    emit list.list.contentChanged();
+    EXPECT_EQ(list.shown.shownRows(), (std::vector<TableRowPtr>{c, a, b, d}));
 }
 
-TEST(VideoListController, AddingARowClearsThePredicate) {
-    VideoListController list;
-    list.setContent({makeRow("Saved Clips", at(1, 1))});
-    list.setFilterPredicate(typePredicate(4));
-    EXPECT_TRUE(list.arrangedObjects().empty());
-    list.addObject(makeRow("Sentry Clips", at(1, 2)));
-    EXPECT_FALSE(list.filterPredicate().has_value());
-    EXPECT_EQ(list.arrangedObjects().size(), 2u);
+TEST(VideoListProxy, EqualTypesFollowTheDateInTheChosenDirection) {
+    ShownList list;
+    // Added out of date order, so the scan's order would not pass for the date's.
+    const auto late = makeRow("Saved Clips", at(3, 1));
+    const auto sentry = makeRow("Sentry Clips", at(2, 1));
+    const auto early = makeRow("Saved Clips", at(1, 1));
+    const auto middle = makeRow("Saved Clips", at(2, 1));
+    list.list.setContent({late, sentry, early, middle});
+    list.shown.setListSort({SortKey::type, Qt::AscendingOrder});
+    EXPECT_EQ(list.shown.shownRows(), (std::vector<TableRowPtr>{early, middle, late, sentry}));
+    list.shown.setListSort({SortKey::type, Qt::DescendingOrder});
+    EXPECT_EQ(list.shown.shownRows(), (std::vector<TableRowPtr>{sentry, late, middle, early}));
 }
 
-TEST(VideoListController, ABatchOfChangesIsArrangedOnceAtItsEnd) {
-    VideoListController list;
-    list.setFilterPredicate(typePredicate(4));
-    QSignalSpy rearranged(&list, &VideoListController::arrangedObjectsChanged);
-    list.beginUpdates();
-    list.addObject(makeRow("Saved Clips", at(1, 1)));
-    list.addObject(makeRow("Sentry Clips", at(1, 2)));
-    EXPECT_TRUE(list.arrangedObjects().empty());
-    EXPECT_EQ(rearranged.count(), 0);
-    list.endUpdates();
-    EXPECT_EQ(rearranged.count(), 1);
-    EXPECT_EQ(list.arrangedObjects().size(), 2u); // the additions cleared the predicate
+TEST(VideoListController, ABatchOfChangesIsAnnouncedOnceAtItsEnd) {
+    ShownList list;
+    list.shown.setFilter(typeFilter(4));
+    QSignalSpy changes(&list.list, &VideoListController::contentChanged);
+    list.list.beginUpdates();
+    list.list.addObject(makeRow("Saved Clips", at(1, 1)));
+    list.list.addObject(makeRow("Recent Clips", at(1, 2)));
+    EXPECT_EQ(list.model.rowCount(), 0);
+    EXPECT_EQ(changes.count(), 0);
+    list.list.endUpdates();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(list.model.rowCount(), 2);
+    EXPECT_EQ(types(list.shown.shownRows()), (std::vector<QString>{"Recent Clips"})); // the filter holds
 }
 
-TEST(VideoListController, SelectionFollowsItsRowsWhileTheyStayArranged) {
-    VideoListController list;
+TEST(VideoListProxy, TheSelectionFollowsItsRowsWhileTheyAreShown) {
+    ShownList list;
     const auto saved = makeRow("Saved Clips", at(1, 1));
     const auto recent = makeRow("Recent Clips", at(1, 2));
-    list.setContent({saved, recent});
-    list.setSelectionIndexes({0, 1, 7}); // 7 is no row
-    QSignalSpy changes(&list, &VideoListController::selectionChanged);
+    list.list.setContent({saved, recent});
+    list.shown.setListSort({SortKey::date, Qt::AscendingOrder});
+    QItemSelectionModel selection(&list.shown);
+    const auto selectedRows = [&] {
+        std::vector<TableRowPtr> rows;
+        for (const QModelIndex& index : selection.selectedRows())
+            rows.push_back(list.shown.rowAt(index.row()));
+        return rows;
+    };
+    selection.select(QItemSelection(list.shown.index(0, 0), list.shown.index(1, 4)),
+                     QItemSelectionModel::Select);
+    QSignalSpy changes(&selection, &QItemSelectionModel::selectionChanged);
 
-    list.setSortDescriptors({sortDescriptorFor(3000, 3011)}); // reversed: still both selected
-    EXPECT_EQ(list.selectionIndexes(), (std::vector<int>{0, 1}));
+    list.shown.setListSort({SortKey::date, Qt::DescendingOrder}); // reversed: still both selected
+    EXPECT_EQ(selectedRows(), (std::vector<TableRowPtr>{recent, saved}));
     EXPECT_EQ(changes.count(), 0);
 
-    list.setFilterPredicate(typePredicate(2)); // the recent row leaves the list and the selection
-    EXPECT_EQ(list.selectedObjects(), (std::vector<TableRowPtr>{saved}));
+    list.shown.setFilter(typeFilter(2)); // the recent row leaves the list and the selection
+    EXPECT_EQ(selectedRows(), (std::vector<TableRowPtr>{saved}));
     EXPECT_EQ(changes.count(), 1);
 
-    list.setFilterPredicate(std::nullopt); // coming back does not reselect it
-    EXPECT_EQ(list.selectedObjects(), (std::vector<TableRowPtr>{saved}));
+    list.shown.setFilter(typeFilter(7)); // coming back does not reselect it
+    EXPECT_EQ(selectedRows(), (std::vector<TableRowPtr>{saved}));
 }
 
 } // namespace

@@ -33,10 +33,10 @@ protected:
     void waitForActiveWindow() { ASSERT_TRUE(QTest::qWaitForWindowActive(application().window())); }
 
     TableRowPtr selectedRow() {
-        const auto rows = list().selectedObjects();
+        const auto rows = selectedRows();
         return rows.size() == 1 ? rows.front() : nullptr;
     }
-    TableRowPtr arranged(int row) { return list().arrangedObjects().at(row); }
+    TableRowPtr arranged(int row) { return shownRows().at(row); }
 };
 
 TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
@@ -63,7 +63,7 @@ TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
     // A sort moves the selected row; Down goes on from where it now stands.
     const TableRowPtr beforeSort = selectedRow();
     app.ui().actionSortType->trigger();
-    const int sortedAt = list().indexOfArranged(beforeSort);
+    const int sortedAt = shown().rowOf(beforeSort);
     ASSERT_GE(sortedAt, 0);
     EXPECT_EQ(selectedRow(), beforeSort);
     EXPECT_EQ(table().currentIndex().row(), sortedAt);
@@ -76,9 +76,9 @@ TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
     // A filter that keeps the selected row keeps it selected and current.
     const bool recent = afterSort->type == "Recent Clips";
     app.ui().filterSegmentedControl->clickSegment(recent ? 0 : 2); // hide Sentry, or Recent
-    ASSERT_GE(list().indexOfArranged(afterSort), 0);
+    ASSERT_GE(shown().rowOf(afterSort), 0);
     EXPECT_EQ(selectedRow(), afterSort);
-    EXPECT_EQ(table().currentIndex().row(), list().indexOfArranged(afterSort));
+    EXPECT_EQ(table().currentIndex().row(), shown().rowOf(afterSort));
     EXPECT_EQ(resets.count(), 0);
 }
 
@@ -97,11 +97,11 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->text(), "Delete the video “" + deleted->title + "”?");
     press(Qt::Key_Return); // Enter keeps the footage
-    EXPECT_NE(list().indexOfArranged(deleted), -1);
+    EXPECT_NE(shown().rowOf(deleted), -1);
     press(Qt::Key_Delete);
     testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     waitForFileCommand();
-    ASSERT_EQ(list().indexOfArranged(deleted), -1);
+    ASSERT_EQ(shown().rowOf(deleted), -1);
     // The row that took its place is selected and plays.
     EXPECT_EQ(selectedRow(), after);
     waitForLoad();
@@ -110,9 +110,9 @@ TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     press(Qt::Key_Up);
     EXPECT_EQ(selectedRow(), before);
     // The last row deleted: the one before it takes the selection.
-    const TableRowPtr last = arranged(int(list().arrangedObjects().size()) - 1);
-    const TableRowPtr beforeLast = arranged(int(list().arrangedObjects().size()) - 2);
-    clickRow(list().indexOfArranged(last));
+    const TableRowPtr last = arranged(int(shownRows().size()) - 1);
+    const TableRowPtr beforeLast = arranged(int(shownRows().size()) - 2);
+    clickRow(shown().rowOf(last));
     app.ui().actionDelete->trigger();
     testing::deleteButton(app.fileCommands().confirmationSheet())->click();
     waitForFileCommand();

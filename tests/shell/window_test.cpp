@@ -21,12 +21,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace camdeck {
@@ -98,16 +100,16 @@ TEST_F(WindowTest, LoadingAFolderListsItsVideosWithTheirIconsFlagsAndTypes) {
     }
     EXPECT_EQ(cell(0, VideoTableModel::cityColumn).toString(), "Santa Cruz");
 
-    // A selected row shows the dark icon and the marked type; it switches back when another is chosen.
+    // A selected row's icon is drawn in the Selected mode, the dark image; its type reads as it is.
     selectRows({0});
-    EXPECT_TRUE(showsImage(0, VideoTableModel::eventIconColumn, "Dashcam-dark"));
-    EXPECT_EQ(cell(0, VideoTableModel::typeColumn).toString(), "Saved Clips*");
-    EXPECT_EQ(app.playbackSession().playingRow(), list().arrangedObjects()[0]);
-    selectRows({1});
+    EXPECT_TRUE(showsImage(0, VideoTableModel::eventIconColumn, "Dashcam-dark", QIcon::Selected));
     EXPECT_TRUE(showsImage(0, VideoTableModel::eventIconColumn, "Dashcam"));
-    EXPECT_EQ(cell(1, VideoTableModel::typeColumn).toString(), "Recent Clips*");
-    // The marked type is only shown: the row's type, which the filters compare, stays plain.
-    EXPECT_EQ(list().arrangedObjects()[1]->type, "Recent Clips");
+    EXPECT_EQ(cell(0, VideoTableModel::typeColumn).toString(), "Saved Clips");
+    EXPECT_EQ(app.playbackSession().playingRow(), shownRows()[0]);
+    selectRows({1});
+    EXPECT_FALSE(table().isRowSelected(0));
+    EXPECT_EQ(cell(1, VideoTableModel::typeColumn).toString(), "Recent Clips");
+    EXPECT_EQ(shownRows()[1]->type, "Recent Clips");
 
     // Several selected videos clear the players.
     selectRows({1, 2});
@@ -134,17 +136,17 @@ TEST_F(WindowTest, DayModeStartsOnTheNewestDay) {
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     EXPECT_EQ(app.daySelection().currentlySelectedDate().date(), QDate(2024, 5, 12));
-    EXPECT_EQ(column(list().arrangedObjects(), "type"),
+    EXPECT_EQ(column(shownRows(), "type"),
               (std::vector<QString>{"Saved Clips", "Recent Clips", "Sentry Clips"}));
     EXPECT_TRUE(app.ui().calendarView->isVisible());
 
     // To all videos and back: the calendar's place is hidden, then shown again.
     app.ui().showSegmentedControl->clickSegment(1);
     EXPECT_FALSE(app.ui().calendarView->isVisible());
-    EXPECT_EQ(list().arrangedObjects().size(), 6u);
+    EXPECT_EQ(shownRows().size(), 6u);
     EXPECT_EQ(platform::Settings().showVideos(), 2);
     app.ui().showSegmentedControl->clickSegment(0);
-    EXPECT_EQ(list().arrangedObjects().size(), 3u);
+    EXPECT_EQ(shownRows().size(), 3u);
     EXPECT_EQ(platform::Settings().showVideos(), 1);
 }
 
@@ -158,17 +160,96 @@ TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
     EXPECT_TRUE(filter->isSelectedForSegment(2));
 
     app.loadFolder(sharedFolder().teslaCam);
-    EXPECT_EQ(column(list().arrangedObjects(), "type"),
+    EXPECT_EQ(column(shownRows(), "type"),
               (std::vector<QString>{"Recent Clips", "Sentry Clips", "Recent Clips", "Recent Clips"}));
 
     selectRows({1});         // the sentry video plays
     filter->clickSegment(2); // Recent off: the sentry row stays, and stays selected
     EXPECT_EQ(platform::Settings().filterBy(), 1);
-    EXPECT_EQ(column(list().arrangedObjects(), "type"), (std::vector<QString>{"Sentry Clips"}));
+    EXPECT_EQ(column(shownRows(), "type"), (std::vector<QString>{"Sentry Clips"}));
     EXPECT_NE(app.playbackSession().playingRow(), nullptr);
     filter->clickSegment(0); // nothing left: the player is unloaded
-    EXPECT_TRUE(list().arrangedObjects().empty());
+    EXPECT_TRUE(shownRows().empty());
     EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+}
+
+TEST_F(WindowTest, TheFilterToggleShowsItsStateAndSaysWhatItDoes) {
+    setSetting(platform::Setting::filterBy, 5); // Sentry and Recent on
+    Application& app = launch();
+    const auto buttons = app.ui().filterSegmentedControl->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    const QStringList tips{"Show Sentry clips", "Show Saved clips", "Show Recent clips"};
+    for (int i = 0; i < 3; ++i) {
+        QToolButton* button = buttons[i];
+        EXPECT_EQ(button->toolTip(), tips[i]);
+        EXPECT_EQ(button->isChecked(), i != 1) << i;
+        // A check box's mark: the icon's on and off images differ.
+        const QIcon icon = button->icon();
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_NE(icon.pixmap(QSize(16, 16), QIcon::Normal, QIcon::On).toImage(),
+                  icon.pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off).toImage());
+    }
+    // The show choice is a pair of tabs, not toggles: no marks there.
+    for (QToolButton* button : app.ui().showSegmentedControl->findChildren<QToolButton*>())
+        EXPECT_TRUE(button->icon().isNull());
+}
+
+TEST_F(WindowTest, AtTheDefaultSizeEveryColumnReadsWithoutAHorizontalScrollBar) {
+    setSetting(platform::Setting::showVideos, 2);
+    Application& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.window()));
+    ASSERT_EQ(app.window()->size(), QSize(1280, 820));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(table().horizontalScrollBar()->isVisible());
+    const QHeaderView* header = table().horizontalHeader();
+    const auto right = [&](int column) {
+        return header->sectionPosition(column) + header->sectionSize(column);
+    };
+    EXPECT_LE(right(VideoTableModel::typeColumn), table().viewport()->width());
+    const QFontMetrics metrics(table().font());
+    for (int row = 0; row < table().model()->rowCount(); ++row)
+        for (const int column :
+             {VideoTableModel::titleColumn, VideoTableModel::cityColumn, VideoTableModel::typeColumn}) {
+            const QString text = cell(row, column).toString();
+            EXPECT_GT(header->sectionSize(column), metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+}
+
+TEST_F(WindowTest, SortByTypeOrdersEqualTypesByDateInTheChosenDirection) {
+    setSetting(platform::Setting::showVideos, 2);
+    Application& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    app.ui().actionSortType->trigger();
+    for (QAction* direction : {app.ui().actionSortAscending, app.ui().actionSortDescending}) {
+        direction->trigger();
+        const bool ascending = direction == app.ui().actionSortAscending;
+        const auto rows = shownRows();
+        ASSERT_EQ(rows.size(), 6u);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const int types = rows[i - 1]->type.compare(rows[i]->type);
+            EXPECT_TRUE(ascending ? types <= 0 : types >= 0) << i;
+            if (types == 0) {
+                EXPECT_TRUE(ascending ? rows[i - 1]->date < rows[i]->date : rows[i - 1]->date > rows[i]->date)
+                    << i;
+            }
+        }
+    }
+}
+
+TEST_F(WindowTest, RowsLeavingASelectionOfTwoStartNoVideoButUpdateTheMenus) {
+    setSetting(platform::Setting::showVideos, 2);
+    Application& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    selectRows({0, 1}); // a saved event and a recent video: nothing plays
+    ASSERT_EQ(column(selectedRows(), "type"), (std::vector<QString>{"Saved Clips", "Recent Clips"}));
+    EXPECT_FALSE(app.ui().actionShowMap->isEnabled());
+
+    app.ui().filterSegmentedControl->clickSegment(2); // Recent off: the saved event stays selected alone
+    EXPECT_EQ(column(selectedRows(), "type"), (std::vector<QString>{"Saved Clips"}));
+    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
+    EXPECT_TRUE(app.ui().actionShowMap->isEnabled());
 }
 
 TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
@@ -211,7 +292,7 @@ TEST_F(WindowTest, EverySortChoiceArrangesTheListAndMarksTheMenu) {
     };
     for (const auto& c : cases) {
         c.item->trigger();
-        EXPECT_EQ(column(list().arrangedObjects(), c.key), c.order) << c.title.toStdString();
+        EXPECT_EQ(column(shownRows(), c.key), c.order) << c.title.toStdString();
         EXPECT_EQ(ui.sortByPopUpButton->text(), c.title);
         for (QAction* on : c.on)
             EXPECT_TRUE(on->isChecked()) << on->text().toStdString();
@@ -286,7 +367,7 @@ TEST_F(WindowTest, RightClickSelectsTheRowUnderThePointerUnlessItIsSelected) {
     selectRows({0, 1});
     ASSERT_NE(table().menuForEvent(pointAt(3)), nullptr);
     EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{3}));
-    EXPECT_EQ(app.playbackSession().playingRow(), list().arrangedObjects()[3]);
+    EXPECT_EQ(app.playbackSession().playingRow(), shownRows()[3]);
 
     selectRows({0, 1});
     ASSERT_NE(table().menuForEvent(pointAt(1)), nullptr);
@@ -308,7 +389,7 @@ TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
     selectRows({1, 4}); // an unflagged recent video and a flagged saved event
     app.ui().actionFlag->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000));
-    const TableRowPtr recent = list().arrangedObjects()[1], saved = list().arrangedObjects()[4];
+    const TableRowPtr recent = shownRows()[1], saved = shownRows()[4];
     EXPECT_TRUE(recent->flagged);
     EXPECT_FALSE(saved->flagged);
     EXPECT_EQ(platform::readFileMetadata(recent->url + "-front.mp4")->labelNumber, 7);
@@ -319,8 +400,8 @@ TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
 
     // A new scan reads the same flags back from the drive.
     app.loadFolder(folder.teslaCam);
-    EXPECT_TRUE(list().arrangedObjects()[1]->flagged);
-    EXPECT_FALSE(list().arrangedObjects()[4]->flagged);
+    EXPECT_TRUE(shownRows()[1]->flagged);
+    EXPECT_FALSE(shownRows()[4]->flagged);
 }
 
 TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
@@ -330,13 +411,13 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     app.loadFolder(folder.teslaCam);
-    const QString eventFolder = list().arrangedObjects()[0]->url;
+    const QString eventFolder = shownRows()[0]->url;
 
     selectRows({0});
     app.ui().actionDelete->trigger();
     QMessageBox* sheet = app.fileCommands().confirmationSheet();
     ASSERT_NE(sheet, nullptr);
-    const TableRowPtr video = list().arrangedObjects()[0];
+    const TableRowPtr video = shownRows()[0];
     EXPECT_EQ(sheet->text(), "Delete the video “" + video->title + "”?");
     const DeletionSize size = deletionSize({video});
     EXPECT_GT(size.files, 1);
@@ -364,7 +445,7 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     // The row that took the deleted one's place is selected and plays.
     EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{0}));
     waitForLoad();
-    EXPECT_EQ(app.playbackSession().playingRow(), list().arrangedObjects()[0]);
+    EXPECT_EQ(app.playbackSession().playingRow(), shownRows()[0]);
     EXPECT_TRUE(QFileInfo::exists(folder.eventFolders[0])); // the other saved event stays
 }
 
@@ -375,7 +456,7 @@ TEST_F(WindowTest, RevealFallsBackToOpeningTheFoldersWithoutAFileManager) {
     app.loadFolder(sharedFolder().teslaCam);
     selectRows({0, 1});
     app.ui().actionReveal->trigger();
-    const TableRowPtr event = list().arrangedObjects()[0], recent = list().arrangedObjects()[1];
+    const TableRowPtr event = shownRows()[0], recent = shownRows()[1];
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() == 2; })); // QTRY_* would not fail a gtest
     EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QFileInfo(event->url).path()));
     EXPECT_EQ(opened_[1], QUrl::fromLocalFile(QFileInfo(recent->url).path()));

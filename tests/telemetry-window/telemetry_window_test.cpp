@@ -35,7 +35,7 @@ protected:
         return app;
     }
     int rowOf(const QString& stamp) {
-        const auto& rows = list().arrangedObjects();
+        const auto& rows = shownRows();
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i]->url.contains(stamp))
                 return int(i);
