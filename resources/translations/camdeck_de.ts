@@ -723,6 +723,21 @@
     </message>
 </context>
 <context>
+    <name>camdeck::ListArrangement</name>
+    <message>
+        <source>Show Sentry clips</source>
+        <translation>Wächter-Clips zeigen</translation>
+    </message>
+    <message>
+        <source>Show Saved clips</source>
+        <translation>Gespeicherte Clips zeigen</translation>
+    </message>
+    <message>
+        <source>Show Recent clips</source>
+        <translation>Neueste Clips zeigen</translation>
+    </message>
+</context>
+<context>
     <name>camdeck::NoticeBar</name>
     <message>
         <source>Close</source>
