@@ -23,9 +23,11 @@ const Command commands[] = {
     {"scan", "scan FOLDER [--json] [--minutes]", camdeck::cli::runScanCommand},
     {"export",
      "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID] "
-     "[--overlay] [--telemetry-file gpx|csv]",
+     "[--layout grid|wide|row] [--size WxH] [--fps 30|source] [--speed N] [--overlay] "
+     "[--telemetry-file gpx|csv] [--verbose]",
      camdeck::cli::runExportCommand},
-    {"transcode", "transcode FOLDER --video URL [--quality MBPS]", camdeck::cli::runTranscodeCommand},
+    {"transcode", "transcode FOLDER --video URL [--quality MBPS] [--verbose]",
+     camdeck::cli::runTranscodeCommand},
     {"telemetry",
      "telemetry (FOLDER --video URL [--camera CAMERA] | --file MOVIE) [--format csv|gpx|json] [--out FILE] "
      "[--time-zone ZONE]",
