@@ -112,20 +112,29 @@ TEST(TranscodeKill, KillingAnInPlaceBatchAtAnyMomentLosesNoRecordedByte) {
     // A transcode of a video whose batch was killed recovers that batch first, then re-encodes. The
     // kill comes while a job is writing (its hidden temporary file is there), so the batch is unfinished.
     const QString root = dir.path() + "/again";
-    copyTree(pristine, root);
     const QString event = root + "/" + eventName;
-    QProcess killed;
-    killed.start(CAMDECK_CLI, transcodeArguments(root, event));
-    ASSERT_TRUE(killed.waitForStarted());
     const auto writing = [&] {
         return !QDir(event).entryList({".*.partial"}, QDir::Files | QDir::Hidden).isEmpty();
     };
-    QElapsedTimer waited;
-    waited.start();
-    while (!writing() && waited.elapsed() < 120000 && killed.state() == QProcess::Running) {
-        QThread::msleep(1);
+    // A fast run can finish between two looks for its temporary file; then it starts again on a fresh
+    // copy, a few times at most.
+    QProcess killed;
+    bool caughtWriting = false;
+    for (int attempt = 0; attempt < 5 && !caughtWriting; ++attempt) {
+        QDir(root).removeRecursively();
+        copyTree(pristine, root);
+        killed.start(CAMDECK_CLI, transcodeArguments(root, event));
+        ASSERT_TRUE(killed.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!writing() && waited.elapsed() < 120000 && killed.state() == QProcess::Running) {
+            QThread::msleep(1);
+        }
+        caughtWriting = writing();
+        if (!caughtWriting)
+            killed.waitForFinished();
     }
-    ASSERT_TRUE(writing());
+    ASSERT_TRUE(caughtWriting) << QString::fromUtf8(killed.readAllStandardError()).toStdString();
     killed.kill();
     killed.waitForFinished();
     QProcess again;
