@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
+// camdeck-cli export FOLDER (--video URL | --from TIME --to TIME) --out FILE [--camera CAMERA]
+//                    [--range START-END]...
 //                    [--preset ID] [--layout grid|wide|row] [--size WxH] [--fps 30|source]
 //                    [--speed N] [--overlay] [--telemetry-file gpx|csv] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
@@ -12,6 +13,10 @@
 #include "export/ExportComposition.h"
 #include "export/ExportController.h"
 #include "export/ExportDestination.h"
+#include "export/ExportSpan.h"
+#include "library/LibraryScan.h"
+#include "library/MinuteList.h"
+#include "library/VideoListController.h"
 #include "media/ExportPreset.h"
 #include "telemetry/BurnInOverlay.h"
 #include "telemetry/MovieTelemetry.h"
@@ -28,7 +33,8 @@ namespace camdeck::cli {
 namespace {
 
 const char* const exportUsage =
-    "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA]\n"
+    "usage: camdeck-cli export FOLDER (--video URL | --from TIME --to TIME) --out FILE\n"
+    "                          [--camera CAMERA]\n"
     "                          [--range START-END]... [--preset ID] [--layout grid|wide|row]\n"
     "                          [--size WxH] [--fps 30|source] [--speed N] [--overlay]\n"
     "                          [--telemetry-file gpx|csv] [--verbose]\n"
@@ -38,12 +44,17 @@ const char* const exportUsage =
     "          refused with the list)\n"
     "  --fps: 30 frames a second, or every frame as recorded (source, the default)\n"
     "  --speed: a timelapse N times faster than real time (2 to 120)\n"
+    "  --from, --to: every minute recorded from one time to the other (\"2024-06-01 08:05\",\n"
+    "          the computer's time zone), Recent Clips and events alike, each minute once,\n"
+    "          the gaps between recordings cut out\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
 
 struct ExportOptions {
     QString folder;
     QString video;
+    QDateTime from; // a span across videos, with `to`
+    QDateTime to;
     QString out;
     Camera camera = Camera::all;
     std::vector<SecondsRange> ranges;
@@ -92,7 +103,8 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
             argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--range") ||
             argument == QLatin1StringView("--preset") || argument == QLatin1StringView("--fps") ||
             argument == QLatin1StringView("--speed") || argument == QLatin1StringView("--layout") ||
-            argument == QLatin1StringView("--size") || argument == QLatin1StringView("--telemetry-file");
+            argument == QLatin1StringView("--size") || argument == QLatin1StringView("--telemetry-file") ||
+            argument == QLatin1StringView("--from") || argument == QLatin1StringView("--to");
         if (takesValue && i + 1 >= arguments.size()) {
             std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", printable(argument).constData());
             return std::nullopt;
@@ -146,6 +158,14 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
                 return std::nullopt;
             }
             options.layout = *layout;
+        } else if (argument == QLatin1StringView("--from") || argument == QLatin1StringView("--to")) {
+            const QDateTime moment = parseSpanMoment(arguments[++i]);
+            if (!moment.isValid()) {
+                std::fprintf(stderr, "camdeck-cli export: bad %s %s (want YYYY-MM-DD HH:MM)\n",
+                             qPrintable(argument), qPrintable(arguments[i]));
+                return std::nullopt;
+            }
+            (argument == QLatin1StringView("--from") ? options.from : options.to) = moment;
         } else if (argument == QLatin1StringView("--size")) {
             options.size = arguments[++i];
         } else if (argument == QLatin1StringView("--speed")) {
@@ -178,8 +198,15 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
             haveFolder = true;
         }
     }
-    if (!haveFolder || options.video.isEmpty() || options.out.isEmpty()) {
-        std::fputs("camdeck-cli export: FOLDER, --video and --out are required\n", stderr);
+    const bool span = options.from.isValid() || options.to.isValid();
+    if (!haveFolder || options.out.isEmpty() || options.video.isEmpty() == !span) {
+        std::fputs("camdeck-cli export: FOLDER, --out and either --video or --from and --to are required\n",
+                   stderr);
+        return std::nullopt;
+    }
+    if (span && (!options.from.isValid() || !options.to.isValid() || options.to <= options.from ||
+                 !options.ranges.empty())) {
+        std::fputs("camdeck-cli export: a span needs --from before --to, and no --range\n", stderr);
         return std::nullopt;
     }
     return options;
@@ -217,6 +244,33 @@ QString rangeRefusal(const ExportVideoState& state) {
     return {};
 }
 
+// The minutes of the span in the folder, and a video of it that stands for them all where one is
+// needed (the destination's check); null, having said why, when nothing was recorded then.
+TableRowPtr findSpan(const ExportOptions& options, std::vector<SpanMinute>& span) {
+    const QFileInfo info(options.folder);
+    if (!info.isDir()) {
+        std::fprintf(stderr, "camdeck-cli export: %s: %s\n", qPrintable(options.folder),
+                     info.exists() ? "not a directory" : "no such folder");
+        return nullptr;
+    }
+    VideoListController list;
+    LibraryScan scan(list);
+    scan.currentTeslaCamFolder = info.absoluteFilePath();
+    scan.scanFolder();
+    span = spanMinutes(list.content(), options.from, options.to);
+    if (span.empty()) {
+        std::fprintf(stderr, "camdeck-cli export: nothing recorded from %s to %s in %s\n",
+                     qPrintable(options.from.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                     qPrintable(options.to.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                     qPrintable(options.folder));
+        return nullptr;
+    }
+    for (const TableRowPtr& row : list.content())
+        if (row && minuteFolder(*row) == span.front().folder)
+            return row;
+    return list.content().empty() ? nullptr : list.content().front();
+}
+
 } // namespace
 
 int runExportCommand(const QStringList& arguments) {
@@ -236,9 +290,12 @@ int runExportCommand(const QStringList& arguments) {
     } else {
         quietDiagnostics();
     }
-    const TableRowPtr row = findVideo(QStringLiteral("export"), options->folder, options->video);
+    std::vector<SpanMinute> span;
+    const TableRowPtr row = options->video.isEmpty()
+                                ? findSpan(*options, span)
+                                : findVideo(QStringLiteral("export"), options->folder, options->video);
     if (!row) {
-        return usageExitStatus;
+        return options->video.isEmpty() ? failureExitStatus : usageExitStatus;
     }
     if (const QString refusal = exportDestinationRefusal(out.absoluteFilePath(), *row, options->folder);
         !refusal.isEmpty()) {
@@ -248,6 +305,7 @@ int runExportCommand(const QStringList& arguments) {
 
     ExportVideoState state;
     state.currentRow = row;
+    state.span = std::move(span);
     state.currentlyPlayingVideo = options->camera;
     state.selectedRanges = options->ranges;
     state.frameRate = options->frameRate;

@@ -5,6 +5,7 @@
 // composition that places the cameras on the canvas (2560 x 1920, or 3840 x 1920 with the pillar
 // cameras) at 30 frames per second. Runs synchronously; nothing is kept between exports.
 
+#include "export/ExportSpan.h"
 #include "export/ExportVideoState.h"
 #include "library/MinuteList.h"
 #include "media/Asset.h"
@@ -51,7 +52,9 @@ public:
     std::optional<ExportMovie> buildExportComposition(Camera exportCamera);
 
 private:
-    void openCutOff(media::Asset& asset, const MinuteList& minutes, const QString& folder, Camera camera,
+    // The minutes exported: the span's, else the current video's; none without either.
+    std::optional<std::vector<SpanMinute>> exportMinutes() const;
+    void openCutOff(media::Asset& asset, const std::vector<SpanMinute>& minutes, Camera camera,
                     std::size_t minuteIndex);
     void insertSelection(const ExportTrackMap& source, ExportTrackMap& target, const JoinedRanges& ranges);
 

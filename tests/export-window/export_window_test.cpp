@@ -148,6 +148,25 @@ TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelecte
     EXPECT_FALSE(exportSheets().controller().exportingTo().has_value());
 }
 
+TEST_F(ExportWindowTest, TheFirstSavePanelOpensInTheVideosFolder) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs: the Videos folder is $HOME/Videos
+    ASSERT_TRUE(QDir(home.path()).mkdir("Videos"));
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    delegate().ui().actionExport->trigger();
+    QFileDialog* panel = exportSheets().savePanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(home.filePath("Videos")).canonicalPath());
+    panel->reject();
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isEmpty())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 TEST_F(ExportWindowTest, ChosenNamesAlwaysEndInMp4) {
     EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.mp4"), "/out/trip.mp4");
     EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.MP4"), "/out/trip.MP4");
