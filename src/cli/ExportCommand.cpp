@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// camdeck-cli export FOLDER (--video URL | --from TIME --to TIME) --out FILE [--camera CAMERA]
-//                    [--range START-END]...
-//                    [--preset ID] [--layout grid|wide|row] [--size WxH] [--fps 30|source]
+// camdeck-cli export FOLDER (--video URL [--range START-END]... | --from TIME --to TIME) --out FILE
+//                    [--camera CAMERA] [--preset ID] [--layout grid|wide|row] [--size WxH] [--fps 30|source]
 //                    [--speed N] [--overlay] [--telemetry-file gpx|csv] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
 // Exports one video (whole, or its ranges joined back to back) as the window's export does, including
@@ -15,7 +14,6 @@
 #include "export/ExportDestination.h"
 #include "export/ExportSpan.h"
 #include "library/LibraryScan.h"
-#include "library/MinuteList.h"
 #include "library/VideoListController.h"
 #include "media/ExportPreset.h"
 #include "telemetry/BurnInOverlay.h"
@@ -33,9 +31,8 @@ namespace camdeck::cli {
 namespace {
 
 const char* const exportUsage =
-    "usage: camdeck-cli export FOLDER (--video URL | --from TIME --to TIME) --out FILE\n"
-    "                          [--camera CAMERA]\n"
-    "                          [--range START-END]... [--preset ID] [--layout grid|wide|row]\n"
+    "usage: camdeck-cli export FOLDER (--video URL [--range START-END]... | --from TIME --to TIME)\n"
+    "                          --out FILE [--camera CAMERA] [--preset ID] [--layout grid|wide|row]\n"
     "                          [--size WxH] [--fps 30|source] [--speed N] [--overlay]\n"
     "                          [--telemetry-file gpx|csv] [--verbose]\n"
     "  --layout: grid (2 x 2, or 3 x 2 with the pillar cameras), wide (the front camera across\n"
@@ -44,16 +41,18 @@ const char* const exportUsage =
     "          refused with the list)\n"
     "  --fps: 30 frames a second, or every frame as recorded (source, the default)\n"
     "  --speed: a timelapse N times faster than real time (2 to 120)\n"
-    "  --from, --to: every minute recorded from one time to the other (\"2024-06-01 08:05\",\n"
-    "          the computer's time zone), Recent Clips and events alike, each minute once,\n"
-    "          the gaps between recordings cut out\n"
+    "  --from, --to: one movie of every minute recorded from one time to the other\n"
+    "          (\"2024-06-01 08:05\", the car's local time as in the file names), Recent Clips\n"
+    "          and events alike, each minute once, the gaps between recordings cut out\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
+
+const QString spanMomentFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 struct ExportOptions {
     QString folder;
     QString video;
-    QDateTime from; // a span across videos, with `to`
+    QDateTime from; // a span across videos, with `to`: the wall clock, held as UTC
     QDateTime to;
     QString out;
     Camera camera = Camera::all;
@@ -161,8 +160,9 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
         } else if (argument == QLatin1StringView("--from") || argument == QLatin1StringView("--to")) {
             const QDateTime moment = parseSpanMoment(arguments[++i]);
             if (!moment.isValid()) {
-                std::fprintf(stderr, "camdeck-cli export: bad %s %s (want YYYY-MM-DD HH:MM)\n",
-                             qPrintable(argument), qPrintable(arguments[i]));
+                std::fprintf(stderr,
+                             "camdeck-cli export: bad %s %s (want YYYY-MM-DD HH:MM, the car's local time)\n",
+                             qPrintable(argument), printable(arguments[i]).constData());
                 return std::nullopt;
             }
             (argument == QLatin1StringView("--from") ? options.from : options.to) = moment;
@@ -199,14 +199,25 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
         }
     }
     const bool span = options.from.isValid() || options.to.isValid();
-    if (!haveFolder || options.out.isEmpty() || options.video.isEmpty() == !span) {
-        std::fputs("camdeck-cli export: FOLDER, --out and either --video or --from and --to are required\n",
-                   stderr);
+    const char* problem = nullptr;
+    if (!haveFolder || options.out.isEmpty() || (options.video.isEmpty() && !span))
+        problem = "FOLDER, --out and either --video or --from and --to are required";
+    else if (span && !options.video.isEmpty())
+        problem = "--from and --to export a span across videos: give them without --video";
+    else if (span && !options.ranges.empty())
+        problem = "--range selects part of one --video: a span takes only --from and --to";
+    else if (span && !options.from.isValid())
+        problem = "--to needs --from";
+    else if (span && !options.to.isValid())
+        problem = "--from needs --to";
+    if (problem) {
+        std::fprintf(stderr, "camdeck-cli export: %s\n", problem);
         return std::nullopt;
     }
-    if (span && (!options.from.isValid() || !options.to.isValid() || options.to <= options.from ||
-                 !options.ranges.empty())) {
-        std::fputs("camdeck-cli export: a span needs --from before --to, and no --range\n", stderr);
+    if (span && options.to <= options.from) {
+        std::fprintf(stderr, "camdeck-cli export: --to %s is not after --from %s\n",
+                     qPrintable(options.to.toString(spanMomentFormat)),
+                     qPrintable(options.from.toString(spanMomentFormat)));
         return std::nullopt;
     }
     return options;
@@ -244,31 +255,27 @@ QString rangeRefusal(const ExportVideoState& state) {
     return {};
 }
 
-// The minutes of the span in the folder, and a video of it that stands for them all where one is
-// needed (the destination's check); null, having said why, when nothing was recorded then.
-TableRowPtr findSpan(const ExportOptions& options, std::vector<SpanMinute>& span) {
+// The minutes of the span in the folder; none, having said why, when nothing was recorded then.
+std::optional<std::vector<SpanMinute>> findSpan(const ExportOptions& options) {
     const QFileInfo info(options.folder);
     if (!info.isDir()) {
-        std::fprintf(stderr, "camdeck-cli export: %s: %s\n", qPrintable(options.folder),
+        std::fprintf(stderr, "camdeck-cli export: %s: %s\n", printable(options.folder).constData(),
                      info.exists() ? "not a directory" : "no such folder");
-        return nullptr;
+        return std::nullopt;
     }
     VideoListController list;
     LibraryScan scan(list);
     scan.currentTeslaCamFolder = info.absoluteFilePath();
     scan.scanFolder();
-    span = spanMinutes(list.content(), options.from, options.to);
+    std::vector<SpanMinute> span = spanMinutes(list.content(), options.from, options.to);
     if (span.empty()) {
         std::fprintf(stderr, "camdeck-cli export: nothing recorded from %s to %s in %s\n",
-                     qPrintable(options.from.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
-                     qPrintable(options.to.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
-                     qPrintable(options.folder));
-        return nullptr;
+                     qPrintable(options.from.toString(spanMomentFormat)),
+                     qPrintable(options.to.toString(spanMomentFormat)),
+                     printable(options.folder).constData());
+        return std::nullopt;
     }
-    for (const TableRowPtr& row : list.content())
-        if (row && minuteFolder(*row) == span.front().folder)
-            return row;
-    return list.content().empty() ? nullptr : list.content().front();
+    return span;
 }
 
 } // namespace
@@ -291,16 +298,27 @@ int runExportCommand(const QStringList& arguments) {
         quietDiagnostics();
     }
     std::vector<SpanMinute> span;
-    const TableRowPtr row = options->video.isEmpty()
-                                ? findSpan(*options, span)
-                                : findVideo(QStringLiteral("export"), options->folder, options->video);
-    if (!row) {
-        return options->video.isEmpty() ? failureExitStatus : usageExitStatus;
+    TableRowPtr row;
+    if (options->video.isEmpty()) {
+        auto found = findSpan(*options);
+        if (!found)
+            return usageExitStatus;
+        span = std::move(*found);
+        row = span.front().row;
+    } else {
+        row = findVideo(QStringLiteral("export"), options->folder, options->video);
     }
-    if (const QString refusal = exportDestinationRefusal(out.absoluteFilePath(), *row, options->folder);
-        !refusal.isEmpty()) {
-        std::fprintf(stderr, "camdeck-cli export: %s\n", printable(refusal).constData());
+    if (!row) {
         return usageExitStatus;
+    }
+    // A span writes over none of the files of any video it takes minutes from.
+    for (const TableRowPtr& source : span.empty() ? std::vector<TableRowPtr>{row} : spanRows(span)) {
+        if (const QString refusal =
+                exportDestinationRefusal(out.absoluteFilePath(), *source, options->folder);
+            !refusal.isEmpty()) {
+            std::fprintf(stderr, "camdeck-cli export: %s\n", printable(refusal).constData());
+            return usageExitStatus;
+        }
     }
 
     ExportVideoState state;

@@ -96,7 +96,7 @@ std::optional<std::vector<SpanMinute>> ExportComposer::exportMinutes() const {
     const QString folder = minuteFolder(*state_.currentRow);
     std::vector<SpanMinute> list;
     for (const QDateTime& minute : minutes->minutes) {
-        list.push_back({folder, minute, minutes->formatIndex, 0});
+        list.push_back({state_.currentRow, folder, minute, minutes->formatIndex, 0});
     }
     return list;
 }
@@ -142,7 +142,7 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
             }
             files.push_back({camera, opened->second.duration(), firstVideoTrack(opened->second) != nullptr});
         }
-        qCDebug(lcExport) << "opened the files of minute" << minute;
+        qCDebug(lcExport) << "opened the files of minute" << minute.minute;
     }
 
     const SlotTimeline timeline = layOutMinuteSlots(slotFiles, state_.defaultTimescale);

@@ -3,16 +3,33 @@
 
 #include "library/MinuteList.h"
 
-#include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
 namespace camdeck {
 
+namespace {
+
+int cameraFilesOf(const QString& folder, const QDateTime& minute, int formatIndex,
+                  const FileNameFormatters& formatters) {
+    int count = 0;
+    for (Camera camera : realCameras)
+        if (cameraFileExists(cameraFilePath(folder, minute, formatIndex, camera, formatters)))
+            ++count;
+    return count;
+}
+
+} // namespace
+
+QDateTime wallClock(const QDateTime& moment) {
+    return moment.isValid() ? QDateTime(moment.date(), moment.time(), Qt::UTC) : QDateTime();
+}
+
 std::vector<SpanMinute> spanMinutes(const std::vector<TableRowPtr>& rows, const QDateTime& from,
                                     const QDateTime& to) {
     const FileNameFormatters formatters;
-    std::map<qint64, SpanMinute> byMinute; // by the minute of its start
+    std::map<qint64, SpanMinute> byMinute; // by the wall-clock minute it starts in
     // Recent Clips first: of two copies with as many cameras, the one in Recent Clips stays.
     std::vector<TableRowPtr> ordered(rows);
     std::ranges::stable_partition(ordered, [](const TableRowPtr& row) { return row && row->recent; });
@@ -24,18 +41,16 @@ std::vector<SpanMinute> spanMinutes(const std::vector<TableRowPtr>& rows, const 
             continue;
         const QString folder = minuteFolder(*row);
         for (const QDateTime& minute : minutes->minutes) {
-            if ((from.isValid() && minute < from) || (to.isValid() && minute >= to))
+            const QDateTime clock = wallClock(minute);
+            if ((from.isValid() && clock < from) || (to.isValid() && clock >= to))
                 continue;
-            SpanMinute candidate{folder, minute, minutes->formatIndex, 0};
-            for (Camera camera : realCameras)
-                if (QFileInfo(cameraFilePath(folder, minute, minutes->formatIndex, camera, formatters)).isFile())
-                    ++candidate.cameras;
+            SpanMinute candidate{row, folder, minute, minutes->formatIndex,
+                                 cameraFilesOf(folder, minute, minutes->formatIndex, formatters)};
             if (candidate.cameras == 0)
                 continue;
-            const qint64 key = minute.toSecsSinceEpoch() / 60;
-            const auto [found, added] = byMinute.try_emplace(key, candidate);
+            const auto [found, added] = byMinute.try_emplace(clock.toSecsSinceEpoch() / 60, candidate);
             if (!added && candidate.cameras > found->second.cameras)
-                found->second = candidate;
+                found->second = std::move(candidate);
         }
     }
     std::vector<SpanMinute> span;
@@ -50,14 +65,26 @@ std::vector<SpanMinute> spanMinutes(const std::vector<TableRowPtr>& rows) {
 }
 
 QDateTime parseSpanMoment(const QString& text) {
-    QString normal = text.trimmed();
-    normal.replace(QLatin1Char('T'), QLatin1Char(' '));
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
-        const QDateTime moment = QDateTime::fromString(normal, format);
-        if (moment.isValid())
-            return moment;
-    }
-    return {};
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})[ T](\\d{2}:\\d{2}(:\\d{2})?)$"));
+    const QRegularExpressionMatch match = shape.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QDate date = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
+    const QTime time =
+        QTime::fromString(match.captured(2),
+                          match.captured(3).isEmpty() ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+std::vector<TableRowPtr> spanRows(const std::vector<SpanMinute>& span) {
+    std::vector<TableRowPtr> rows;
+    for (const SpanMinute& minute : span)
+        if (std::ranges::find(rows, minute.row) == rows.end())
+            rows.push_back(minute.row);
+    return rows;
 }
 
 } // namespace camdeck

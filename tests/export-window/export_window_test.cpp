@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -152,19 +153,21 @@ TEST_F(ExportWindowTest, TheFirstSavePanelOpensInTheVideosFolder) {
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
     qputenv("HOME", home.path().toUtf8());
     qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs: the Videos folder is $HOME/Videos
     ASSERT_TRUE(QDir(home.path()).mkdir("Videos"));
-    launchOn(sharedFolder().teslaCam);
+    Application& app = launchOn(sharedFolder().teslaCam);
     playFirst("Saved Clips");
-    delegate().ui().actionExport->trigger();
+    app.ui().actionExport->trigger();
     QFileDialog* panel = exportSheets().savePanel();
-    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(home.filePath("Videos")).canonicalPath());
     panel->reject();
-    qputenv("HOME", oldHome);
-    if (!oldConfig.isEmpty())
-        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(ExportWindowTest, ChosenNamesAlwaysEndInMp4) {
