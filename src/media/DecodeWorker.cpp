@@ -41,7 +41,7 @@ MediaTime shownOrClock(const PlaybackClock::State& state) {
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
     : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options),
-      outputSize_(outputSize) {
+      trackEnd_(track.timeRange().end()), outputSize_(outputSize) {
     clock_.addCoverageSource(this, [this] { return coverage(); });
     thread_ = std::thread([this] { run(); });
 }
@@ -88,20 +88,35 @@ void DecodeWorker::requestStep(std::uint64_t step, int count, const PlaybackCloc
 
 std::optional<ShownFrame> DecodeWorker::takeDueFrame(const PlaybackClock::State& state) {
     std::optional<ShownFrame> due;
+    std::optional<ShownFrame> newest;
+    bool popped = false;
     {
         std::lock_guard lock(mutex_);
         while (!queue_.empty() &&
                (queue_.front().generation != state.generation || (queue_.front().time <= state.time))) {
-            if (queue_.front().generation == state.generation) {
-                due = std::move(queue_.front());
+            ShownFrame& front = queue_.front();
+            if (front.generation == state.generation) {
+                // Only the frames a refresh shows at this rate, whether converted here or not (decoded
+                // while paused, every frame is): then every camera shows the same one.
+                if (refreshShows(front.time, front.end(), state.rate) || front.end() >= trackEnd_) {
+                    due = front;
+                }
+                newest = std::move(front);
             }
             queue_.pop_front();
+            popped = true;
         }
         while (!coverage_.empty() && coverage_.front().end() <= state.time) {
             coverage_.pop_front();
         }
+        if (!due && newest && takenGeneration_ != state.generation) {
+            due = std::move(newest); // the generation's first picture, wherever it falls
+        }
+        if (due) {
+            takenGeneration_ = state.generation;
+        }
     }
-    if (due) {
+    if (popped) {
         wakeup_.notify_all(); // room in the queue
     }
     return due;
@@ -132,6 +147,8 @@ void DecodeWorker::run() {
         if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
             (justPaused && !showsClocksFrame(onScreenTime(state.time)))) {
             const bool resized = outputSizeChanged_;
+            const bool fresh = state.generation != generation_ || !everStarted_;
+            everStarted_ = true;
             started_ = true;
             generation_ = state.generation;
             outputSizeChanged_ = false;
@@ -141,7 +158,7 @@ void DecodeWorker::run() {
             coverageEnded_ = false;
             jumpSeen_ = state.jump;
             lock.unlock();
-            startGeneration(state, resized);
+            startGeneration(state, resized, fresh);
             lock.lock();
             continue;
         }
@@ -207,7 +224,7 @@ void DecodeWorker::run() {
 }
 
 // A seek (or a new output size): show the frame at the clock's time, from the recent frames when held.
-void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resized) {
+void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resized, bool fresh) {
     ended_ = false;
     queuedThisGeneration_ = false;
     nextKeyframeFrom_.reset();
@@ -221,7 +238,9 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     previewing_ = state.keyframePreview && state.isPaused();
     // At or after the end the last frame is the one on screen: a seek there shows it, as every
     // camera's, rather than leaving whatever picture came last.
-    const MediaTime time = onScreenTime(state.time);
+    // Playing, a new generation starts at the time of its seek: every camera from the same frame,
+    // whenever its thread gets to it.
+    const MediaTime time = onScreenTime(fresh && !state.isPaused() ? state.generationStart : state.time);
     if (std::optional<ShownFrame> held = recent_.covering(time)) {
         // The source may stand right after that frame already (a preview decoded its way to it).
         const std::optional<DecodedFrame>& last = source_->lastFrame();
@@ -368,7 +387,7 @@ void DecodeWorker::decodeOne() {
             // Not converted; the frame before stays on screen through it.
             std::lock_guard lock(mutex_);
             ++statistics_.framesNotShown;
-            extendCoverage(frame->end());
+            extendCoverage(frame->time, frame->end());
             return;
         }
     }
@@ -399,7 +418,7 @@ void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnl
                 {
                     std::lock_guard lock(mutex_);
                     if (inTurn) {
-                        extendCoverage(last->time);
+                        bridgeCoverage(last->time);
                     } else {
                         breakCoverage_ = true;
                     }
@@ -420,7 +439,7 @@ void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnl
         std::lock_guard lock(mutex_);
         ++statistics_.keyframeJumps;
         if (inTurn) {
-            extendCoverage(frame->time);
+            bridgeCoverage(frame->time);
         } else {
             breakCoverage_ = true;
         }
@@ -430,11 +449,19 @@ void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnl
     }
 }
 
-// With mutex_ held: the last range of coverage reaches `end` (the frames up to it were left out on
-// purpose: the picture before them stays up).
-void DecodeWorker::extendCoverage(MediaTime end) {
-    if (!coverage_.empty() && !breakCoverage_ && coverage_.back().end() < end) {
+// With mutex_ held: a frame [start, end) left out on purpose right after the last range: the
+// picture before it stays up through it.
+void DecodeWorker::extendCoverage(MediaTime start, MediaTime end) {
+    if (!coverage_.empty() && !breakCoverage_ && coverage_.back().end() >= start &&
+        coverage_.back().end() < end) {
         coverage_.back() = MediaTimeRange::fromStartEnd(coverage_.back().start, end);
+    }
+}
+
+// With mutex_ held: keyframes only, the keyframe queued last stays up until the next one, at `next`.
+void DecodeWorker::bridgeCoverage(MediaTime next) {
+    if (!coverage_.empty()) {
+        extendCoverage(coverage_.back().end(), next);
     }
 }
 

@@ -86,7 +86,7 @@ private:
     };
 
     void run();
-    void startGeneration(const PlaybackClock::State& state, bool resized);
+    void startGeneration(const PlaybackClock::State& state, bool resized, bool fresh);
     void decodeOne();
     void showKeyframePreview(MediaTime time);
     void refineOne();
@@ -101,13 +101,15 @@ private:
     bool showsClocksFrame(MediaTime time) const;
     void measure(std::chrono::steady_clock::duration spent, const DecodedFrame& frame);
     void jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnly);
-    void extendCoverage(MediaTime end);
+    void extendCoverage(MediaTime start, MediaTime end);
+    void bridgeCoverage(MediaTime next);
     void markEnded();
 
     PlaybackClock& clock_;
     DecodeWorkerCallbacks callbacks_;
     const CompositionTrack track_;
     const FrameSourceOptions options_;
+    const MediaTime trackEnd_;
     std::unique_ptr<FrameSource> source_;         // made and used by the decode thread only
     ImageConverter converter_{ScaleFilter::area}; // tiles are a fraction of the pictures' size
     RecentFrames recent_{recentCapacity};
@@ -122,10 +124,12 @@ private:
     bool outputSizeChanged_ = false;
     std::uint64_t generation_ = 0;
     bool started_ = false;
+    bool everStarted_ = false;
     DecodeStatistics statistics_;
     std::deque<MediaTimeRange> coverage_; // this generation's frames queued or on screen, joined up
     bool coverageEnded_ = false;
     bool breakCoverage_ = false; // the next frame queued starts a range of its own (after a jump)
+    std::optional<std::uint64_t> takenGeneration_; // of the last frame taken
 
     // Decode thread only.
     bool ended_ = false;

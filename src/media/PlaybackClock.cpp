@@ -43,6 +43,7 @@ PlaybackClock::State PlaybackClock::state() const {
     std::lock_guard lock(mutex_);
     State state;
     state.time = timeAtLocked(wallClock_());
+    state.generationStart = generationStart_;
     state.rate = rate_;
     state.generation = generation_;
     state.keyframePreview = keyframePreview_;
@@ -137,6 +138,7 @@ void PlaybackClock::moveTo(MediaTime time, bool keyframePreview) {
     {
         std::lock_guard lock(mutex_);
         anchor_ = time;
+        generationStart_ = time;
         anchorWall_ = wallClock_();
         ++generation_;
         keyframePreview_ = keyframePreview;

@@ -29,7 +29,8 @@ public:
 
     struct State {
         MediaTime time;
-        double rate = 0; // 0 while paused
+        MediaTime generationStart; // the time this generation's seek went to
+        double rate = 0;           // 0 while paused
         std::uint64_t generation = 0;
         // The seek of this generation asked for a quick picture near the time (scrubbing): the keyframe
         // before it will do until an exact seek follows.
@@ -115,6 +116,7 @@ private:
     WallClock wallClock_;
     mutable std::mutex mutex_;
     MediaTime anchor_ = MediaTime::zero();
+    MediaTime generationStart_ = MediaTime::zero();
     WallTime anchorWall_;
     double rate_ = 0;
     std::uint64_t generation_ = 0;

@@ -124,6 +124,7 @@ TEST(Player, PlayersOnOneClockShowTheSameFrameAtEveryTick) {
             }
             ++samples;
             if (std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) != shown.end()) {
+                shown.push_back(std::llround(clock->time().seconds() * 1000));
                 apart.push_back(shown);
             }
         });
@@ -131,8 +132,16 @@ TEST(Player, PlayersOnOneClockShowTheSameFrameAtEveryTick) {
         ASSERT_TRUE(waitUntil([&] { return clock->time() > seconds(5.5); })) << rate;
         clock->setRate(0);
         EXPECT_GT(samples, 5) << rate;
+        std::string frames;
+        for (const std::vector<std::int64_t>& tick : apart) {
+            frames += " [";
+            for (const std::int64_t index : tick) {
+                frames += " " + std::to_string(index);
+            }
+            frames += " ms]";
+        }
         EXPECT_TRUE(apart.empty()) << "rate " << rate << ": " << apart.size() << " of " << samples
-                                   << " ticks with cameras apart";
+                                   << " ticks with cameras apart (the frames, then the clock):" << frames;
     }
 }
 
