@@ -29,7 +29,6 @@ constexpr auto longestRefineWait = 250ms;
 constexpr auto refineWaitPoll = 4ms;
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
-const MediaTime tick{1, 1'000'000};
 
 // Playing: the moment the cameras show together, once there is one; the clock's time before.
 MediaTime shownOrClock(const PlaybackClock::State& state) {
@@ -429,8 +428,9 @@ void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnl
         markEnded();
         return;
     }
-    // An empty stretch is passed whole; a picture is passed by its start.
-    nextKeyframeFrom_ = frame->hasPicture() ? frame->time + tick : frame->end();
+    // Past the frame (or the empty stretch) whole: a time just after a keyframe's start may round back
+    // to it in the file's time base.
+    nextKeyframeFrom_ = frame->end();
     keyframesOnly_ = keyframesOnly;
     if (!keyframesOnly) {
         pendingSeek_ = frame->end();

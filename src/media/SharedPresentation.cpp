@@ -72,7 +72,11 @@ SharedPresentation::Choice SharedPresentation::update(MediaTime time, double rat
         if (!sameRun) {
             choice_.shown = MediaTime::invalid();
         }
-        choice_.keyframesOnly = sustainableRate > 0 && rate > keyframesOnlyBeyond * sustainableRate;
+        choice_.keyframesOnly = false;
+    }
+    // Once the decoders' speed is known: it stays so for the run, where they measure nothing.
+    if (sustainableRate > 0 && rate > keyframesOnlyBeyond * sustainableRate) {
+        choice_.keyframesOnly = true;
     }
     // The cameras of this generation that are not far behind; one still on its first picture counts
     // from the run's start.
