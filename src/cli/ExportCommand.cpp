@@ -36,8 +36,10 @@ const char* const exportUsage =
     "          the top, the others in a row below) or row (all side by side)\n"
     "  --size: WxH, one of the sizes the export panel offers for the video (others are\n"
     "          refused with the list)\n"
-    "  --fps: 30 frames a second, or every frame as recorded (source, the default)\n"
-    "  --speed: a timelapse N times faster than real time (2 to 120)\n"
+    "  --fps: every frame as recorded (source, the default) or 30 frames per second (30)\n"
+    "  --speed: a timelapse N times faster than real time (2 to 120); without it, real time\n"
+    "  --overlay: burn in date, time and speed\n"
+    "  --telemetry-file: save the telemetry beside the movie (MOVIE.gpx or MOVIE.csv)\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
 
