@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScopedTimeZone.h"
 #include "platform/HostTimeZone.h"
 
-#include <QByteArray>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -22,11 +20,9 @@ std::string zoneID(const icu::TimeZone& zone) {
 // Calendars and formatters are made on several threads at once (the window's calendar beside a scan
 // and a telemetry load); each one gets the zone in force at that moment.
 TEST(HostTimeZone, IsTheZoneInForceNowOnEveryThread) {
-    const QByteArray oldZone = qgetenv("TZ");
     for (const char* name : {"Asia/Tokyo", "America/New_York", "Europe/Berlin"}) {
         SCOPED_TRACE(name);
-        setenv("TZ", name, 1);
-        tzset();
+        const testing::ScopedTimeZone zone(name);
         std::vector<std::string> seen(4);
         std::vector<std::thread> threads;
         for (std::string& id : seen) {
@@ -39,12 +35,6 @@ TEST(HostTimeZone, IsTheZoneInForceNowOnEveryThread) {
             EXPECT_EQ(id, name);
         }
     }
-    if (oldZone.isNull()) {
-        unsetenv("TZ");
-    } else {
-        setenv("TZ", oldZone.constData(), 1);
-    }
-    tzset();
 }
 
 } // namespace
