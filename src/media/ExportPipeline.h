@@ -25,6 +25,7 @@ struct LayerSource {
     int trackID = 0;
     std::string sourcePath; // the camera file; empty where the track shows nothing
     MediaTime sourceTime;   // the shown frame's start in that file's track
+    PixelRect tile;         // where the track's picture sits on the canvas (also in a gap); empty: nowhere
 };
 struct OutputFrameMoment {
     std::int64_t index = 0;          // of the output frame in the movie
