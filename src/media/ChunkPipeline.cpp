@@ -177,7 +177,7 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
         } else if (job.overlay && !job.overlay(moment, *canvas)) {
             error = "Could not draw over the picture at " + secondsText(time);
         } else if (!writer.append(canvas.get(), shownAt,
-                                  job.userData ? job.userData(moment) : std::vector<std::uint8_t>{},
+                                  job.userData ? job.userData(moment) : UserDataMessages{},
                                   schedule.outputDuration(n))) {
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {
