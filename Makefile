@@ -21,9 +21,8 @@ FUZZ_SECONDS ?= 600
 FUZZ_PARALLEL ?= 6
 SUPPRESSIONS := $(CURDIR)/tools/sanitizers
 # The tests `make tsan` runs: those of src/media, src/playback, src/export and src/transcoding (the
-# window's export sheets, tests/export-window, are src/shell's and stay out).
-TSAN_TESTS := media_export_tests media_playback_tests playback_tests playback_window_tests export_tests \
-              transcoding_tests
+# window's export sheets, tests/export/window, are src/shell's and stay out).
+TSAN_TESTS := media_tests playback_tests playback_window_tests export_tests transcoding_tests
 
 .PHONY: all deps configure build test run sample package clean sanitize tsan fuzz fuzz-run format format-check translations
 

@@ -2,7 +2,7 @@
 // The per-day counts on their own: which days a month's counts cover, in Sunday- and Monday-first
 // calendars and across a daylight-saving change, and how rows become counts.
 #include "../calendar/calendar_test_support.h"
-#include "../shell/ListTestRows.h"
+#include "ListTestRows.h"
 #include "shell/DayCounts.h"
 
 namespace camdeck {

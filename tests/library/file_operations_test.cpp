@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Flag toggling and deletion on real fixture trees: exactly the footage of the chosen videos goes,
 // with its sidecars, and the list follows the drive.
-#include "../library/FootageTree.h"
-#include "../library/ScratchMount.h"
+#include "FootageTree.h"
+#include "ScratchMount.h"
 #include "library/FileNameFormatters.h"
 #include "library/FileOperations.h"
 #include "library/VideoListController.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar in the real window on generated footage: the day mode of the list, the counts its day
 // cells draw, every way of moving the selection, and what the selectors and file commands do to them.
-#include "../calendar/calendar_test_support.h"
-#include "../shell/WindowFixture.h"
+#include "../../shell/WindowFixture.h"
+#include "../calendar_test_support.h"
 #include "calendar/CalendarDayView.h"
 #include "calendar/CalendarMonthlyView.h"
 #include "calendar/CalendarView.h"

@@ -2,8 +2,8 @@
 // The export and re-encode commands of the real window on the offscreen platform: their menu items,
 // the save panel and its size pop-up, the progress sheets, and exports and in-place re-encodings run
 // from the window on generated footage, checked by ffprobe.
-#include "../shell/WindowFixture.h"
-#include "../transcoding/FootageFixture.h"
+#include "../../shell/WindowFixture.h"
+#include "../../transcoding/FootageFixture.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
 #include "playback/ScrubberView.h"
