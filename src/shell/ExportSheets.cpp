@@ -145,18 +145,6 @@ void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
             [](bool on) { platform::Settings().setValue(platform::Setting::exportTelemetryFile, on); });
 }
 
-void ExportSheets::writeTelemetryFile() {
-    if (!telemetryFileCheckbox_->isChecked() || destination_.isEmpty())
-        return;
-    QString error;
-    // Footage without telemetry simply has none to save.
-    if (telemetry::writeTelemetrySidecar(destination_, telemetry::TelemetryFileFormat::gpx, error) ==
-        telemetry::SidecarOutcome::failed) {
-        showSheetMessage(window_, tr("Telemetry Not Saved"),
-                         tr("The movie was exported, but its telemetry file could not be written."), error);
-    }
-}
-
 void ExportSheets::wireController() {
     ExportCallbacks callbacks;
     callbacks.pausePlayback = [this] {
@@ -176,13 +164,19 @@ void ExportSheets::wireController() {
         if (hooks_.transcodeForExport)
             hooks_.transcodeForExport(sources);
     };
+    // The telemetry file is written on the export's thread; footage without telemetry simply has
+    // none to save.
+    callbacks.telemetryFileEnded = [this](telemetry::SidecarOutcome outcome, const QString& error) {
+        if (outcome == telemetry::SidecarOutcome::failed)
+            showSheetMessage(window_, tr("Telemetry Not Saved"),
+                             tr("The movie was exported, but its telemetry file could not be written."),
+                             error);
+    };
     callbacks.exportEnded = [this](ExportOutcome outcome, const QString& error) {
         if (outcome == ExportOutcome::failed) {
             // Re-encoding did not help (or was not possible): say so rather than end silently.
             showSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."), error);
         }
-        if (outcome == ExportOutcome::completed)
-            writeTelemetryFile();
         if (outcome == ExportOutcome::completed && !state_.unreadableFiles.empty()) {
             showSheetMessage(window_, tr("Exported With Damaged Files"),
                              tr("The video was exported, but some of its files are damaged."),
@@ -254,6 +248,9 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
         exportFrameRateNamed(frameRatePopUp_->currentData().toString()).value_or(ExportFrameRate::source);
     state_.layout =
         exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid);
+    state_.telemetryFile = telemetryFileCheckbox_->isChecked()
+                               ? std::optional(telemetry::TelemetryFileFormat::gpx)
+                               : std::nullopt;
     destination_ = destination;
     controller_.exportTo(destination, selectedPresetName());
 }

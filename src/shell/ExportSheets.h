@@ -88,7 +88,6 @@ private:
     void addFrameRatePopUp(QWidget* accessory);
     void addTelemetryFileCheckbox(QWidget* accessory);
     // After an export: the car's telemetry beside the movie, when asked for and there is any.
-    void writeTelemetryFile();
     void wireController();
 
     QWidget* window_;
