@@ -736,6 +736,18 @@
         <source>Show Recent clips</source>
         <translation>Neueste Clips zeigen</translation>
     </message>
+    <message>
+        <source>Sort by Location</source>
+        <translation>Nach Ort sortieren</translation>
+    </message>
+    <message>
+        <source>Sort by Type</source>
+        <translation>Nach Art sortieren</translation>
+    </message>
+    <message>
+        <source>Sort by Date</source>
+        <translation>Nach Datum sortieren</translation>
+    </message>
 </context>
 <context>
     <name>camdeck::NoticeBar</name>

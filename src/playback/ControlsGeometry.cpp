@@ -9,20 +9,31 @@
 namespace camdeck {
 
 ControlsGeometry controlsGeometry(const ControlsInput& input) {
+    constexpr double panelInsetLeft = 2, panelInsetBottom = 3;
+    constexpr double buttonSize = 17, markerSize = 12, jumpSize = 24;
     ControlsGeometry g;
     const QRectF& r = input.bounds;
-    g.panel = QRectF(r.x() + controlsOffsetX, r.y() + controlsOffsetY, r.width() - controlsOffsetX,
-                     r.height() - controlsOffsetY);
+    const double bottom = r.bottom();
+    g.panel =
+        QRectF(r.x() + panelInsetLeft, r.y(), r.width() - panelInsetLeft, r.height() - panelInsetBottom);
+    g.playButton = QRectF(12, bottom - 27, buttonSize, buttonSize);
+    g.pauseHitArea = QRectF(12, bottom - 27, 21, buttonSize);
+    g.jumpButton = QRectF(30, bottom - 30, jumpSize, jumpSize);
     g.labelX = input.hasEvent ? 65 : 45;
     g.endLabelX = g.panel.width() - input.endLabelWidth - 10;
+    g.labelBottom = bottom - 10;
     g.sliderStartX = g.labelX + input.currentLabelWidth + 10;
     g.sliderEndX = g.panel.width() - input.endLabelWidth - 20;
+    g.sliderY = bottom - 18;
+    g.playheadTop = g.sliderY - markerSize / 2;
+    g.playheadBottom = g.sliderY + markerSize / 2;
 
     if (input.total && *input.total > 0 && std::isfinite(*input.total)) {
         const double span = g.sliderEndX - g.sliderStartX;
         g.playheadX = g.sliderStartX + input.currentPosition / *input.total * span;
         if (input.hasEvent && input.sentryTime)
-            g.sentryMarkerX = g.sliderStartX + *input.sentryTime / *input.total * span;
+            g.sentryMarker = QRectF(g.sliderStartX + *input.sentryTime / *input.total * span,
+                                    g.sliderY - markerSize / 2, markerSize, markerSize);
     }
     return g;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the parts of the player controls go, from the view's size and the widths of the two time
-// labels. Coordinates have the origin at the bottom left with y growing upward, as the drawing code
-// states them; the widget flips them when it paints.
+// labels, in the widget's coordinates (origin top left, y downward). The parts keep their distances
+// from the bottom edge, where the panel sits.
 
 #include <QRectF>
 #include <QString>
@@ -22,19 +22,21 @@ struct ControlsInput {
 
 struct ControlsGeometry {
     QRectF panel;
+    QRectF playButton;   // the play triangle's box; the pause bars stand in its left part
+    QRectF pauseHitArea; // where a click pauses: the bars and the gap after them
+    QRectF jumpButton;   // the jump-to-event button (drawn and clickable only for events)
     double labelX = 0;
     double endLabelX = 0;
+    double labelBottom = 0; // the time labels' text stands on this line
     double sliderStartX = 0;
     double sliderEndX = 0;
+    double sliderY = 0;
     // Only with a total above zero: positions along a slider of no known length mean nothing.
     std::optional<double> playheadX;
-    std::optional<double> sentryMarkerX; // left edge of the marker's oval
+    double playheadTop = 0; // the playhead's upright mark runs from here to playheadBottom
+    double playheadBottom = 0;
+    std::optional<QRectF> sentryMarker; // the oval's box, centred on the slider
 };
-
-inline constexpr double controlsOffsetX = 2.0;
-inline constexpr double controlsOffsetY = 3.0;
-inline constexpr double labelBaselineY = 10;
-inline constexpr double sliderY = 18;
 
 ControlsGeometry controlsGeometry(const ControlsInput& input);
 

@@ -151,7 +151,7 @@ void PlayerArea::layoutPlayerViews(Camera camera) {
             view->hide();
             continue;
         }
-        view->setGeometry(toWidgetRect(*frame->second, area.height()).toRect());
+        view->setGeometry(frame->second->toRect());
         view->show();
         view->raise();
         if (const auto tile = tileFrame(key, area, arrangement); camera == Camera::all && tile)

@@ -21,19 +21,19 @@ const QColor highlightColour(255, 255, 255, 255);
 const QColor panelColour(0, 0, 0, 128);
 const QColor sentryColour(255, 0, 0, 128);
 
-QPainterPath playTriangle() {
+QPainterPath playTriangle(const QRectF& box) {
     QPainterPath path;
-    path.moveTo(12, 10);
-    path.lineTo(12 + 17, 10 + 8.5);
-    path.lineTo(12, 10 + 17);
+    path.moveTo(box.topLeft());
+    path.lineTo(box.right(), box.center().y());
+    path.lineTo(box.bottomLeft());
     path.closeSubpath();
     return path;
 }
 
-QPainterPath pauseBars() {
+QPainterPath pauseBars(const QRectF& box) {
     QPainterPath path;
-    path.addRoundedRect(QRectF(12, 10, 3, 17), 2, 2);
-    path.addRoundedRect(QRectF(18, 10, 3, 17), 2, 2);
+    path.addRoundedRect(QRectF(box.x(), box.y(), 3, box.height()), 2, 2);
+    path.addRoundedRect(QRectF(box.x() + 6, box.y(), 3, box.height()), 2, 2);
     return path;
 }
 
@@ -119,9 +119,6 @@ void PlayerControls::paintEvent(QPaintEvent*) {
     sliderStartX_ = g.sliderStartX;
     sliderEndX_ = g.sliderEndX;
 
-    // Shapes are stated with the origin at the bottom left; text is placed by its box.
-    painter.save();
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, height()));
     QPainterPath panel;
     panel.addRoundedRect(g.panel, 10, 10);
     painter.fillPath(panel, panelColour);
@@ -130,39 +127,37 @@ void PlayerControls::paintEvent(QPaintEvent*) {
                           (!delegate->paused() && playButtonTimer_.isActive());
     if (showPlay) {
         pauseButton_.reset();
-        playButton_ = playTriangle();
+        playButton_ = playTriangle(g.playButton);
         playButtonHitMask_ = playButton_;
         pauseButtonHitMask_.reset();
         const bool lit = playButtonTimer_.isActive() || playButtonClick_;
         painter.fillPath(*playButton_, lit ? highlightColour : labelColour);
     } else {
         playButton_.reset();
-        pauseButton_ = pauseBars();
-        pauseButtonHitMask_ = rectPath(QRectF(12, 10, 21, 17));
+        pauseButton_ = pauseBars(g.playButton);
+        pauseButtonHitMask_ = rectPath(g.pauseHitArea);
         playButtonHitMask_.reset();
         const bool lit = pauseButtonTimer_.isActive() || pauseButtonClick_;
         painter.fillPath(*pauseButton_, lit ? highlightColour : labelColour);
     }
 
     if (hasEvent) {
-        const QRectF jumpRect(30, 6, 24, 24);
-        jumpButtonHitMask_ = rectPath(jumpRect);
+        jumpButtonHitMask_ = rectPath(g.jumpButton);
         const QIcon jump(QStringLiteral(":/images/Jump"));
         if (!jump.isNull()) {
             painter.save();
-            painter.resetTransform();
             painter.setOpacity(jumpButtonClick_ || jumpButtonTimer_.isActive() ? 1.0 : 0.5);
-            jump.paint(&painter, int(jumpRect.x()), int(height() - jumpRect.bottom()), 24, 24);
+            jump.paint(&painter, g.jumpButton.toRect());
             painter.restore();
         }
     } else {
         jumpButtonHitMask_.reset();
     }
 
-    if (g.sentryMarkerX) {
+    if (g.sentryMarker) {
         painter.setPen(QPen(sentryColour, 2));
         painter.setBrush(sentryColour);
-        painter.drawEllipse(QRectF(*g.sentryMarkerX, 12, 12, 12));
+        painter.drawEllipse(*g.sentryMarker);
     }
 
     // A total of zero (nothing known yet) draws the bar alone, without a playhead.
@@ -170,23 +165,20 @@ void PlayerControls::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     if (g.playheadX) {
         painter.setPen(QPen(labelColour, 4));
-        painter.drawLine(QPointF(g.sliderStartX, sliderY), QPointF(playheadX, sliderY));
+        painter.drawLine(QPointF(g.sliderStartX, g.sliderY), QPointF(playheadX, g.sliderY));
     }
     painter.setPen(QPen(labelColour, 2));
-    painter.drawLine(QPointF(playheadX, sliderY), QPointF(g.sliderEndX, sliderY));
+    painter.drawLine(QPointF(playheadX, g.sliderY), QPointF(g.sliderEndX, g.sliderY));
     if (g.playheadX)
-        painter.drawLine(QPointF(playheadX, 12), QPointF(playheadX, 24));
-    painter.restore();
+        painter.drawLine(QPointF(playheadX, g.playheadTop), QPointF(playheadX, g.playheadBottom));
 
     painter.setFont(font);
     painter.setPen(labelColour);
     const double textHeight = metrics.height();
-    painter.drawText(
-        QRectF(g.labelX, height() - labelBaselineY - textHeight, input.currentLabelWidth + 1, textHeight),
-        Qt::AlignLeft | Qt::AlignBottom, currentTime_);
-    painter.drawText(
-        QRectF(g.endLabelX, height() - labelBaselineY - textHeight, input.endLabelWidth + 1, textHeight),
-        Qt::AlignLeft | Qt::AlignBottom, endTime_);
+    painter.drawText(QRectF(g.labelX, g.labelBottom - textHeight, input.currentLabelWidth + 1, textHeight),
+                     Qt::AlignLeft | Qt::AlignBottom, currentTime_);
+    painter.drawText(QRectF(g.endLabelX, g.labelBottom - textHeight, input.endLabelWidth + 1, textHeight),
+                     Qt::AlignLeft | Qt::AlignBottom, endTime_);
 }
 
 std::optional<double> PlayerControls::sliderFraction(double x) const {
@@ -197,7 +189,7 @@ std::optional<double> PlayerControls::sliderFraction(double x) const {
 }
 
 void PlayerControls::mousePressEvent(QMouseEvent* event) {
-    const QPointF p = toDrawing(event->position());
+    const QPointF p = event->position();
     if (playButton_ && playButtonHitMask_ && playButtonHitMask_->contains(p)) {
         playButtonClick_ = true;
     } else if (pauseButton_ && pauseButtonHitMask_ && pauseButtonHitMask_->contains(p)) {
@@ -229,7 +221,7 @@ void PlayerControls::startHighlight(QTimer& timer) {
 }
 
 void PlayerControls::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF p = toDrawing(event->position());
+    const QPointF p = event->position();
     if (playButtonClick_ && playButton_ && playButtonHitMask_ && playButtonHitMask_->contains(p)) {
         if (delegate)
             delegate->setPaused(false);

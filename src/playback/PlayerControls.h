@@ -45,10 +45,6 @@ public:
     // Leaving the player area forgets a half-made press.
     void clearButtonClicks();
 
-    // Points in the drawing's own coordinates (origin bottom left) and in the widget's.
-    QPointF toDrawing(QPointF widgetPoint) const { return {widgetPoint.x(), height() - widgetPoint.y()}; }
-    QPointF toWidget(QPointF drawingPoint) const { return {drawingPoint.x(), height() - drawingPoint.y()}; }
-
     static QFont labelFont();
 
 signals:

@@ -19,8 +19,7 @@ TileFrame cellTile(TileCell cell, TileGrid grid, QSizeF area) {
         tileHeight = cellWidth * 3 * 0.25;
         verticalPadding = (cellHeight - tileHeight) * 0.5;
     }
-    // Rows are counted from the top; this origin is the bottom left.
-    const QPointF cellOrigin(cell.column * cellWidth, (grid.rows - 1 - cell.row) * cellHeight);
+    const QPointF cellOrigin(cell.column * cellWidth, cell.row * cellHeight);
     const QPointF origin = cellOrigin + QPointF(horizontalPadding, verticalPadding);
     return {QRectF(origin, QSizeF(tileWidth, tileHeight)), QSizeF(horizontalPadding, verticalPadding)};
 }
@@ -46,10 +45,6 @@ std::map<Camera, std::optional<QRectF>> playerViewFrames(Camera shown, QSizeF ar
         }
     }
     return frames;
-}
-
-QRectF toWidgetRect(const QRectF& rect, double areaHeight) {
-    return {rect.x(), areaHeight - rect.y() - rect.height(), rect.width(), rect.height()};
 }
 
 } // namespace camdeck

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where the camera views sit in the player area. Frames are computed with the origin at the bottom
-// left and y growing upward, so the numbers match the layout rule as it is usually stated; toWidgetRect
-// turns one into Qt's top-left coordinates.
+// Where the camera views sit in the player area, in its widget coordinates (origin top left, y
+// downward).
 
 #include "library/CameraArrangement.h"
 
@@ -14,7 +13,7 @@
 namespace camdeck {
 
 struct TileFrame {
-    QRectF frame;   // bottom-left origin, inside the enclosing view
+    QRectF frame;   // inside the enclosing view
     QSizeF padding; // width = horizontal padding, height = vertical padding
 };
 
@@ -30,8 +29,5 @@ std::optional<TileFrame> tileFrame(Camera camera, QSizeF area,
 // camera that is hidden has no frame.
 std::map<Camera, std::optional<QRectF>>
 playerViewFrames(Camera shown, QSizeF area, CameraArrangement arrangement = CameraArrangement::fourCameras);
-
-// A bottom-left-origin rectangle inside an area `areaHeight` high, in top-left coordinates.
-QRectF toWidgetRect(const QRectF& bottomLeftRect, double areaHeight);
 
 } // namespace camdeck

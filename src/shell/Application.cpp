@@ -185,7 +185,7 @@ void Application::connectActions() {
     connect(ui.filterSegmentedControl, &SegmentedControl::activated, arrangement_,
             &ListArrangement::changeDisplayedVideos);
     connect(ui.menuSort, &QMenu::triggered, arrangement_,
-            [this](QAction* item) { arrangement_->sortPopUpMenuItemSelected(item->data().toInt()); });
+            [this](QAction* item) { arrangement_->sortChosen(item->data().toString()); });
     connect(ui.tableView, &VideoListView::rowsChosen, this, &Application::playSelectedVideo);
     connect(ui.tableView, &VideoListView::selectedRowsChanged, this, &Application::updateSelectionActions);
 

@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <cmath>
 
 namespace camdeck {
@@ -198,9 +199,14 @@ QString ExportSheets::selectedPresetName() const {
 }
 
 void ExportSheets::exportCurrentVideo() {
+    // The folder of the last export, else the desktop's Videos folder (XDG_VIDEOS_DIR), else home: never
+    // the program's working folder.
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (const auto folder = platform::Settings().defaultExportLocation();
         folder && QFileInfo(*folder).isDir())
         savePanel_->setDirectory(*folder);
+    else
+        savePanel_->setDirectory(QFileInfo(videos).isDir() ? videos : QDir::homePath());
     state_.transcodingForExport = false;
     // Suggest the video's own stamp as the movie's name.
     if (hooks_.readCurrentVideo)

@@ -20,15 +20,6 @@
 
 namespace camdeck {
 
-namespace {
-qint64 storedSortBy() {
-    return sortTagForWord(platform::Settings().sortBy());
-}
-qint64 storedSortOrder() {
-    return sortTagForWord(platform::Settings().sortOrder());
-}
-} // namespace
-
 ListArrangement::ListArrangement(VideoListController& list, ListControls controls,
                                  WindowPlaybackSession& playback, QObject* parent)
     : QObject(parent), list_(list), controls_(controls), playback_(playback) {
@@ -65,23 +56,33 @@ void ListArrangement::showAllVideos() {
 }
 
 ListSort ListArrangement::listSort() const {
-    return listSortFor(storedSortBy(), storedSortOrder());
+    const platform::Settings settings;
+    return listSortFor(settings.sortBy(), settings.sortOrder());
+}
+
+QString ListArrangement::sortTitle(SortKey key) {
+    switch (key) {
+    case SortKey::location:
+        return tr("Sort by Location");
+    case SortKey::type:
+        return tr("Sort by Type");
+    case SortKey::date:
+        break;
+    }
+    return tr("Sort by Date");
 }
 
 void ListArrangement::updateSortMenu() {
-    const SortMenuMarks marks = sortMenuMarks(storedSortBy(), storedSortOrder());
+    const ListSort sort = listSort();
+    const QString key = sortKeyWord(sort.key), order = sortOrderWord(sort.order);
     if (controls_.sortMenu) {
-        for (QAction* action : controls_.sortMenu->actions()) {
-            const QVariant tag = action->data();
-            if (!tag.isValid())
-                continue;
-            if (const auto it = marks.checked.find(tag.toInt()); it != marks.checked.end())
-                action->setChecked(it->second);
-        }
-        controls_.sortMenu->setTitle(marks.title);
+        for (QAction* action : controls_.sortMenu->actions())
+            if (const QString word = action->data().toString(); !word.isEmpty())
+                action->setChecked(word == key || word == order);
+        controls_.sortMenu->setTitle(sortTitle(sort.key));
     }
     if (controls_.sortByPopUpButton)
-        controls_.sortByPopUpButton->setText(marks.title);
+        controls_.sortByPopUpButton->setText(sortTitle(sort.key));
 }
 
 void ListArrangement::applyFilterSegments() {
@@ -177,11 +178,11 @@ void ListArrangement::changeDisplayedVideos() {
         playback_.unloadVideo();
 }
 
-void ListArrangement::sortPopUpMenuItemSelected(int tag) {
-    if (tag == sortTag::date || tag == sortTag::location || tag == sortTag::type)
-        platform::Settings().setValue(platform::Setting::sortBy, sortWordForTag(tag));
-    else if (tag == sortTag::ascending || tag == sortTag::descending)
-        platform::Settings().setValue(platform::Setting::sortOrder, sortWordForTag(tag));
+void ListArrangement::sortChosen(const QString& word) {
+    if (sortKeyOfWord(word))
+        platform::Settings().setValue(platform::Setting::sortBy, word);
+    else if (sortOrderOfWord(word))
+        platform::Settings().setValue(platform::Setting::sortOrder, word);
     if (platform::Settings().showVideos() == showCalendarDay)
         showSelectedDay();
     else

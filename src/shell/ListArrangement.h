@@ -8,6 +8,7 @@
 #include "library/ListSort.h"
 
 #include <QObject>
+#include <QString>
 
 class QMenu;
 class QToolButton;
@@ -52,9 +53,11 @@ public:
     // Actions of the controls.
     void changeShowSelection();
     void changeDisplayedVideos();
-    void sortPopUpMenuItemSelected(int tag);
+    // A sort menu item was chosen: `word` is its data(), a sort key's or a direction's word.
+    void sortChosen(const QString& word);
 
 private:
+    static QString sortTitle(SortKey key);
     void reloadCurrentRow();
     CalendarMonthlyView& monthView() const;
     VideoListProxy& shown() const;

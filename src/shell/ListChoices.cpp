@@ -27,53 +27,48 @@ ListFilter dayFilter(const DayRange& day, qint64 filterBy) {
     return {clipKindsForFilterBy(filterBy), day};
 }
 
-ListSort listSortFor(qint64 eventSortBy, qint64 eventSortOrder) {
-    SortKey key = SortKey::date;
-    if (eventSortBy == sortTag::location)
-        key = SortKey::location;
-    else if (eventSortBy == sortTag::type)
-        key = SortKey::type;
-    return {key, eventSortOrder == sortTag::ascending ? Qt::AscendingOrder : Qt::DescendingOrder};
-}
-
-SortMenuMarks sortMenuMarks(qint64 eventSortBy, qint64 eventSortOrder) {
-    SortMenuMarks marks;
-    marks.title = QStringLiteral("Sort by Date");
-    if (eventSortBy == sortTag::type) {
-        marks.checked = {{sortTag::type, true}, {sortTag::location, false}, {sortTag::date, false}};
-        marks.title = QStringLiteral("Sort by Type");
-    } else if (eventSortBy == sortTag::location) {
-        marks.checked = {{sortTag::location, true}, {sortTag::date, false}, {sortTag::type, false}};
-        marks.title = QStringLiteral("Sort by Location");
-    } else if (eventSortBy == sortTag::date) {
-        marks.checked = {{sortTag::date, true}, {sortTag::location, false}, {sortTag::type, false}};
-    }
-    const bool ascending = eventSortOrder == sortTag::ascending;
-    marks.checked[sortTag::ascending] = ascending;
-    marks.checked[sortTag::descending] = !ascending;
-    return marks;
-}
-
 namespace {
-const std::pair<int, const char*> sortWords[] = {{sortTag::date, "date"},
-                                                 {sortTag::location, "location"},
-                                                 {sortTag::type, "type"},
-                                                 {sortTag::ascending, "ascending"},
-                                                 {sortTag::descending, "descending"}};
-} // namespace
+const std::pair<SortKey, const char*> keyWords[] = {
+    {SortKey::date, "date"}, {SortKey::location, "location"}, {SortKey::type, "type"}};
+const std::pair<Qt::SortOrder, const char*> orderWords[] = {{Qt::AscendingOrder, "ascending"},
+                                                            {Qt::DescendingOrder, "descending"}};
 
-int sortTagForWord(const QString& word) {
-    for (const auto& [tag, spelled] : sortWords)
-        if (word == QLatin1String(spelled))
-            return tag;
-    return 0;
-}
-
-QString sortWordForTag(int tag) {
-    for (const auto& [known, spelled] : sortWords)
-        if (tag == known)
+template <typename Value, std::size_t count>
+QString wordOf(const std::pair<Value, const char*> (&words)[count], Value value) {
+    for (const auto& [known, spelled] : words)
+        if (known == value)
             return QString::fromLatin1(spelled);
     return {};
+}
+
+template <typename Value, std::size_t count>
+std::optional<Value> valueOf(const std::pair<Value, const char*> (&words)[count], const QString& word) {
+    for (const auto& [value, spelled] : words)
+        if (word == QLatin1String(spelled))
+            return value;
+    return std::nullopt;
+}
+} // namespace
+
+QString sortKeyWord(SortKey key) {
+    return wordOf(keyWords, key);
+}
+
+std::optional<SortKey> sortKeyOfWord(const QString& word) {
+    return valueOf(keyWords, word);
+}
+
+QString sortOrderWord(Qt::SortOrder order) {
+    return wordOf(orderWords, order);
+}
+
+std::optional<Qt::SortOrder> sortOrderOfWord(const QString& word) {
+    return valueOf(orderWords, word);
+}
+
+ListSort listSortFor(const QString& sortBy, const QString& sortOrder) {
+    return {sortKeyOfWord(sortBy).value_or(SortKey::date),
+            sortOrderOfWord(sortOrder).value_or(Qt::DescendingOrder)};
 }
 
 qint64 filterByFromSegments(bool sentry, bool saved, bool recent) {

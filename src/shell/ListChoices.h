@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the show, filter and sort choices mean for the list: the filter, the sort and the sort menu's
-// marks. Pure functions of the stored settings.
+// What the show, filter and sort choices mean for the list: its filter and its sort. Pure functions of
+// the stored settings.
 
 #include "library/ListFilter.h"
 #include "library/ListSort.h"
 
 #include <QString>
-#include <map>
+#include <optional>
 
 namespace camdeck {
-
-// The sort menu's tags.
-namespace sortTag {
-inline constexpr int date = 3000, location = 3001, unused = 3002, type = 3003;
-inline constexpr int ascending = 3010, descending = 3011;
-} // namespace sortTag
 
 inline constexpr int showCalendarDay = 1, showAllVideosMode = 2;
 
@@ -29,17 +23,14 @@ qint64 filterByFromSegments(bool sentry, bool saved, bool recent);
 ListFilter typeFilter(qint64 filterBy);
 ListFilter dayFilter(const DayRange& day, qint64 filterBy);
 
-ListSort listSortFor(qint64 eventSortBy, qint64 eventSortOrder);
+// The settings store the sort in words, and the sort menu's actions carry the same words in
+// QAction::data(): "date", "location", "type"; "ascending", "descending".
+QString sortKeyWord(SortKey key);
+std::optional<SortKey> sortKeyOfWord(const QString& word);
+QString sortOrderWord(Qt::SortOrder order);
+std::optional<Qt::SortOrder> sortOrderOfWord(const QString& word);
 
-struct SortMenuMarks {
-    std::map<int, bool> checked; // tag -> on; tags absent here keep their mark
-    QString title;               // the title of item 0
-};
-SortMenuMarks sortMenuMarks(qint64 eventSortBy, qint64 eventSortOrder);
-
-// The settings store the sort in words ("date", "location", "type"; "ascending", "descending"); the
-// sort menu's values are the tags above. Unknown words and tags answer 0 and an empty word.
-int sortTagForWord(const QString& word);
-QString sortWordForTag(int tag);
+// The stored words as the list's sort; a word it does not know sorts by date, newest first.
+ListSort listSortFor(const QString& sortBy, const QString& sortOrder);
 
 } // namespace camdeck

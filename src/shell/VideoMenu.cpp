@@ -17,11 +17,11 @@ VideoMenu::VideoMenu(const Ui::MainWindow& ui, QWidget* window, QObject* parent)
     contextMenu_->addSeparator();
     contextMenu_->addAction(ui.actionDelete);
 
-    ui.actionSortDate->setData(sortTag::date);
-    ui.actionSortLocation->setData(sortTag::location);
-    ui.actionSortType->setData(sortTag::type);
-    ui.actionSortAscending->setData(sortTag::ascending);
-    ui.actionSortDescending->setData(sortTag::descending);
+    ui.actionSortDate->setData(sortKeyWord(SortKey::date));
+    ui.actionSortLocation->setData(sortKeyWord(SortKey::location));
+    ui.actionSortType->setData(sortKeyWord(SortKey::type));
+    ui.actionSortAscending->setData(sortOrderWord(Qt::AscendingOrder));
+    ui.actionSortDescending->setData(sortOrderWord(Qt::DescendingOrder));
 }
 
 void VideoMenu::setSelectedCount(size_t count) {

@@ -15,11 +15,8 @@ using testing::eventRow;
 using testing::PlayerRig;
 using testing::waitUntil;
 
-// Drawing coordinates (origin bottom left) to a point in the controls widget.
-QPoint at(const PlayerControls& controls, double x, double y) {
-    return controls.toWidget(QPointF(x, y)).toPoint();
-}
-
+// Points in the 600 x 40 controls: the play and pause button's box spans x 12-29 (the pause click area
+// to 33) and y 13-30, the jump button x 30-54, y 10-34.
 struct LoadedRig : PlayerRig {
     explicit LoadedRig(TableRowPtr row) {
         session.currentRow = std::move(row);
@@ -42,7 +39,7 @@ TEST(PlayerControls, PauseBarsPauseAndStayLitBrieflyThenThePlayTriangleShows) {
     LoadedRig rig(recentLikeRow());
     ASSERT_FALSE(rig.session.paused());
     EXPECT_FALSE(rig.controls->playButtonShown());
-    QTest::mouseClick(rig.controls, Qt::LeftButton, {}, at(*rig.controls, 20, 18));
+    QTest::mouseClick(rig.controls, Qt::LeftButton, {}, QPoint(20, 22));
     EXPECT_TRUE(rig.session.paused());
     rig.controls->grab();
     EXPECT_TRUE(rig.controls->highlighted());
@@ -51,7 +48,7 @@ TEST(PlayerControls, PauseBarsPauseAndStayLitBrieflyThenThePlayTriangleShows) {
     rig.controls->grab();
     EXPECT_TRUE(rig.controls->playButtonShown());
 
-    QTest::mouseClick(rig.controls, Qt::LeftButton, {}, at(*rig.controls, 15, 18));
+    QTest::mouseClick(rig.controls, Qt::LeftButton, {}, QPoint(15, 22));
     EXPECT_FALSE(rig.session.paused());
 }
 
@@ -59,9 +56,9 @@ TEST(PlayerControls, APressReleasedOutsideTheButtonDoesNothing) {
     LoadedRig rig(recentLikeRow());
     rig.session.setPaused(true);
     rig.controls->grab();
-    QTest::mousePress(rig.controls, Qt::LeftButton, {}, at(*rig.controls, 15, 18));
+    QTest::mousePress(rig.controls, Qt::LeftButton, {}, QPoint(15, 22));
     EXPECT_TRUE(rig.controls->highlighted());
-    QTest::mouseRelease(rig.controls, Qt::LeftButton, {}, at(*rig.controls, 300, 35));
+    QTest::mouseRelease(rig.controls, Qt::LeftButton, {}, QPoint(300, 5));
     EXPECT_TRUE(rig.session.paused());
     EXPECT_FALSE(rig.controls->highlighted());
 }
@@ -70,8 +67,8 @@ TEST(PlayerControls, AClickOnPlayThatMovesALittleStillPlays) {
     LoadedRig rig(recentLikeRow());
     rig.session.setPaused(true);
     rig.controls->grab();
-    QTest::mousePress(rig.controls, Qt::LeftButton, {}, at(*rig.controls, 15, 18));
-    const QPointF moved = QPointF(at(*rig.controls, 17, 19));
+    QTest::mousePress(rig.controls, Qt::LeftButton, {}, QPoint(15, 22));
+    const QPointF moved = QPointF(17, 21);
     QMouseEvent move(QEvent::MouseMove, moved, rig.controls->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(rig.controls, &move);
@@ -103,7 +100,7 @@ TEST(PlayerControls, JumpButtonSeeksToTheEventsMoment) {
     ASSERT_TRUE(rig.controls->sentryTime());
     EXPECT_NEAR(*rig.controls->sentryTime(), rig.session.totalSeconds().value() - 1, 1e-6);
     rig.session.setPaused(true);
-    QTest::mouseClick(rig.controls, Qt::LeftButton, {}, at(*rig.controls, 40, 18));
+    QTest::mouseClick(rig.controls, Qt::LeftButton, {}, QPoint(40, 22));
     EXPECT_NEAR(rig.session.clock()->time().seconds(), *rig.controls->sentryTime(), 0.001);
 }
 

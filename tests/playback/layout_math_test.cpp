@@ -33,14 +33,14 @@ TEST_P(TileRule, FourThreeTilesCentredInTheirQuadrants) {
 INSTANTIATE_TEST_SUITE_P(
     Areas, TileRule,
     ::testing::Values(
-        // Wider than 4:3: full-height tiles with side bands.
-        TileCase{{1600, 900}, {600, 450}, {100, 450}, {900, 450}, {100, 0}, {900, 0}, {100, 0}},
+        // Wider than 4:3: full-height tiles with side bands; front and back in the top row.
+        TileCase{{1600, 900}, {600, 450}, {100, 0}, {900, 0}, {100, 450}, {900, 450}, {100, 0}},
         // Taller than 4:3: full-width tiles with bands above and below.
-        TileCase{{800, 900}, {400, 300}, {0, 525}, {400, 525}, {0, 75}, {400, 75}, {0, 75}},
+        TileCase{{800, 900}, {400, 300}, {0, 75}, {400, 75}, {0, 525}, {400, 525}, {0, 75}},
         // Exactly 4:3 takes the second branch and fills the area.
-        TileCase{{1200, 900}, {600, 450}, {0, 450}, {600, 450}, {0, 0}, {600, 0}, {0, 0}}));
+        TileCase{{1200, 900}, {600, 450}, {0, 0}, {600, 0}, {0, 450}, {600, 450}, {0, 0}}));
 
-// Six cameras: 3 x 2 cells, the largest 4:3 rectangle of each, centred. Origins are bottom-left, in the
+// Six cameras: 3 x 2 cells, the largest 4:3 rectangle of each, centred. Top-left corners, in the
 // order left pillar, front, right pillar (top row), left repeater, back, right repeater (bottom row).
 struct SixTileCase {
     QSizeF area;
@@ -69,15 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Wider than 2:1 (cells wider than 4:3): full-height tiles with side bands in each cell.
         SixTileCase{
-            {2400, 900}, {600, 450}, {{{100, 450}, {900, 450}, {1700, 450}, {100, 0}, {900, 0}, {1700, 0}}}},
+            {2400, 900}, {600, 450}, {{{100, 0}, {900, 0}, {1700, 0}, {100, 450}, {900, 450}, {1700, 450}}}},
         // 16:9, narrower than 2:1: full-width tiles with bands above and below each row.
         SixTileCase{
             {1600, 900},
             {1600.0 / 3, 400},
-            {{{0, 475}, {1600.0 / 3, 475}, {3200.0 / 3, 475}, {0, 25}, {1600.0 / 3, 25}, {3200.0 / 3, 25}}}},
+            {{{0, 25}, {1600.0 / 3, 25}, {3200.0 / 3, 25}, {0, 475}, {1600.0 / 3, 475}, {3200.0 / 3, 475}}}},
         // Exactly 2:1: the cells are 4:3 and the tiles fill the area.
         SixTileCase{
-            {1200, 600}, {400, 300}, {{{0, 300}, {400, 300}, {800, 300}, {0, 0}, {400, 0}, {800, 0}}}}));
+            {1200, 600}, {400, 300}, {{{0, 0}, {400, 0}, {800, 0}, {0, 300}, {400, 300}, {800, 300}}}}));
 
 TEST(PlayerViewFrames, FourCameraArrangementHidesThePillarViews) {
     const auto frames = playerViewFrames(Camera::all, {1600, 900});
@@ -97,24 +97,36 @@ TEST(PlayerViewFrames, ZoomedCameraFillsTheAreaAndTheOthersHide) {
         EXPECT_FALSE(frames.at(other).has_value());
 
     const auto all = playerViewFrames(Camera::all, {1600, 900});
-    EXPECT_EQ(all.at(Camera::left), QRectF(900, 0, 600, 450));
-}
-
-TEST(PlayerViewFrames, BottomLeftFramesFlipIntoWidgetCoordinates) {
-    // The front tile sits at the top: y 450 from the bottom is y 0 from the top.
-    EXPECT_EQ(toWidgetRect(QRectF(100, 450, 600, 450), 900), QRectF(100, 0, 600, 450));
-    EXPECT_EQ(toWidgetRect(QRectF(0, 75, 400, 300), 900), QRectF(0, 525, 400, 300));
+    EXPECT_EQ(all.at(Camera::left), QRectF(900, 450, 600, 450));
 }
 
 TEST(ControlsGeometry, LabelsAndSliderEndsWithoutEvent) {
     ControlsInput input{QRectF(0, 0, 600, 40), false, 40, 40, 12, 60.0, 0.0};
     const ControlsGeometry g = controlsGeometry(input);
+    EXPECT_EQ(g.panel, QRectF(2, 0, 598, 37));
     EXPECT_EQ(g.labelX, 45);
     EXPECT_EQ(g.sliderStartX, 95);
     EXPECT_EQ(g.endLabelX, 548);
     EXPECT_EQ(g.sliderEndX, 538);
+    EXPECT_EQ(g.sliderY, 22);
+    EXPECT_EQ(g.labelBottom, 30);
+    EXPECT_EQ(g.playButton, QRectF(12, 13, 17, 17));
+    EXPECT_EQ(g.pauseHitArea, QRectF(12, 13, 21, 17));
     EXPECT_DOUBLE_EQ(*g.playheadX, 95 + 12.0 / 60 * (538 - 95));
-    EXPECT_FALSE(g.sentryMarkerX.has_value());
+    EXPECT_EQ(g.playheadTop, 16);
+    EXPECT_EQ(g.playheadBottom, 28);
+    EXPECT_FALSE(g.sentryMarker.has_value());
+}
+
+TEST(ControlsGeometry, ATallerViewKeepsThePartsAtTheirDistancesFromTheBottom) {
+    ControlsInput input{QRectF(0, 0, 600, 50), true, 40, 40, 0, 60.0, 0.0};
+    const ControlsGeometry g = controlsGeometry(input);
+    EXPECT_EQ(g.panel, QRectF(2, 0, 598, 47));
+    EXPECT_EQ(g.sliderY, 32);
+    EXPECT_EQ(g.labelBottom, 40);
+    EXPECT_EQ(g.playButton, QRectF(12, 23, 17, 17));
+    EXPECT_EQ(g.jumpButton, QRectF(30, 20, 24, 24));
+    EXPECT_EQ(g.sentryMarker, QRectF(115, 26, 12, 12));
 }
 
 TEST(ControlsGeometry, SentryMarkerOneThirdAlongForAnEventFortySecondsBeforeTheEnd) {
@@ -124,7 +136,9 @@ TEST(ControlsGeometry, SentryMarkerOneThirdAlongForAnEventFortySecondsBeforeTheE
     ControlsInput input{QRectF(0, 0, 600, 40), true, 40, 40, 0, 60.0, sentry};
     const ControlsGeometry g = controlsGeometry(input);
     EXPECT_EQ(g.labelX, 65);
-    EXPECT_DOUBLE_EQ(*g.sentryMarkerX - g.sliderStartX, (g.sliderEndX - g.sliderStartX) / 3);
+    EXPECT_EQ(g.jumpButton, QRectF(30, 10, 24, 24));
+    // The slider runs from 115 to 538: a third of its 423 is 141.
+    EXPECT_EQ(g.sentryMarker, QRectF(256, 16, 12, 12));
 }
 
 TEST(ControlsGeometry, NoKnownTotalPlacesNoPlayheadOrMarker) {
@@ -132,7 +146,7 @@ TEST(ControlsGeometry, NoKnownTotalPlacesNoPlayheadOrMarker) {
         ControlsInput input{QRectF(0, 0, 600, 40), true, 40, 40, 5, total, 0.0};
         const ControlsGeometry g = controlsGeometry(input);
         EXPECT_FALSE(g.playheadX.has_value());
-        EXPECT_FALSE(g.sentryMarkerX.has_value());
+        EXPECT_FALSE(g.sentryMarker.has_value());
         EXPECT_EQ(g.sliderEndX, 538);
     }
 }

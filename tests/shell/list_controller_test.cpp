@@ -99,44 +99,30 @@ TEST(ListChoices, DayFilterCarriesTheDayAndTheTypes) {
     EXPECT_FALSE(typeFilter(7).day.has_value());
 }
 
-TEST(ListChoices, SortAndMenuMarksFollowTheStoredTags) {
+TEST(ListChoices, SortFollowsTheStoredWords) {
     struct Case {
-        qint64 sortBy, order;
+        QString sortBy, order;
         SortKey key;
         Qt::SortOrder direction;
-        QString title;
-        std::map<int, bool> marks;
     };
     const Case cases[] = {
-        {3000,
-         3011,
-         SortKey::date,
-         Qt::DescendingOrder,
-         "Sort by Date",
-         {{3000, true}, {3001, false}, {3003, false}, {3010, false}, {3011, true}}},
-        {3001,
-         3010,
-         SortKey::location,
-         Qt::AscendingOrder,
-         "Sort by Location",
-         {{3000, false}, {3001, true}, {3003, false}, {3010, true}, {3011, false}}},
-        {3003,
-         3011,
-         SortKey::type,
-         Qt::DescendingOrder,
-         "Sort by Type",
-         {{3000, false}, {3001, false}, {3003, true}, {3010, false}, {3011, true}}},
-        // An unknown key sorts by date and changes no key marks.
-        {3002, 42, SortKey::date, Qt::DescendingOrder, "Sort by Date", {{3010, false}, {3011, true}}},
+        {"date", "descending", SortKey::date, Qt::DescendingOrder},
+        {"location", "ascending", SortKey::location, Qt::AscendingOrder},
+        {"type", "descending", SortKey::type, Qt::DescendingOrder},
+        // Words it does not know (an old number among them) sort by date, newest first.
+        {"3001", "up", SortKey::date, Qt::DescendingOrder},
     };
     for (const auto& c : cases) {
         const ListSort sort = listSortFor(c.sortBy, c.order);
-        EXPECT_EQ(sort.key, c.key) << c.sortBy;
-        EXPECT_EQ(sort.order, c.direction) << c.sortBy;
-        const SortMenuMarks marks = sortMenuMarks(c.sortBy, c.order);
-        EXPECT_EQ(marks.title, c.title) << c.sortBy;
-        EXPECT_EQ(marks.checked, c.marks) << c.sortBy;
+        EXPECT_EQ(sort.key, c.key) << c.sortBy.toStdString();
+        EXPECT_EQ(sort.order, c.direction) << c.order.toStdString();
     }
+    // The actions' data are the stored words, and a key's word is no direction's.
+    EXPECT_EQ(sortKeyWord(SortKey::location), "location");
+    EXPECT_EQ(sortOrderWord(Qt::AscendingOrder), "ascending");
+    EXPECT_EQ(sortKeyOfWord("type"), SortKey::type);
+    EXPECT_FALSE(sortKeyOfWord("ascending"));
+    EXPECT_FALSE(sortOrderOfWord("date"));
 }
 
 TEST(VideoListProxy, SortsStablyAndPutsVideosWithoutACityLastWhenDescending) {

@@ -41,6 +41,10 @@ TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
     EXPECT_EQ(ui.actionOpen->text(), "Ö&ffnen …");
     // Shortcuts stay the keys they are, whatever the language.
     EXPECT_TRUE(ui.actionQuit->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    // The sort button's title is set by the code when the sort changes.
+    ui.actionSortType->trigger();
+    EXPECT_EQ(ui.sortByPopUpButton->text(), "Nach Art sortieren");
+    EXPECT_EQ(ui.menuSort->title(), "Nach Art sortieren");
 
     ui.actionAbout->trigger();
     AboutDialog* about = app.aboutDialog();

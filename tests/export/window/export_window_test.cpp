@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -146,6 +147,27 @@ TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelecte
     panel->reject(); // nothing else happens
     EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
     EXPECT_FALSE(exportSheets().controller().exportingTo().has_value());
+}
+
+TEST_F(ExportWindowTest, TheFirstSavePanelOpensInTheVideosFolder) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs: the Videos folder is $HOME/Videos
+    ASSERT_TRUE(QDir(home.path()).mkdir("Videos"));
+    Application& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    app.ui().actionExport->trigger();
+    QFileDialog* panel = exportSheets().savePanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(home.filePath("Videos")).canonicalPath());
+    panel->reject();
 }
 
 TEST_F(ExportWindowTest, ChosenNamesAlwaysEndInMp4) {
