@@ -369,6 +369,18 @@
         <source>Report an Issue…</source>
         <translation>Problem melden …</translation>
     </message>
+    <message>
+        <source>Export Selected as One Movie…</source>
+        <translation>Auswahl als einen Film exportieren …</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+E</source>
+        <translation>Ctrl+Shift+E</translation>
+    </message>
+    <message>
+        <source>Export Day as One Movie…</source>
+        <translation>Tag als einen Film exportieren …</translation>
+    </message>
 </context>
 <context>
     <name>MapPopover</name>
@@ -630,6 +642,22 @@
     <message>
         <source>The movie cannot be saved there.</source>
         <translation>Der Film kann dort nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Nothing to Export</source>
+        <translation>Nichts zu exportieren</translation>
+    </message>
+    <message>
+        <source>The selected videos have no camera files.</source>
+        <translation>Die ausgewählten Videos haben keine Kameradateien.</translation>
+    </message>
+    <message>
+        <source>Export %1, %2 to %3 as One Movie</source>
+        <translation>%1, %2 bis %3 als einen Film exportieren</translation>
+    </message>
+    <message>
+        <source>Export %1 to %2 as One Movie</source>
+        <translation>%1 bis %2 als einen Film exportieren</translation>
     </message>
 </context>
 <context>

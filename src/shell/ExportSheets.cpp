@@ -3,6 +3,7 @@
 
 #include "export/ExportDestination.h"
 #include "export/ExportSizes.h"
+#include "export/ExportSpan.h"
 #include "media/ExportPreset.h"
 #include "platform/Settings.h"
 #include "shell/ProgressSheet.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <cmath>
@@ -204,26 +206,66 @@ QString ExportSheets::selectedPresetName() const {
     return optionsUi_->exportSizePopUp->currentData().toString();
 }
 
-void ExportSheets::exportCurrentVideo() {
-    // The folder of the last export, else the desktop's Videos folder (XDG_VIDEOS_DIR), else home: never
-    // the program's working folder.
+void ExportSheets::openSavePanel(const QString& title, const QString& suggestedName) {
+    // Never the program's working folder.
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (const auto folder = platform::Settings().defaultExportLocation();
         folder && QFileInfo(*folder).isDir())
         savePanel_->setDirectory(*folder);
     else
         savePanel_->setDirectory(QFileInfo(videos).isDir() ? videos : QDir::homePath());
-    state_.transcodingForExport = false;
-    // Suggest the video's own stamp as the movie's name.
-    if (hooks_.readCurrentVideo)
-        hooks_.readCurrentVideo(state_);
+    savePanel_->setWindowTitle(title);
     // One camera enlarged has no layout to choose.
     layoutPopUp_->setEnabled(state_.currentlyPlayingVideo == Camera::all);
     fillSizePopUp();
-    savePanel_->selectFile(state_.currentRow
-                               ? QFileInfo(state_.currentRow->url).fileName() + QStringLiteral(".mp4")
-                               : QString());
+    savePanel_->selectFile(suggestedName);
     savePanel_->open();
+}
+
+void ExportSheets::exportCurrentVideo() {
+    state_.span.clear();
+    state_.transcodingForExport = false;
+    if (hooks_.readCurrentVideo)
+        hooks_.readCurrentVideo(state_);
+    // Suggest the video's own stamp as the movie's name.
+    openSavePanel(tr("Export Video"),
+                  state_.currentRow ? QFileInfo(state_.currentRow->url).fileName() + QStringLiteral(".mp4")
+                                    : QString());
+}
+
+void ExportSheets::exportSpan(std::vector<SpanMinute> span) {
+    if (span.empty()) {
+        showSheetMessage(window_, tr("Nothing to Export"), tr("The selected videos have no camera files."),
+                         {});
+        return;
+    }
+    state_.span = std::move(span);
+    state_.currentRow = state_.span.front().row;
+    state_.currentlyPlayingVideo = Camera::all;
+    state_.hasBackVideo = spanHasCamera(state_.span, Camera::back);
+    state_.hasPillarVideo =
+        spanHasCamera(state_.span, Camera::leftPillar) || spanHasCamera(state_.span, Camera::rightPillar);
+    state_.backCameraVersion = BackCameraVersion::modern;
+    state_.defaultTimescale = initialDefaultTimescale;
+    state_.selectedRanges.clear();
+    state_.scrubberDuration.reset();
+    state_.transcodingForExport = false;
+    // Named by its first minute and the end of its last (a minute's files are at most a minute long).
+    const QDateTime first = state_.span.front().minute;
+    const QDateTime end = state_.span.back().minute.addSecs(60);
+    const QLocale locale;
+    const bool oneDay = first.date() == end.date();
+    const QString title = oneDay ? tr("Export %1, %2 to %3 as One Movie")
+                                       .arg(locale.toString(first.date(), QLocale::ShortFormat),
+                                            locale.toString(first.time(), QLocale::ShortFormat),
+                                            locale.toString(end.time(), QLocale::ShortFormat))
+                                 : tr("Export %1 to %2 as One Movie")
+                                       .arg(locale.toString(first, QLocale::ShortFormat),
+                                            locale.toString(end, QLocale::ShortFormat));
+    openSavePanel(title,
+                  first.toString(QStringLiteral("yyyy-MM-dd_HH-mm")) + QStringLiteral(" to ") +
+                      end.toString(oneDay ? QStringLiteral("HH-mm") : QStringLiteral("yyyy-MM-dd_HH-mm")) +
+                      QStringLiteral(".mp4"));
 }
 
 void ExportSheets::saveFileChosen(const QString& chosenPath) {
@@ -236,12 +278,15 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
         savePanel_->open();
         return;
     }
-    if (hooks_.readCurrentVideo)
+    if (hooks_.readCurrentVideo && state_.span.empty())
         hooks_.readCurrentVideo(state_);
-    if (state_.currentRow) {
-        // A recorded file is never an export's destination: say why and leave the footage alone.
-        if (const QString refusal = exportDestinationRefusal(destination, *state_.currentRow);
-            !refusal.isEmpty()) {
+    // A recorded file is never an export's destination: say why and leave the footage alone. A span
+    // writes over no file of any video it draws on.
+    for (const TableRowPtr& source :
+         state_.span.empty() ? std::vector<TableRowPtr>{state_.currentRow} : spanRows(state_.span)) {
+        if (!source)
+            continue;
+        if (const QString refusal = exportDestinationRefusal(destination, *source); !refusal.isEmpty()) {
             showSheetMessage(window_, tr("Export Not Possible"), tr("The movie cannot be saved there."),
                              refusal);
             return;

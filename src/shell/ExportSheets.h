@@ -47,6 +47,9 @@ public:
 
     // Actions.
     void exportCurrentVideo(); // opens the save panel
+    // Opens the same save panel for one movie of minutes across videos (several rows, a calendar
+    // day), in time order; an empty span is said to have nothing to export.
+    void exportSpan(std::vector<SpanMinute> span);
     void cancelExport();
     // After a re-encoding batch for this export: the same destination and size, on the new files
     // (`reencoded`, the files the batch wrote).
@@ -80,6 +83,8 @@ signals:
 
 private:
     void buildSavePanel();
+    // The folder of the last export, else the desktop's Videos folder, else home.
+    void openSavePanel(const QString& title, const QString& suggestedName);
     // The sizes for the current video in the chosen layout, labelled with what they write; the
     // selected preset stays selected.
     void fillSizePopUp();
