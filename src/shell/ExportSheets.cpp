@@ -3,6 +3,7 @@
 
 #include "export/ExportDestination.h"
 #include "export/ExportSizes.h"
+#include "export/ExportSpan.h"
 #include "library/PrintableText.h"
 #include "media/ExportPreset.h"
 #include "platform/FileManager.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -288,7 +290,7 @@ QString ExportSheets::selectedPresetName() const {
     return optionsUi_->exportSizePopUp->currentData().toString();
 }
 
-void ExportSheets::exportCurrentVideo() {
+void ExportSheets::openSavePanel(const QString& title, const QString& suggestedName) {
     // The folder of the last export, else the desktop's Videos folder (XDG_VIDEOS_DIR), else home: never
     // the program's working folder.
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
@@ -297,17 +299,59 @@ void ExportSheets::exportCurrentVideo() {
         savePanel_->setDirectory(*folder);
     else
         savePanel_->setDirectory(QFileInfo(videos).isDir() ? videos : QDir::homePath());
-    panelState_.transcodingForExport = false;
-    // Suggest the video's own stamp as the movie's name.
-    if (hooks_.readCurrentVideo)
-        hooks_.readCurrentVideo(panelState_);
+    savePanel_->setWindowTitle(title);
     // One camera enlarged has no layout to choose.
     layoutPopUp_->setEnabled(panelState_.currentlyPlayingVideo == Camera::all);
     fillSizePopUp();
-    savePanel_->selectFile(panelState_.currentRow
-                               ? QFileInfo(panelState_.currentRow->url).fileName() + QStringLiteral(".mp4")
-                               : QString());
+    savePanel_->selectFile(suggestedName);
     savePanel_->open();
+}
+
+void ExportSheets::exportCurrentVideo() {
+    panelState_.span.clear();
+    panelState_.transcodingForExport = false;
+    if (hooks_.readCurrentVideo)
+        hooks_.readCurrentVideo(panelState_);
+    // Suggest the video's own stamp as the movie's name.
+    openSavePanel(tr("Export Video"),
+                  panelState_.currentRow
+                      ? QFileInfo(panelState_.currentRow->url).fileName() + QStringLiteral(".mp4")
+                      : QString());
+}
+
+void ExportSheets::exportSpan(std::vector<SpanMinute> span) {
+    if (span.empty()) {
+        showSheetMessage(window_, tr("Nothing to Export"), tr("The selected videos have no camera files."),
+                         {});
+        return;
+    }
+    panelState_.span = std::move(span);
+    panelState_.currentRow = panelState_.span.front().row;
+    panelState_.currentlyPlayingVideo = Camera::all;
+    panelState_.hasBackVideo = spanHasCamera(panelState_.span, Camera::back);
+    panelState_.hasPillarVideo = spanHasCamera(panelState_.span, Camera::leftPillar) ||
+                                 spanHasCamera(panelState_.span, Camera::rightPillar);
+    panelState_.backCameraVersion = BackCameraVersion::modern;
+    panelState_.defaultTimescale = initialDefaultTimescale;
+    panelState_.selectedRanges.clear();
+    panelState_.scrubberDuration.reset();
+    panelState_.transcodingForExport = false;
+    // Named by its first minute and the end of its last (a minute's files are at most a minute long).
+    const QDateTime first = panelState_.span.front().minute;
+    const QDateTime end = panelState_.span.back().minute.addSecs(60);
+    const QLocale locale;
+    const bool oneDay = first.date() == end.date();
+    const QString title = oneDay ? tr("Export %1, %2 to %3 as One Movie")
+                                       .arg(locale.toString(first.date(), QLocale::ShortFormat),
+                                            locale.toString(first.time(), QLocale::ShortFormat),
+                                            locale.toString(end.time(), QLocale::ShortFormat))
+                                 : tr("Export %1 to %2 as One Movie")
+                                       .arg(locale.toString(first, QLocale::ShortFormat),
+                                            locale.toString(end, QLocale::ShortFormat));
+    openSavePanel(title,
+                  first.toString(QStringLiteral("yyyy-MM-dd_HH-mm")) + QStringLiteral(" to ") +
+                      end.toString(oneDay ? QStringLiteral("HH-mm") : QStringLiteral("yyyy-MM-dd_HH-mm")) +
+                      QStringLiteral(".mp4"));
 }
 
 void ExportSheets::saveFileChosen(const QString& chosenPath) {
@@ -320,12 +364,16 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
         savePanel_->open();
         return;
     }
-    if (hooks_.readCurrentVideo)
+    if (hooks_.readCurrentVideo && panelState_.span.empty())
         hooks_.readCurrentVideo(panelState_);
-    if (panelState_.currentRow) {
-        // A recorded file is never an export's destination: say why and leave the footage alone.
-        if (const QString refusal = exportDestinationRefusal(destination, *panelState_.currentRow);
-            !refusal.isEmpty()) {
+    // A recorded file is never an export's destination: say why and leave the footage alone. A span
+    // writes over no file of any video it draws on.
+    for (const TableRowPtr& source : panelState_.span.empty()
+                                         ? std::vector<TableRowPtr>{panelState_.currentRow}
+                                         : spanRows(panelState_.span)) {
+        if (!source)
+            continue;
+        if (const QString refusal = exportDestinationRefusal(destination, *source); !refusal.isEmpty()) {
             showSheetMessage(window_, tr("Export Not Possible"), tr("The movie cannot be saved there."),
                              refusal);
             return;
