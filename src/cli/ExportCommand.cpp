@@ -39,8 +39,10 @@ const char* const exportUsage =
     "          the top, the others in a row below) or row (all side by side)\n"
     "  --size: WxH, one of the sizes the export panel offers for the video (others are\n"
     "          refused with the list)\n"
-    "  --fps: 30 frames a second, or every frame as recorded (source, the default)\n"
-    "  --speed: a timelapse N times faster than real time (2 to 120)\n"
+    "  --fps: every frame as recorded (source, the default) or 30 frames per second (30)\n"
+    "  --speed: a timelapse N times faster than real time (2 to 120); without it, real time\n"
+    "  --overlay: burn in date, time and speed\n"
+    "  --telemetry-file: save the telemetry beside the movie (MOVIE.gpx or MOVIE.csv)\n"
     "  --from, --to: one movie of every minute recorded from one time to the other\n"
     "          (\"2024-06-01 08:05\", the car's local time as in the file names), Recent Clips\n"
     "          and events alike, each minute once, the gaps between recordings cut out\n"
@@ -329,6 +331,7 @@ int runExportCommand(const QStringList& arguments) {
     state.frameRate = options->frameRate;
     state.speed = options->speed;
     state.layout = options->layout;
+    state.telemetryFile = options->telemetryFile;
     state.sizeName = options->size;
     if (options->overlay)
         state.frameOverlay = [](const media::Composition& composition) {
@@ -371,6 +374,11 @@ int runExportCommand(const QStringList& arguments) {
                    stderr);
         transcoder.transcodeForExport(sources);
     };
+    exportCallbacks.telemetryFileEnded = [&](telemetry::SidecarOutcome outcome, const QString& error) {
+        if (outcome != telemetry::SidecarOutcome::written)
+            std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
+                         printable(error).constData());
+    };
     exportCallbacks.exportEnded = [&](ExportOutcome outcome, const QString& error) {
         switch (outcome) {
         case ExportOutcome::completed:
@@ -381,13 +389,6 @@ int runExportCommand(const QStringList& arguments) {
                     printable(file).constData());
             }
             progress.setPercent(100);
-            if (QString sidecarError;
-                options->telemetryFile &&
-                telemetry::writeTelemetrySidecar(out.absoluteFilePath(), *options->telemetryFile,
-                                                 sidecarError) != telemetry::SidecarOutcome::written) {
-                std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
-                             printable(sidecarError).constData());
-            }
             finish(successExitStatus, {});
             std::fprintf(stdout, "%s\n", printable(out.absoluteFilePath()).constData());
             break;

@@ -4,8 +4,8 @@
 // media layer's export session, polls its progress every 0.1 s and acts on its final status. A failed
 // export hands its source files over for re-encoding; the export then runs again on the re-encoded
 // "-transcoded" files, and the files that batch wrote (those exact paths, nothing else) are deleted
-// once that export has succeeded. An export on re-encoded files that fails again is reported as failed;
-// it is not re-encoded a second time. An earlier file at the destination is replaced only by the
+// once that export has ended, however it ended. An export on re-encoded files that fails again is reported as
+// failed; it is not re-encoded a second time. An earlier file at the destination is replaced only by the
 // finished movie (see media::runExport); it is never deleted first.
 //
 // Main thread only. The window's sheets and the command line drive it through the same calls and
@@ -13,6 +13,7 @@
 
 #include "export/ExportComposition.h"
 #include "export/ExportVideoState.h"
+#include "telemetry/MovieTelemetry.h"
 
 #include <QString>
 #include <QTimer>
@@ -42,6 +43,9 @@ struct ExportCallbacks {
     std::function<void()> nothingToExport;
     // A failed export's source files, each listed once, to be re-encoded before the export runs again.
     std::function<void(const std::vector<QString>& sources)> transcodeForExport;
+    // Just before exportEnded of a completed export that was to write its telemetry beside it
+    // (ExportVideoState::telemetryFile): whether it was written, and why not.
+    std::function<void(telemetry::SidecarOutcome outcome, const QString& error)> telemetryFileEnded;
     std::function<void(ExportOutcome outcome, const QString& error)> exportEnded;
 };
 
@@ -67,7 +71,7 @@ public:
     // The export driver; false when no movie could be built and so no session was started.
     bool startExport();
     // Runs the export again on the re-encoded files (after a re-encoding batch for this export).
-    // `reencoded`: the files that batch wrote; the only ones deleted once this export has completed.
+    // `reencoded`: the files that batch wrote; the only ones deleted once this export has ended.
     bool exportTranscoded(const std::vector<QString>& reencoded = {});
     void exportCompleted();
     void exportFailed(const QString& error);
@@ -82,7 +86,12 @@ public:
     const std::shared_ptr<media::ExportSession>& exporter() const { return exporter_; }
 
 private:
-    void handleExportStatus(const std::shared_ptr<media::ExportSession>& session);
+    struct TelemetryFileResult {
+        telemetry::SidecarOutcome outcome = telemetry::SidecarOutcome::written;
+        QString error;
+    };
+    void handleExportStatus(const std::shared_ptr<media::ExportSession>& session,
+                            const std::optional<TelemetryFileResult>& telemetryFile);
     void deleteTranscodedSources(const media::ExportSession& session);
 
     ExportVideoState& state_;

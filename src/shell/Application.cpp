@@ -8,6 +8,7 @@
 #include "map/MapPopover.h"
 #include "platform/Settings.h"
 #include "shell/ExportCommands.h"
+#include "shell/ExportSheets.h"
 #include "shell/FileCommands.h"
 #include "shell/FlagValueTransformer.h"
 #include "shell/FolderSelection.h"
@@ -127,6 +128,32 @@ void Application::buildInterface() {
         window_.get(), *playback_, ui_->actionExport, ui_->actionTranscode, [this] { playSelectedVideo(); },
         this);
     connect(exportCommands_, &ExportCommands::commandsChanged, this, &Application::updateSelectionActions);
+    connect(ui_->actionExportSelected, &QAction::triggered, this,
+            [this] { exportCommands_->exportAsOneMovie(ui_->tableView->selectedRows()); });
+    connect(ui_->actionExportDay, &QAction::triggered, this, [this] {
+        if (ui_->showSegmentedControl->isSelectedForSegment(0))
+            exportCommands_->exportAsOneMovie(shown_->shownRows());
+    });
+    // The day's item follows what the list shows.
+    const auto updateDay = [this] { updateSelectionActions(); };
+    connect(shown_, &QAbstractItemModel::modelReset, this, updateDay);
+    connect(shown_, &QAbstractItemModel::layoutChanged, this, updateDay);
+    connect(shown_, &QAbstractItemModel::rowsInserted, this, updateDay);
+    connect(shown_, &QAbstractItemModel::rowsRemoved, this, updateDay);
+    ExportSheets& exports = exportCommands_->exportSheets();
+    exports.setMovieOpeners({services_.openUrl, [this](const QString& movie) {
+                                 platform::RevealOptions options;
+                                 options.openFolder = [open = services_.openUrl](const QUrl& url) {
+                                     open(url);
+                                 };
+                                 options.folderOpener = services_.folderOpener;
+                                 platform::revealInFileManager({movie}, options);
+                             }});
+    connect(ui_->actionShowExports, &QAction::triggered, &exports, &ExportSheets::showExports);
+    connect(&exports, &ExportSheets::pendingCountChanged, ui_->actionShowExports,
+            [item = ui_->actionShowExports](int count) { item->setEnabled(count > 0); });
+    // Exports still running or waiting are not given up unasked.
+    window_->setCloseGuard([this] { return exportCommands_->exportSheets().mayQuit(services_.quit); });
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
@@ -167,7 +194,13 @@ void Application::connectActions() {
     ui.actionQuit->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)}
                                                    : quitKeys);
     connect(ui.actionOpen, &QAction::triggered, this, &Application::selectTeslaCamFolder);
-    connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+    connect(
+        ui.actionQuit, &QAction::triggered, this,
+        [this] {
+            if (exportCommands_->exportSheets().mayQuit(services_.quit))
+                services_.quit();
+        },
+        Qt::QueuedConnection);
     connect(ui.actionFlag, &QAction::triggered, this, &Application::flagSelected);
     connect(ui.actionDelete, &QAction::triggered, this, &Application::deleteSelected);
     connect(ui.actionReveal, &QAction::triggered, this, &Application::revealInFileManager);
@@ -182,6 +215,9 @@ void Application::connectActions() {
 
     connect(ui.showSegmentedControl, &SegmentedControl::activated, arrangement_,
             &ListArrangement::changeShowSelection);
+    // After the arrangement: the day's export follows the show mode.
+    connect(ui.showSegmentedControl, &SegmentedControl::activated, this,
+            &Application::updateSelectionActions);
     connect(ui.filterSegmentedControl, &SegmentedControl::activated, arrangement_,
             &ListArrangement::changeDisplayedVideos);
     connect(ui.menuSort, &QMenu::triggered, arrangement_,
@@ -368,6 +404,8 @@ AboutDialog* Application::aboutDialog() const {
 void Application::updateSelectionActions() {
     const size_t selected = ui_->tableView->selectedRowNumbers().size();
     videoMenu_->setSelectedCount(selected);
+    ui_->actionExportDay->setEnabled(ui_->showSegmentedControl->isSelectedForSegment(0) &&
+                                     shown_->rowCount() > 0);
     playbackMenu_->setOneVideoSelected(selected == 1);
     exportCommands_->restrictToLoadedVideo();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ExportCommands.h"
 
+#include "export/ExportSpan.h"
 #include "export/ExportVideoState.h"
 #include "playback/ScrubberView.h"
 #include "shell/ExportSheets.h"
@@ -42,6 +43,9 @@ ExportCommands::ExportCommands(QWidget* window, WindowPlaybackSession& playback,
     };
     transcodeSheets_->setHooks(std::move(transcodeHooks));
 
+    connect(transcodeSheets_, &TranscodeSheets::batchEnded, exportSheets_, &ExportSheets::reEncodingEnded);
+    connect(exportSheets_, &ExportSheets::pendingCountChanged, this, &ExportCommands::commandsChanged);
+
     connect(exportItem_, &QAction::triggered, exportSheets_, &ExportSheets::exportCurrentVideo);
     connect(transcodeItem_, &QAction::triggered, transcodeSheets_, &TranscodeSheets::transcodeSelectedVideos);
     connect(&playback_.session(), &MultiCameraSession::videoLoadedChanged, this,
@@ -55,10 +59,17 @@ bool ExportCommands::videoLoaded() const {
 }
 
 void ExportCommands::restrictToLoadedVideo() {
+    // Re-encoding in place swaps a video's files, which a running or waiting export would read.
+    if (exportSheets_->pendingCount() > 0)
+        transcodeItem_->setEnabled(false);
     if (videoLoaded())
         return;
     exportItem_->setEnabled(false);
     transcodeItem_->setEnabled(false);
+}
+
+void ExportCommands::exportAsOneMovie(const std::vector<TableRowPtr>& rows) {
+    exportSheets_->exportSpan(spanMinutes(rows));
 }
 
 void ExportCommands::readCurrentVideo(ExportVideoState& state) const {
