@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -176,18 +177,6 @@ void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
             [](bool on) { platform::Settings().setValue(platform::Setting::exportTelemetryFile, on); });
 }
 
-void ExportSheets::writeTelemetryFile() {
-    if (!telemetryFile_ || destination_.isEmpty())
-        return;
-    QString error;
-    // Footage without telemetry simply has none to save.
-    if (telemetry::writeTelemetrySidecar(destination_, telemetry::TelemetryFileFormat::gpx, error) ==
-        telemetry::SidecarOutcome::failed) {
-        showSheetMessage(window_, tr("Telemetry Not Saved"),
-                         tr("The movie was exported, but its telemetry file could not be written."), error);
-    }
-}
-
 void ExportSheets::wireController() {
     ExportCallbacks callbacks;
     // Playback pauses when the export is asked for (saveFileChosen), not when a waiting one starts.
@@ -203,6 +192,14 @@ void ExportSheets::wireController() {
         if (hooks_.transcodeForExport)
             hooks_.transcodeForExport(sources);
     };
+    // The telemetry file is written on the export's thread; footage without telemetry simply has
+    // none to save.
+    callbacks.telemetryFileEnded = [this](telemetry::SidecarOutcome outcome, const QString& error) {
+        if (outcome == telemetry::SidecarOutcome::failed)
+            showSheetMessage(window_, tr("Telemetry Not Saved"),
+                             tr("The movie was exported, but its telemetry file could not be written."),
+                             error);
+    };
     callbacks.exportEnded = [this](ExportOutcome outcome, const QString& error) {
         finishExport(outcome, error);
     };
@@ -212,7 +209,9 @@ void ExportSheets::wireController() {
 void ExportSheets::startQueued(const QueuedExport& job) {
     runningState_ = job.state;
     destination_ = job.destination;
-    telemetryFile_ = job.telemetryFile;
+    // Written on the export's own thread once the movie is complete.
+    runningState_.telemetryFile =
+        job.telemetryFile ? std::optional(telemetry::TelemetryFileFormat::gpx) : std::nullopt;
     earlierFile_ = QFileInfo::exists(job.destination);
     qCDebug(lcShell) << "export to" << destination_ << "starts";
     controller_.exportTo(job.destination, job.presetName);
@@ -223,7 +222,6 @@ void ExportSheets::finishExport(ExportOutcome outcome, const QString& error) {
         return; // ended already (a re-encoding's end after the export's own)
     const QString movie = destination_;
     if (outcome == ExportOutcome::completed) {
-        writeTelemetryFile();
         showExportedMessage(movie, runningState_.unreadableFiles);
     } else if (outcome == ExportOutcome::failed) {
         showSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."),
@@ -456,9 +454,12 @@ void ExportSheets::reEncodingEnded(const TranscodeBatchResult& result) {
     if (!result.forExport || !queue_->running())
         return;
     // A batch that ran to its end starts the export again (exportTranscoded); these never do.
-    if (result.cancelled)
+    if (result.cancelled) {
+        // The copies it wrote beside the recordings were for this export alone: those exact files go.
+        for (const QString& copy : result.written)
+            QFile::remove(copy);
         finishExport(ExportOutcome::cancelled, {});
-    else if (!result.message.isEmpty())
+    } else if (!result.message.isEmpty())
         finishExport(ExportOutcome::failed, result.message);
 }
 

@@ -127,7 +127,6 @@ private:
     void addTelemetryFileCheckbox(QWidget* accessory);
     void addSpeedBox(QWidget* accessory);
     // After an export: the car's telemetry beside the movie, when asked for and there is any.
-    void writeTelemetryFile();
     void wireController();
     void startQueued(const QueuedExport& job);
     // The running export has ended: its message, then the next export.
@@ -151,7 +150,6 @@ private:
     ExportsPanel* panel_ = nullptr;
     // Of the running export.
     QString destination_;
-    bool telemetryFile_ = false;
     bool earlierFile_ = false; // a file was at the destination when it started
     QPointer<QMessageBox> quitQuestion_;
     bool quitting_ = false;
