@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -453,9 +454,12 @@ void ExportSheets::reEncodingEnded(const TranscodeBatchResult& result) {
     if (!result.forExport || !queue_->running())
         return;
     // A batch that ran to its end starts the export again (exportTranscoded); these never do.
-    if (result.cancelled)
+    if (result.cancelled) {
+        // The copies it wrote beside the recordings were for this export alone: those exact files go.
+        for (const QString& copy : result.written)
+            QFile::remove(copy);
         finishExport(ExportOutcome::cancelled, {});
-    else if (!result.message.isEmpty())
+    } else if (!result.message.isEmpty())
         finishExport(ExportOutcome::failed, result.message);
 }
 

@@ -797,6 +797,34 @@ TEST_F(ExportWindowTest, TheSpeedChoiceIsRememberedAndMakesATimelapse) {
     EXPECT_NEAR(movie.duration, 6.1, 0.3);
 }
 
+TEST_F(ExportWindowTest, CancellingTheReEncodingForAnExportEndsItAndLeavesNoCopies) {
+    const QString event = makeOwnEvent();
+    // A back camera long enough to be stopped once the three others are re-encoded.
+    testing::writeCamera(event + "/" + stamp_ + "-back.mp4", 60);
+    const auto recorded = testing::checksums(event);
+    launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    failFirstExports(1);
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    QSignalSpy batches(&transcodeSheets(), &TranscodeSheets::batchEnded);
+    exportSheets().saveFileChosen(outDir_.filePath("never.mp4"));
+    QDialog* reEncoding = transcodeSheets().transcodeProgressSheet();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return transcodeSheets().transcodeProgressBar()->value() > 0; }, 60000));
+    ASSERT_TRUE(reEncoding->isVisible());
+    QTest::keyClick(reEncoding, Qt::Key_Escape);
+
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::cancelled);
+    ASSERT_EQ(batches.size(), 1);
+    EXPECT_TRUE(batches.front().front().value<TranscodeBatchResult>().cancelled);
+    EXPECT_EQ(exportSheets().pendingCount(), 0);
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    EXPECT_EQ(sessionsMade_, 1);                    // not exported again
+    EXPECT_EQ(testing::checksums(event), recorded); // and no "-transcoded" copy beside them
+    EXPECT_EQ(outFiles(), QStringList());
+}
+
 TEST_F(ExportWindowTest, FailureDetailsSayWhatIsLeft) {
     const struct {
         QString error;
