@@ -6,7 +6,8 @@
 // `taskset -c 0,1` for the two-core figure.
 //
 //   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--cli-only] [--quality]
-//                [--reference MOVIE] [--pre-roll N] [--post-roll N] [--keep]
+//                [--reference MOVIE] [--pre-roll N] [--post-roll N] [--keep] [--fps 30|source]
+//                [--speed N]
 //
 //   --seconds S only the first S seconds of the minutes (quick memory checks)
 //   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
@@ -18,6 +19,8 @@
 //               of the frames at chunk boundaries against the movie's mean (ffmpeg's ssim and psnr)
 //   --reference MOVIE  compare with this one-chunk movie (kept from an earlier --quality --keep run)
 //               instead of exporting it again
+//   --fps source every frame as recorded (the front camera's own times) instead of 30 a second
+//   --speed N   a timelapse N times faster (the ffmpeg side is then left out: it has no like of it)
 //   --pre-roll N, --post-roll N  frames each chunk encodes before and after its own (default: the
 //               export's own)
 //
@@ -25,6 +28,7 @@
 
 #include "BenchEvent.h"
 #include "BenchFootage.h"
+#include "export/ExportFrameRate.h"
 #include "media/Asset.h"
 #include "media/ExportChunkPlan.h"
 #include "media/ExportPipeline.h"
@@ -58,6 +62,8 @@ struct Options {
     int preRoll = ExportChunking{}.preRollFrames;
     int postRoll = ExportChunking{}.postRollFrames;
     QString runExportTo; // set in the child
+    bool sourceRate = false;
+    int speed = 1;
 };
 
 int cameraCount(const Options& options) {
@@ -109,6 +115,12 @@ ExportJob jobFor(const Options& options, const std::string& output) {
     }
     instruction.timeRange = {MediaTime::zero(), job.composition.duration()};
     job.videoComposition = {{job.preset.width, job.preset.height}, MediaTime(1, 30), {instruction}, {}};
+    std::vector<int> reference;
+    for (int k = 0; k < cameraCount(options); ++k)
+        reference.push_back(k + 1);
+    job.videoComposition.schedule = exportFrameSchedule(
+        job.composition, reference, options.sourceRate ? ExportFrameRate::source : ExportFrameRate::thirty,
+        options.speed);
     return job;
 }
 
@@ -134,6 +146,11 @@ QStringList exportArguments(const Options& options, const QString& output, int c
     if (options.six) {
         arguments << "--six";
     }
+    if (options.sourceRate) {
+        arguments << "--fps"
+                  << "source";
+    }
+    arguments << "--speed" << QString::number(options.speed);
     return arguments;
 }
 
@@ -159,16 +176,19 @@ QStringList commandLineArguments(const Options& options, const QString& work, co
         inputs += QString("[%1:v]").arg(k);
     }
     const QString layout = options.six ? "0_0|w0_0|w0+w1_0|0_h0|w0_h0|w0+w1_h0" : "0_0|w0_0|0_h0|w0_h0";
-    arguments
-        << "-filter_complex"
-        << QString("%1xstack=inputs=%2:layout=%3,fps=30").arg(inputs).arg(cameraCount(options)).arg(layout)
-        << "-c:v"
-        << "libx264"
-        << "-preset" << QString::fromStdString(preset.encoderPreset) << "-crf" << QString::number(preset.crf)
-        << "-pix_fmt"
-        << "yuv420p"
-        << "-movflags"
-        << "+faststart" << output;
+    arguments << "-filter_complex"
+              << QString("%1xstack=inputs=%2:layout=%3%4")
+                     .arg(inputs)
+                     .arg(cameraCount(options))
+                     .arg(layout)
+                     .arg(options.sourceRate ? "" : ",fps=30")
+              << "-vsync" << (options.sourceRate ? "passthrough" : "cfr") << "-c:v"
+              << "libx264"
+              << "-preset" << QString::fromStdString(preset.encoderPreset) << "-crf"
+              << QString::number(preset.crf) << "-pix_fmt"
+              << "yuv420p"
+              << "-movflags"
+              << "+faststart" << output;
     return arguments;
 }
 
@@ -288,6 +308,11 @@ int main(int argc, char** argv) {
             options.reference = argv[++i];
         } else if (arg == "--run-export" && i + 1 < argc) {
             options.runExportTo = argv[++i];
+        } else if (arg == "--fps" && i + 1 < argc) {
+            options.sourceRate = std::string(argv[++i]) == "source";
+        } else if (arg == "--speed" && i + 1 < argc) {
+            options.speed = std::max(1, std::atoi(argv[++i]));
+            options.cli = options.speed == 1 && options.cli;
         } else if (arg == "--six") {
             options.six = true;
         } else if (arg == "--cli-only") {

@@ -57,16 +57,24 @@
 <context>
     <name>ExportProgressSheet</name>
     <message>
-        <source>Exporting</source>
-        <translation>Export läuft</translation>
-    </message>
-    <message>
         <source>Exporting...</source>
         <translation>Wird exportiert …</translation>
     </message>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>Exporte</translation>
+    </message>
+    <message>
+        <source>Cancel Selected Export</source>
+        <translation>Ausgewählten Export abbrechen</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
     </message>
 </context>
 <context>
@@ -369,6 +377,10 @@
         <source>Report an Issue…</source>
         <translation>Problem melden …</translation>
     </message>
+    <message>
+        <source>E&amp;xports</source>
+        <translation>E&amp;xporte</translation>
+    </message>
 </context>
 <context>
     <name>MapPopover</name>
@@ -562,6 +574,41 @@
     </message>
 </context>
 <context>
+    <name>camdeck::ExportQueue</name>
+    <message>
+        <source>%1 — waiting</source>
+        <translation>%1 — wartet</translation>
+    </message>
+    <message>
+        <source>%1 — stopping…</source>
+        <translation>%1 — wird angehalten …</translation>
+    </message>
+    <message>
+        <source>%1 — exporting, %2 %</source>
+        <translation>%1 — wird exportiert, %2 %</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>a few seconds left</source>
+        <translation>noch wenige Sekunden</translation>
+    </message>
+    <message>
+        <source>about %1 s left</source>
+        <translation>noch etwa %1 s</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>noch etwa %1 min</translation>
+    </message>
+    <message>
+        <source>about %1 h %2 min left</source>
+        <translation>noch etwa %1 h %2 min</translation>
+    </message>
+</context>
+<context>
     <name>camdeck::ExportSheets</name>
     <message>
         <source>Grid</source>
@@ -616,20 +663,100 @@
         <translation>Das Video konnte nicht exportiert werden.</translation>
     </message>
     <message>
-        <source>Exported With Damaged Files</source>
-        <translation>Mit beschädigten Dateien exportiert</translation>
-    </message>
-    <message>
-        <source>The video was exported, but some of its files are damaged.</source>
-        <translation>Das Video wurde exportiert, aber einige seiner Dateien sind beschädigt.</translation>
-    </message>
-    <message>
         <source>Export Not Possible</source>
         <translation>Export nicht möglich</translation>
     </message>
     <message>
         <source>The movie cannot be saved there.</source>
         <translation>Der Film kann dort nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Speed:</source>
+        <translation>Tempo:</translation>
+    </message>
+    <message>
+        <source>Real time</source>
+        <translation>Echtzeit</translation>
+    </message>
+    <message>
+        <source> times faster (timelapse)</source>
+        <translation>-mal schneller (Zeitraffer)</translation>
+    </message>
+    <message>
+        <source>A timelapse N times faster than real time (2 to %1)</source>
+        <translation>Ein Zeitraffer, N-mal schneller als Echtzeit (2 bis %1)</translation>
+    </message>
+    <message>
+        <source>No footage of this video was found.</source>
+        <translation>Zu diesem Video wurden keine Aufnahmen gefunden.</translation>
+    </message>
+    <message>
+        <source>Export Finished</source>
+        <translation>Export abgeschlossen</translation>
+    </message>
+    <message>
+        <source>“%1” is ready.</source>
+        <translation>„%1“ ist fertig.</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>Gespeichert als %1</translation>
+    </message>
+    <message>
+        <source>Some of the video's files are damaged; their cameras stay black for those minutes.</source>
+        <translation>Einige Dateien des Videos sind beschädigt; ihre Kameras bleiben in diesen Minuten schwarz.</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Cannot Play the Movie</source>
+        <translation>Film kann nicht abgespielt werden</translation>
+    </message>
+    <message>
+        <source>No program can play the movie.</source>
+        <translation>Kein Programm kann den Film abspielen.</translation>
+    </message>
+    <message>
+        <source>Install a video player, such as Videos or VLC, to play %1.</source>
+        <translation>Installieren Sie einen Videoplayer wie Videos oder VLC, um %1 abzuspielen.</translation>
+    </message>
+    <message>
+        <source>The recorded footage was not changed.</source>
+        <translation>Die Aufnahmen wurden nicht verändert.</translation>
+    </message>
+    <message>
+        <source>The file that was already at %1 was kept as it was.</source>
+        <translation>Die Datei, die bereits unter %1 lag, blieb unverändert.</translation>
+    </message>
+    <message>
+        <source>No movie was left at %1.</source>
+        <translation>Unter %1 blieb kein Film zurück.</translation>
+    </message>
+    <message>
+        <source>An export to this file is already in the list.</source>
+        <translation>Ein Export in diese Datei steht bereits in der Liste.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Quit and cancel 1 export?</source>
+        <translation>Beenden und 1 Export abbrechen?</translation>
+    </message>
+    <message>
+        <source>Quit and cancel %1 exports?</source>
+        <translation>Beenden und %1 Exporte abbrechen?</translation>
+    </message>
+    <message>
+        <source>The movies not finished yet are not saved; what was written of them is removed.</source>
+        <translation>Noch nicht fertige Filme werden nicht gespeichert; was von ihnen geschrieben wurde, wird entfernt.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]...
-//                    [--preset ID] [--layout grid|wide|row] [--size WxH] [--fps 30|source]
+// camdeck-cli export FOLDER (--video URL [--range START-END]... | --from TIME --to TIME) --out FILE
+//                    [--camera CAMERA] [--preset ID] [--layout grid|wide|row] [--size WxH] [--fps 30|source]
 //                    [--speed N] [--overlay] [--telemetry-file gpx|csv] [--verbose]
 // CAMERA: all, front, back, left_repeater (or left), right_repeater (or right), left_pillar, right_pillar.
 // Exports one video (whole, or its ranges joined back to back) as the window's export does, including
@@ -12,6 +12,9 @@
 #include "export/ExportComposition.h"
 #include "export/ExportController.h"
 #include "export/ExportDestination.h"
+#include "export/ExportSpan.h"
+#include "library/LibraryScan.h"
+#include "library/VideoListController.h"
 #include "media/ExportPreset.h"
 #include "telemetry/BurnInOverlay.h"
 #include "telemetry/MovieTelemetry.h"
@@ -28,22 +31,31 @@ namespace camdeck::cli {
 namespace {
 
 const char* const exportUsage =
-    "usage: camdeck-cli export FOLDER --video URL --out FILE [--camera CAMERA]\n"
-    "                          [--range START-END]... [--preset ID] [--layout grid|wide|row]\n"
+    "usage: camdeck-cli export FOLDER (--video URL [--range START-END]... | --from TIME --to TIME)\n"
+    "                          --out FILE [--camera CAMERA] [--preset ID] [--layout grid|wide|row]\n"
     "                          [--size WxH] [--fps 30|source] [--speed N] [--overlay]\n"
     "                          [--telemetry-file gpx|csv] [--verbose]\n"
     "  --layout: grid (2 x 2, or 3 x 2 with the pillar cameras), wide (the front camera across\n"
     "          the top, the others in a row below) or row (all side by side)\n"
     "  --size: WxH, one of the sizes the export panel offers for the video (others are\n"
     "          refused with the list)\n"
-    "  --fps: 30 frames a second, or every frame as recorded (source, the default)\n"
-    "  --speed: a timelapse N times faster than real time (2 to 120)\n"
+    "  --fps: every frame as recorded (source, the default) or 30 frames per second (30)\n"
+    "  --speed: a timelapse N times faster than real time (2 to 120); without it, real time\n"
+    "  --overlay: burn in date, time and speed\n"
+    "  --telemetry-file: save the telemetry beside the movie (MOVIE.gpx or MOVIE.csv)\n"
+    "  --from, --to: one movie of every minute recorded from one time to the other\n"
+    "          (\"2024-06-01 08:05\", the car's local time as in the file names), Recent Clips\n"
+    "          and events alike, each minute once, the gaps between recordings cut out\n"
     "  CAMERA: all, front, back, left_repeater (or left), right_repeater (or right),\n"
     "          left_pillar, right_pillar\n";
+
+const QString spanMomentFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 struct ExportOptions {
     QString folder;
     QString video;
+    QDateTime from; // a span across videos, with `to`: the wall clock, held as UTC
+    QDateTime to;
     QString out;
     Camera camera = Camera::all;
     std::vector<SecondsRange> ranges;
@@ -92,7 +104,8 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
             argument == QLatin1StringView("--camera") || argument == QLatin1StringView("--range") ||
             argument == QLatin1StringView("--preset") || argument == QLatin1StringView("--fps") ||
             argument == QLatin1StringView("--speed") || argument == QLatin1StringView("--layout") ||
-            argument == QLatin1StringView("--size") || argument == QLatin1StringView("--telemetry-file");
+            argument == QLatin1StringView("--size") || argument == QLatin1StringView("--telemetry-file") ||
+            argument == QLatin1StringView("--from") || argument == QLatin1StringView("--to");
         if (takesValue && i + 1 >= arguments.size()) {
             std::fprintf(stderr, "camdeck-cli export: %s needs a value\n", printable(argument).constData());
             return std::nullopt;
@@ -146,6 +159,15 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
                 return std::nullopt;
             }
             options.layout = *layout;
+        } else if (argument == QLatin1StringView("--from") || argument == QLatin1StringView("--to")) {
+            const QDateTime moment = parseSpanMoment(arguments[++i]);
+            if (!moment.isValid()) {
+                std::fprintf(stderr,
+                             "camdeck-cli export: bad %s %s (want YYYY-MM-DD HH:MM, the car's local time)\n",
+                             qPrintable(argument), printable(arguments[i]).constData());
+                return std::nullopt;
+            }
+            (argument == QLatin1StringView("--from") ? options.from : options.to) = moment;
         } else if (argument == QLatin1StringView("--size")) {
             options.size = arguments[++i];
         } else if (argument == QLatin1StringView("--speed")) {
@@ -178,8 +200,26 @@ std::optional<ExportOptions> parseOptions(const QStringList& arguments) {
             haveFolder = true;
         }
     }
-    if (!haveFolder || options.video.isEmpty() || options.out.isEmpty()) {
-        std::fputs("camdeck-cli export: FOLDER, --video and --out are required\n", stderr);
+    const bool span = options.from.isValid() || options.to.isValid();
+    const char* problem = nullptr;
+    if (!haveFolder || options.out.isEmpty() || (options.video.isEmpty() && !span))
+        problem = "FOLDER, --out and either --video or --from and --to are required";
+    else if (span && !options.video.isEmpty())
+        problem = "--from and --to export a span across videos: give them without --video";
+    else if (span && !options.ranges.empty())
+        problem = "--range selects part of one --video: a span takes only --from and --to";
+    else if (span && !options.from.isValid())
+        problem = "--to needs --from";
+    else if (span && !options.to.isValid())
+        problem = "--from needs --to";
+    if (problem) {
+        std::fprintf(stderr, "camdeck-cli export: %s\n", problem);
+        return std::nullopt;
+    }
+    if (span && options.to <= options.from) {
+        std::fprintf(stderr, "camdeck-cli export: --to %s is not after --from %s\n",
+                     qPrintable(options.to.toString(spanMomentFormat)),
+                     qPrintable(options.from.toString(spanMomentFormat)));
         return std::nullopt;
     }
     return options;
@@ -217,6 +257,29 @@ QString rangeRefusal(const ExportVideoState& state) {
     return {};
 }
 
+// The minutes of the span in the folder; none, having said why, when nothing was recorded then.
+std::optional<std::vector<SpanMinute>> findSpan(const ExportOptions& options) {
+    const QFileInfo info(options.folder);
+    if (!info.isDir()) {
+        std::fprintf(stderr, "camdeck-cli export: %s: %s\n", printable(options.folder).constData(),
+                     info.exists() ? "not a directory" : "no such folder");
+        return std::nullopt;
+    }
+    VideoListController list;
+    LibraryScan scan(list);
+    scan.currentTeslaCamFolder = info.absoluteFilePath();
+    scan.scanFolder();
+    std::vector<SpanMinute> span = spanMinutes(list.content(), options.from, options.to);
+    if (span.empty()) {
+        std::fprintf(stderr, "camdeck-cli export: nothing recorded from %s to %s in %s\n",
+                     qPrintable(options.from.toString(spanMomentFormat)),
+                     qPrintable(options.to.toString(spanMomentFormat)),
+                     printable(options.folder).constData());
+        return std::nullopt;
+    }
+    return span;
+}
+
 } // namespace
 
 int runExportCommand(const QStringList& arguments) {
@@ -236,18 +299,33 @@ int runExportCommand(const QStringList& arguments) {
     } else {
         quietDiagnostics();
     }
-    const TableRowPtr row = findVideo(QStringLiteral("export"), options->folder, options->video);
+    std::vector<SpanMinute> span;
+    TableRowPtr row;
+    if (options->video.isEmpty()) {
+        auto found = findSpan(*options);
+        if (!found)
+            return usageExitStatus;
+        span = std::move(*found);
+        row = span.front().row;
+    } else {
+        row = findVideo(QStringLiteral("export"), options->folder, options->video);
+    }
     if (!row) {
         return usageExitStatus;
     }
-    if (const QString refusal = exportDestinationRefusal(out.absoluteFilePath(), *row, options->folder);
-        !refusal.isEmpty()) {
-        std::fprintf(stderr, "camdeck-cli export: %s\n", printable(refusal).constData());
-        return usageExitStatus;
+    // A span writes over none of the files of any video it takes minutes from.
+    for (const TableRowPtr& source : span.empty() ? std::vector<TableRowPtr>{row} : spanRows(span)) {
+        if (const QString refusal =
+                exportDestinationRefusal(out.absoluteFilePath(), *source, options->folder);
+            !refusal.isEmpty()) {
+            std::fprintf(stderr, "camdeck-cli export: %s\n", printable(refusal).constData());
+            return usageExitStatus;
+        }
     }
 
     ExportVideoState state;
     state.currentRow = row;
+    state.span = std::move(span);
     state.currentlyPlayingVideo = options->camera;
     state.selectedRanges = options->ranges;
     state.frameRate = options->frameRate;

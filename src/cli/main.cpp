@@ -23,7 +23,8 @@ struct Command {
 const Command commands[] = {
     {"scan", "scan FOLDER [--json] [--minutes]", camdeck::cli::runScanCommand},
     {"export",
-     "export FOLDER --video URL --out FILE [--camera CAMERA] [--range START-END]... [--preset ID] "
+     "export FOLDER (--video URL [--range START-END]... | --from TIME --to TIME) --out FILE "
+     "[--camera CAMERA] [--preset ID] "
      "[--layout grid|wide|row] [--size WxH] [--fps 30|source] [--speed N] [--overlay] "
      "[--telemetry-file gpx|csv] [--verbose]",
      camdeck::cli::runExportCommand},

@@ -63,25 +63,29 @@ ExportTracks ExportComposer::makeExportComposition(Camera camera) {
 
 // A file cut off before its index is read with the parameter sets of the nearest readable minute of
 // its camera.
-void ExportComposer::openCutOff(media::Asset& asset, const MinuteList& minutes, const QString& folder,
-                                Camera camera, std::size_t minuteIndex) {
+void ExportComposer::openCutOff(media::Asset& asset, const std::vector<SpanMinute>& minutes, Camera camera,
+                                std::size_t minuteIndex) {
     const FileNameFormatters formatters;
-    for (const std::size_t other : media::nearestFirst(minuteIndex, minutes.minutes.size())) {
-        const std::string path = exportCameraFilePath(folder, minutes.minutes[other], minutes.formatIndex,
+    for (const std::size_t other : media::nearestFirst(minuteIndex, minutes.size())) {
+        const SpanMinute& lender = minutes[other];
+        const std::string path = exportCameraFilePath(lender.folder, lender.minute, lender.formatIndex,
                                                       camera, state_.transcodingForExport, formatters)
                                      .toStdString();
-        auto lender = assets_.find(path);
-        if (lender == assets_.end()) {
-            lender = assets_.emplace(path, media::Asset::open(path)).first;
+        auto opened = assets_.find(path);
+        if (opened == assets_.end()) {
+            opened = assets_.emplace(path, media::Asset::open(path)).first;
         }
-        if (lender->second.isReadable() && lender->second.parameterSetSource().empty()) {
+        if (opened->second.isReadable() && opened->second.parameterSetSource().empty()) {
             asset = media::Asset::open(asset.path(), path);
             return;
         }
     }
 }
 
-std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& trackMap) {
+std::optional<std::vector<SpanMinute>> ExportComposer::exportMinutes() const {
+    if (!state_.span.empty()) {
+        return state_.span;
+    }
     if (!state_.currentRow) {
         return std::nullopt;
     }
@@ -90,17 +94,29 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
         return std::nullopt;
     }
     const QString folder = minuteFolder(*state_.currentRow);
+    std::vector<SpanMinute> list;
+    for (const QDateTime& minute : minutes->minutes) {
+        list.push_back({state_.currentRow, folder, minute, minutes->formatIndex, 0});
+    }
+    return list;
+}
+
+std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& trackMap) {
+    const std::optional<std::vector<SpanMinute>> minutes = exportMinutes();
+    if (!minutes) {
+        return std::nullopt;
+    }
     const FileNameFormatters formatters;
 
     std::vector<std::vector<SlotFile>> slotFiles;
     std::vector<std::map<Camera, const media::Asset*>> minuteAssets;
-    for (std::size_t i = 0; i < minutes->minutes.size(); ++i) {
-        const QDateTime& minute = minutes->minutes[i];
+    for (std::size_t i = 0; i < minutes->size(); ++i) {
+        const SpanMinute& minute = (*minutes)[i];
         std::vector<SlotFile>& files = slotFiles.emplace_back();
         std::map<Camera, const media::Asset*>& assets = minuteAssets.emplace_back();
         for (const auto& [camera, track] : trackMap) {
-            const QString path = exportCameraFilePath(folder, minute, minutes->formatIndex, camera,
-                                                      state_.transcodingForExport, formatters);
+            const QString path = exportCameraFilePath(minute.folder, minute.minute, minute.formatIndex,
+                                                      camera, state_.transcodingForExport, formatters);
             const bool exists = cameraFileExists(path);
             if (camera == Camera::back && !state_.hasBackVideo && exists) {
                 state_.hasBackVideo = true;
@@ -116,7 +132,7 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
             if (opened == assets_.end()) {
                 opened = assets_.emplace(key, media::Asset::open(key)).first;
                 if (!opened->second.isReadable()) {
-                    openCutOff(opened->second, *minutes, folder, camera, i);
+                    openCutOff(opened->second, *minutes, camera, i);
                 }
             }
             assets[camera] = &opened->second;
@@ -126,7 +142,7 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
             }
             files.push_back({camera, opened->second.duration(), firstVideoTrack(opened->second) != nullptr});
         }
-        qCDebug(lcExport) << "opened the files of minute" << minute;
+        qCDebug(lcExport) << "opened the files of minute" << minute.minute;
     }
 
     const SlotTimeline timeline = layOutMinuteSlots(slotFiles, state_.defaultTimescale);

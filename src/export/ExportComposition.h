@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Turns the current video into the description of one exported movie: a composition with one track per
-// camera (each camera's files laid end to end in minute slots, right-aligned in their slot) and a video
+// Turns the current video, or a span of minutes across videos, into the description of one exported
+// movie: a composition with one track per camera (each camera's files laid end to end in minute slots,
+// right-aligned in their slot, so the gaps between a span's recordings are cut out) and a video
 // composition that places the cameras on the canvas (2560 x 1920, or 3840 x 1920 with the pillar
-// cameras) at 30 frames per second. Runs synchronously; nothing is kept between exports.
+// cameras). Runs synchronously; nothing is kept between exports.
 
+#include "export/ExportSpan.h"
 #include "export/ExportVideoState.h"
 #include "library/MinuteList.h"
 #include "media/Asset.h"
@@ -39,8 +41,8 @@ public:
     // else only `camera`.
     ExportTracks makeExportComposition(Camera camera);
 
-    // Fills the tracks with the current video's footage; the timeline's length in ticks of
-    // state.defaultTimescale, or none without a current row or minute list.
+    // Fills the tracks with the span's footage, else the current video's; the timeline's length in ticks
+    // of state.defaultTimescale, or none without a span, a current row or its minute list.
     std::optional<std::int64_t> loadExportAssets(ExportTrackMap& trackMap);
 
     media::VideoCompositionInstruction makeExportInstruction(Camera exportCamera, media::MediaTime duration,
@@ -51,7 +53,9 @@ public:
     std::optional<ExportMovie> buildExportComposition(Camera exportCamera);
 
 private:
-    void openCutOff(media::Asset& asset, const MinuteList& minutes, const QString& folder, Camera camera,
+    // The minutes exported: the span's, else the current video's; none without either.
+    std::optional<std::vector<SpanMinute>> exportMinutes() const;
+    void openCutOff(media::Asset& asset, const std::vector<SpanMinute>& minutes, Camera camera,
                     std::size_t minuteIndex);
     void insertSelection(const ExportTrackMap& source, ExportTrackMap& target, const JoinedRanges& ranges);
 

@@ -210,7 +210,9 @@ void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSes
         const QString error = QString::fromStdString(session->error());
         exportFailed(error);
         if (state_.transcodingForExport || !callbacks_.transcodeForExport) {
-            // Already on re-encoded footage: re-encoding once more would not help.
+            // Already on re-encoded footage: re-encoding once more would not help, and the copies
+            // made for this export serve nothing any more.
+            deleteTranscodedSources(*session);
             if (callbacks_.exportEnded) {
                 callbacks_.exportEnded(ExportOutcome::failed, error);
             }
@@ -237,6 +239,7 @@ void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSes
     }
     case media::ExportSessionStatus::cancelled:
         exporterTimer_.stop();
+        deleteTranscodedSources(*session);
         if (callbacks_.exportEnded) {
             callbacks_.exportEnded(ExportOutcome::cancelled, {});
         }
@@ -247,8 +250,8 @@ void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSes
 }
 
 // Only files this export's own re-encoding batch wrote, by their exact paths, and only once the export
-// that read them has completed. A path merely containing "-transcoded" (a folder named so, say) is
-// never a reason.
+// that read them has ended (completed, failed again or cancelled). A path merely containing "-transcoded" (a
+// folder named so, say) is never a reason.
 void ExportController::deleteTranscodedSources(const media::ExportSession& session) {
     if (!state_.transcodingForExport) {
         return;

@@ -4,8 +4,8 @@
 // media layer's export session, polls its progress every 0.1 s and acts on its final status. A failed
 // export hands its source files over for re-encoding; the export then runs again on the re-encoded
 // "-transcoded" files, and the files that batch wrote (those exact paths, nothing else) are deleted
-// once that export has succeeded. An export on re-encoded files that fails again is reported as failed;
-// it is not re-encoded a second time. An earlier file at the destination is replaced only by the
+// once that export has ended, however it ended. An export on re-encoded files that fails again is reported as
+// failed; it is not re-encoded a second time. An earlier file at the destination is replaced only by the
 // finished movie (see media::runExport); it is never deleted first.
 //
 // Main thread only. The window's sheets and the command line drive it through the same calls and
@@ -67,7 +67,7 @@ public:
     // The export driver; false when no movie could be built and so no session was started.
     bool startExport();
     // Runs the export again on the re-encoded files (after a re-encoding batch for this export).
-    // `reencoded`: the files that batch wrote; the only ones deleted once this export has completed.
+    // `reencoded`: the files that batch wrote; the only ones deleted once this export has ended.
     bool exportTranscoded(const std::vector<QString>& reencoded = {});
     void exportCompleted();
     void exportFailed(const QString& error);

@@ -6,6 +6,7 @@
 
 #include "export/ExportFrameRate.h"
 #include "export/ExportLayout.h"
+#include "export/ExportSpan.h"
 #include "export/ExportTimeline.h"
 #include "library/BackCameraVersion.h"
 #include "library/Camera.h"
@@ -25,7 +26,8 @@ namespace camdeck {
 inline constexpr std::int32_t initialDefaultTimescale = 600;
 
 struct ExportVideoState {
-    TableRowPtr currentRow;                     // required for an export
+    TableRowPtr currentRow;                     // the video exported, unless a span is
+    std::vector<SpanMinute> span;               // minutes of several videos, exported in their place
     Camera currentlyPlayingVideo = Camera::all; // `all`, or the camera shown enlarged
     bool hasBackVideo = false;                  // may become true while the footage loads
     BackCameraVersion backCameraVersion = BackCameraVersion::modern;

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace camdeck::platform {
 namespace {
@@ -19,11 +20,14 @@ struct Entry {
     Type type;
     QVariant defaultValue;
     QStringList words = {}; // for Type::word: the values it may have
+    // For Type::integer: the values it may have.
+    qint64 least = std::numeric_limits<qint64>::min();
+    qint64 most = std::numeric_limits<qint64>::max();
 };
 
 // The one table of the settings: key in the file, type and default.
-const std::array<Entry, 20>& table() {
-    static const std::array<Entry, 20> entries{{
+const std::array<Entry, 21>& table() {
+    static const std::array<Entry, 21> entries{{
         {Setting::autodetectTeslaCam, "AutodetectTeslaCam", Type::boolean, true},
         {Setting::showVideos, "ShowVideos", Type::integer, qint64(1)},
         {Setting::filterBy, "FilterBy", Type::integer, qint64(7)},
@@ -42,6 +46,7 @@ const std::array<Entry, 20>& table() {
         {Setting::exportTelemetryFile, "ExportTelemetryFile", Type::boolean, false},
         {Setting::exportFrameRate, "ExportFrameRate", Type::word, QStringLiteral("source"), {"source", "30"}},
         {Setting::exportLayout, "ExportLayout", Type::word, QStringLiteral("grid"), {"grid", "wide", "row"}},
+        {Setting::exportSpeed, "ExportSpeed", Type::integer, qint64(1), {}, 1, 120},
         {Setting::recentFolders, "RecentFolders", Type::textList, QStringList()},
         {Setting::mapTileUrlTemplate, "MapTileURLTemplate", Type::text,
          QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png")},
@@ -127,7 +132,7 @@ std::optional<QVariant> asType(const Entry& e, const QVariant& v) {
             return QVariant(*b);
         return std::nullopt;
     case Type::integer:
-        if (const auto i = asInteger(v))
+        if (const auto i = asInteger(v); i && *i >= e.least && *i <= e.most)
             return QVariant(*i);
         return std::nullopt;
     case Type::real:

@@ -30,6 +30,7 @@ enum class Setting {
     exportTelemetryFile,         // bool: the telemetry saved as GPX beside an exported movie
     exportFrameRate,             // word: "source" (every frame as recorded) or "30"
     exportLayout,                // word: "grid", "wide" or "row"
+    exportSpeed,                 // integer: 1 real time, 2 to 120 a timelapse so many times faster
     recentFolders,               // list of text: the folders opened before, newest first
     mapTileUrlTemplate,          // text: the map's raster tiles, {z}, {x} and {y} replaced
     windowFrame,                 // rectangle: the window's normal (not maximised) geometry

@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/Volumes.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QStandardPaths>
 
@@ -24,6 +25,8 @@ AppServices withDefaults(AppServices services) {
         services.mountInfoPath = QLatin1String(platform::defaultMountInfoPath);
     if (services.sysClassBlock.isEmpty())
         services.sysClassBlock = QLatin1String(platform::defaultSysClassBlock);
+    if (!services.quit)
+        services.quit = [] { QCoreApplication::quit(); };
 
     return services;
 }

@@ -18,8 +18,9 @@ struct AppServices {
     QString readmePath;                       // default: the README the package installs
     platform::FolderOpenerQuery folderOpener; // the desktop's folder opener; default: xdg-mime's answer
     std::function<std::shared_ptr<TileFetcher>()> makeTileFetcher;
-    QString mountInfoPath; // default: /proc/self/mountinfo
-    QString sysClassBlock; // default: /sys/class/block
+    QString mountInfoPath;      // default: /proc/self/mountinfo
+    QString sysClassBlock;      // default: /sys/class/block
+    std::function<void()> quit; // ends the program; default: the application's event loop ends
 };
 
 // The services with every one left empty filled in with the desktop's own.

@@ -8,6 +8,7 @@
 #include "map/MapPopover.h"
 #include "platform/Settings.h"
 #include "shell/ExportCommands.h"
+#include "shell/ExportSheets.h"
 #include "shell/FileCommands.h"
 #include "shell/FlagValueTransformer.h"
 #include "shell/FolderSelection.h"
@@ -127,6 +128,20 @@ void Application::buildInterface() {
         window_.get(), *playback_, ui_->actionExport, ui_->actionTranscode, [this] { playSelectedVideo(); },
         this);
     connect(exportCommands_, &ExportCommands::commandsChanged, this, &Application::updateSelectionActions);
+    ExportSheets& exports = exportCommands_->exportSheets();
+    exports.setMovieOpeners({services_.openUrl, [this](const QString& movie) {
+                                 platform::RevealOptions options;
+                                 options.openFolder = [open = services_.openUrl](const QUrl& url) {
+                                     open(url);
+                                 };
+                                 options.folderOpener = services_.folderOpener;
+                                 platform::revealInFileManager({movie}, options);
+                             }});
+    connect(ui_->actionShowExports, &QAction::triggered, &exports, &ExportSheets::showExports);
+    connect(&exports, &ExportSheets::pendingCountChanged, ui_->actionShowExports,
+            [item = ui_->actionShowExports](int count) { item->setEnabled(count > 0); });
+    // Exports still running or waiting are not given up unasked.
+    window_->setCloseGuard([this] { return exportCommands_->exportSheets().mayQuit(services_.quit); });
 
     mapPopover_ = new MapPopover(window_.get());
     mapPopover_->mapView()->setTileFetcher(services_.makeTileFetcher());
@@ -167,7 +182,13 @@ void Application::connectActions() {
     ui.actionQuit->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)}
                                                    : quitKeys);
     connect(ui.actionOpen, &QAction::triggered, this, &Application::selectTeslaCamFolder);
-    connect(ui.actionQuit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+    connect(
+        ui.actionQuit, &QAction::triggered, this,
+        [this] {
+            if (exportCommands_->exportSheets().mayQuit(services_.quit))
+                services_.quit();
+        },
+        Qt::QueuedConnection);
     connect(ui.actionFlag, &QAction::triggered, this, &Application::flagSelected);
     connect(ui.actionDelete, &QAction::triggered, this, &Application::deleteSelected);
     connect(ui.actionReveal, &QAction::triggered, this, &Application::revealInFileManager);

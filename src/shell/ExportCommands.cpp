@@ -42,6 +42,9 @@ ExportCommands::ExportCommands(QWidget* window, WindowPlaybackSession& playback,
     };
     transcodeSheets_->setHooks(std::move(transcodeHooks));
 
+    connect(transcodeSheets_, &TranscodeSheets::batchEnded, exportSheets_, &ExportSheets::reEncodingEnded);
+    connect(exportSheets_, &ExportSheets::pendingCountChanged, this, &ExportCommands::commandsChanged);
+
     connect(exportItem_, &QAction::triggered, exportSheets_, &ExportSheets::exportCurrentVideo);
     connect(transcodeItem_, &QAction::triggered, transcodeSheets_, &TranscodeSheets::transcodeSelectedVideos);
     connect(&playback_.session(), &MultiCameraSession::videoLoadedChanged, this,
@@ -55,6 +58,9 @@ bool ExportCommands::videoLoaded() const {
 }
 
 void ExportCommands::restrictToLoadedVideo() {
+    // Re-encoding in place swaps a video's files, which a running or waiting export would read.
+    if (exportSheets_->pendingCount() > 0)
+        transcodeItem_->setEnabled(false);
     if (videoLoaded())
         return;
     exportItem_->setEnabled(false);

@@ -26,7 +26,8 @@ public:
                    QObject* parent = nullptr);
     ~ExportCommands() override;
 
-    // After the menus' own validation: the two items stay off while no video is loaded.
+    // After the menus' own validation: the two items stay off while no video is loaded, and
+    // re-encoding also while exports are running or waiting.
     void restrictToLoadedVideo();
     bool videoLoaded() const;
 

@@ -3,41 +3,50 @@
 
 #include "export/ExportDestination.h"
 #include "export/ExportSizes.h"
+#include "library/PrintableText.h"
 #include "media/ExportPreset.h"
+#include "platform/FileManager.h"
 #include "platform/Settings.h"
+#include "shell/ExportsPanel.h"
 #include "shell/ProgressSheet.h"
+#include "shell/ShellLog.h"
 #include "shell/TelemetryPresenter.h"
 #include "telemetry/BurnInOverlay.h"
 #include "telemetry/MovieTelemetry.h"
+#include "transcoding/TranscodeController.h"
 #include "ui_ExportOptionsView.h"
-#include "ui_ExportProgressSheet.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <cmath>
 
 namespace camdeck {
 
-namespace {} // namespace
-
 ExportSheets::ExportSheets(QWidget* window, QObject* parent)
-    : QObject(parent), window_(window), controller_(state_),
-      optionsUi_(std::make_unique<Ui::ExportOptionsView>()),
-      sheetUi_(std::make_unique<Ui::ExportProgressSheet>()) {
+    : QObject(parent), window_(window), controller_(runningState_),
+      optionsUi_(std::make_unique<Ui::ExportOptionsView>()) {
+    openers_.play = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openers_.reveal = [](const QString& movie) { platform::revealInFileManager({movie}); };
     buildSavePanel();
 
-    sheetDialog_ = new QDialog(window_);
-    sheetUi_->setupUi(sheetDialog_);
-    progressSheet_ = new ProgressSheet(
-        sheetDialog_, sheetUi_->cancelExportButton, [this] { cancelExport(); }, this);
+    queue_ = new ExportQueue(
+        {[this](const QueuedExport& job) { startQueued(job); }, [this] { controller_.cancelExport(); }},
+        this);
+    connect(queue_, &ExportQueue::pendingCountChanged, this, &ExportSheets::pendingCountChanged);
+    panel_ = new ExportsPanel(window_, *queue_, this);
     wireController();
 }
 
@@ -62,6 +71,7 @@ void ExportSheets::buildSavePanel() {
     fillSizePopUp();
     addFrameRatePopUp(accessory);
     addBurnInCheckbox(accessory);
+    addSpeedBox(accessory);
     addTelemetryFileCheckbox(accessory);
     if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
@@ -78,13 +88,13 @@ void ExportSheets::fillSizePopUp() {
                                  ? popUp->currentData().toString()
                                  : QString::fromLatin1(media::defaultExportPresetName.data(),
                                                        qsizetype(media::defaultExportPresetName.size()));
-    const bool all = state_.currentlyPlayingVideo == Camera::all;
+    const bool all = panelState_.currentlyPlayingVideo == Camera::all;
     const ExportLayoutKind kind =
         all ? exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid)
             : ExportLayoutKind::grid;
     const media::VideoSize canvas =
-        exportCanvasSize(state_.currentlyPlayingVideo, cameraArrangement(state_.hasPillarVideo), kind,
-                         state_.hasBackVideo || !state_.currentRow);
+        exportCanvasSize(panelState_.currentlyPlayingVideo, cameraArrangement(panelState_.hasPillarVideo),
+                         kind, panelState_.hasBackVideo || !panelState_.currentRow);
     const QSignalBlocker blocker(popUp);
     popUp->clear();
     for (const ExportSizeChoice& choice : exportSizeChoices(canvas, kind))
@@ -124,6 +134,25 @@ void ExportSheets::addFrameRatePopUp(QWidget* accessory) {
     });
 }
 
+void ExportSheets::addSpeedBox(QWidget* accessory) {
+    auto* label = new QLabel(tr("Speed:"), accessory);
+    speedBox_ = new QSpinBox(accessory);
+    speedBox_->setObjectName(QStringLiteral("speedBox"));
+    label->setBuddy(speedBox_);
+    // As the command line's --speed: real time, or a timelapse N times faster than real time.
+    speedBox_->setRange(1, maximumExportSpeed);
+    speedBox_->setSpecialValueText(tr("Real time"));
+    speedBox_->setSuffix(tr(" times faster (timelapse)"));
+    speedBox_->setValue(int(platform::Settings().value(platform::Setting::exportSpeed).toLongLong()));
+    speedBox_->setToolTip(tr("A timelapse N times faster than real time (2 to %1)").arg(maximumExportSpeed));
+    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout())) {
+        row->insertWidget(row->count() - 1, label);
+        row->insertWidget(row->count() - 1, speedBox_);
+    }
+    connect(speedBox_, &QSpinBox::valueChanged, this,
+            [](int speed) { platform::Settings().setValue(platform::Setting::exportSpeed, speed); });
+}
+
 void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
     burnInCheckbox_ = new QCheckBox(tr("Burn in date, time and speed"), accessory);
     burnInCheckbox_->setObjectName(QStringLiteral("burnInCheckbox"));
@@ -146,7 +175,7 @@ void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
 }
 
 void ExportSheets::writeTelemetryFile() {
-    if (!telemetryFileCheckbox_->isChecked() || destination_.isEmpty())
+    if (!telemetryFile_ || destination_.isEmpty())
         return;
     QString error;
     // Footage without telemetry simply has none to save.
@@ -159,38 +188,93 @@ void ExportSheets::writeTelemetryFile() {
 
 void ExportSheets::wireController() {
     ExportCallbacks callbacks;
-    callbacks.pausePlayback = [this] {
-        if (hooks_.pausePlayback)
-            hooks_.pausePlayback();
-    };
+    // Playback pauses when the export is asked for (saveFileChosen), not when a waiting one starts.
     callbacks.showProgressSheet = [this](const QString& status) {
-        sheetUi_->exportStatusLabel->setText(status);
-        sheetUi_->exportProgressBar->setValue(0);
-        progressSheet_->begin();
+        panel_->statusLabel()->setText(status);
+        queue_->restartClock();
     };
-    callbacks.setProgress = [this](double percent) {
-        sheetUi_->exportProgressBar->setValue(int(std::lround(std::clamp(percent, 0.0, 100.0))));
+    callbacks.setProgress = [this](double percent) { queue_->setProgress(percent / 100.0); };
+    callbacks.nothingToExport = [this] {
+        finishExport(ExportOutcome::failed, tr("No footage of this video was found."));
     };
-    callbacks.endProgressSheet = [this] { progressSheet_->end(); };
     callbacks.transcodeForExport = [this](const std::vector<QString>& sources) {
         if (hooks_.transcodeForExport)
             hooks_.transcodeForExport(sources);
     };
     callbacks.exportEnded = [this](ExportOutcome outcome, const QString& error) {
-        if (outcome == ExportOutcome::failed) {
-            // Re-encoding did not help (or was not possible): say so rather than end silently.
-            showSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."), error);
-        }
-        if (outcome == ExportOutcome::completed)
-            writeTelemetryFile();
-        if (outcome == ExportOutcome::completed && !state_.unreadableFiles.empty()) {
-            showSheetMessage(window_, tr("Exported With Damaged Files"),
-                             tr("The video was exported, but some of its files are damaged."),
-                             unreadableFilesWarning(state_.unreadableFiles));
-        }
-        emit exportEnded(outcome, error);
+        finishExport(outcome, error);
     };
     controller_.setCallbacks(std::move(callbacks));
+}
+
+void ExportSheets::startQueued(const QueuedExport& job) {
+    runningState_ = job.state;
+    destination_ = job.destination;
+    telemetryFile_ = job.telemetryFile;
+    earlierFile_ = QFileInfo::exists(job.destination);
+    qCDebug(lcShell) << "export to" << destination_ << "starts";
+    controller_.exportTo(job.destination, job.presetName);
+}
+
+void ExportSheets::finishExport(ExportOutcome outcome, const QString& error) {
+    if (!queue_->running())
+        return; // ended already (a re-encoding's end after the export's own)
+    const QString movie = destination_;
+    if (outcome == ExportOutcome::completed) {
+        writeTelemetryFile();
+        showExportedMessage(movie, runningState_.unreadableFiles);
+    } else if (outcome == ExportOutcome::failed) {
+        showSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."),
+                         failureDetails(error, movie, earlierFile_));
+    }
+    queue_->runningEnded();
+    emit exportEnded(outcome, error);
+}
+
+void ExportSheets::showExportedMessage(const QString& movie, const std::vector<QString>& damaged) {
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Export Finished"),
+                                tr("“%1” is ready.").arg(QFileInfo(movie).fileName()), QMessageBox::NoButton,
+                                window_);
+    box->setObjectName(QStringLiteral("exportFinishedMessage"));
+    box->setTextFormat(Qt::PlainText);
+    QString details = tr("Saved as %1").arg(QDir::toNativeSeparators(movie));
+    if (!damaged.empty())
+        details += QStringLiteral("\n\n") +
+                   tr("Some of the video's files are damaged; their cameras stay black "
+                      "for those minutes.") +
+                   QLatin1Char('\n') + unreadableFilesWarning(damaged);
+    box->setInformativeText(details);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+    QPushButton* reveal = box->addButton(tr("Show in Folder"), QMessageBox::ActionRole);
+    reveal->setObjectName(QStringLiteral("showInFolderButton"));
+    QPushButton* play = box->addButton(tr("Play"), QMessageBox::ActionRole);
+    play->setObjectName(QStringLiteral("playMovieButton"));
+    box->setDefaultButton(box->addButton(QMessageBox::Close));
+    connect(reveal, &QPushButton::clicked, this, [this, movie] {
+        if (openers_.reveal)
+            openers_.reveal(movie);
+    });
+    connect(play, &QPushButton::clicked, this, [this, movie] {
+        if (openers_.play && !openers_.play(QUrl::fromLocalFile(movie)))
+            showSheetMessage(window_, tr("Cannot Play the Movie"), tr("No program can play the movie."),
+                             tr("Install a video player, such as Videos or VLC, to play %1.")
+                                 .arg(QDir::toNativeSeparators(movie)));
+    });
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+QString ExportSheets::failureDetails(const QString& error, const QString& destination, bool earlierFile) {
+    const QString path = QDir::toNativeSeparators(destination);
+    QStringList lines;
+    if (!error.isEmpty())
+        lines << printableText(error);
+    lines << tr("The recorded footage was not changed.");
+    lines << (earlierFile ? tr("The file that was already at %1 was kept as it was.").arg(path)
+                          : tr("No movie was left at %1.").arg(path));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString ExportSheets::exportPathForChoice(const QString& chosenPath) {
@@ -204,18 +288,23 @@ QString ExportSheets::selectedPresetName() const {
 }
 
 void ExportSheets::exportCurrentVideo() {
+    // The folder of the last export, else the desktop's Videos folder (XDG_VIDEOS_DIR), else home: never
+    // the program's working folder.
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (const auto folder = platform::Settings().defaultExportLocation();
         folder && QFileInfo(*folder).isDir())
         savePanel_->setDirectory(*folder);
-    state_.transcodingForExport = false;
+    else
+        savePanel_->setDirectory(QFileInfo(videos).isDir() ? videos : QDir::homePath());
+    panelState_.transcodingForExport = false;
     // Suggest the video's own stamp as the movie's name.
     if (hooks_.readCurrentVideo)
-        hooks_.readCurrentVideo(state_);
+        hooks_.readCurrentVideo(panelState_);
     // One camera enlarged has no layout to choose.
-    layoutPopUp_->setEnabled(state_.currentlyPlayingVideo == Camera::all);
+    layoutPopUp_->setEnabled(panelState_.currentlyPlayingVideo == Camera::all);
     fillSizePopUp();
-    savePanel_->selectFile(state_.currentRow
-                               ? QFileInfo(state_.currentRow->url).fileName() + QStringLiteral(".mp4")
+    savePanel_->selectFile(panelState_.currentRow
+                               ? QFileInfo(panelState_.currentRow->url).fileName() + QStringLiteral(".mp4")
                                : QString());
     savePanel_->open();
 }
@@ -231,35 +320,98 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
         return;
     }
     if (hooks_.readCurrentVideo)
-        hooks_.readCurrentVideo(state_);
-    if (state_.currentRow) {
+        hooks_.readCurrentVideo(panelState_);
+    if (panelState_.currentRow) {
         // A recorded file is never an export's destination: say why and leave the footage alone.
-        if (const QString refusal = exportDestinationRefusal(destination, *state_.currentRow);
+        if (const QString refusal = exportDestinationRefusal(destination, *panelState_.currentRow);
             !refusal.isEmpty()) {
             showSheetMessage(window_, tr("Export Not Possible"), tr("The movie cannot be saved there."),
                              refusal);
             return;
         }
     }
+    if (queue_->holds(destination)) {
+        // Two exports to one file: the second would only replace the first.
+        showSheetMessage(window_, tr("Export Not Possible"),
+                         tr("An export to this file is already in the list."),
+                         QDir::toNativeSeparators(destination));
+        return;
+    }
     // The folder of the file, not the file, is what the next panel opens in.
     platform::Settings().setValue(platform::Setting::defaultExportLocation,
                                   QFileInfo(destination).absolutePath());
-    state_.frameOverlay = nullptr;
+    panelState_.frameOverlay = nullptr;
     if (burnInCheckbox_->isChecked())
-        state_.frameOverlay = [unit =
-                                   TelemetryPresenter::speedUnit()](const media::Composition& composition) {
-            return telemetry::makeBurnInFrameOverlay(composition, unit);
-        };
-    state_.frameRate =
+        panelState_.frameOverlay =
+            [unit = TelemetryPresenter::speedUnit()](const media::Composition& composition) {
+                return telemetry::makeBurnInFrameOverlay(composition, unit);
+            };
+    panelState_.frameRate =
         exportFrameRateNamed(frameRatePopUp_->currentData().toString()).value_or(ExportFrameRate::source);
-    state_.layout =
+    panelState_.layout =
         exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid);
-    destination_ = destination;
-    controller_.exportTo(destination, selectedPresetName());
+    panelState_.speed = speedBox_->value();
+    panelState_.transcodingForExport = false;
+    panelState_.unreadableFiles.clear();
+    if (hooks_.pausePlayback)
+        hooks_.pausePlayback();
+    QueuedExport job{destination, selectedPresetName(), panelState_, telemetryFileCheckbox_->isChecked()};
+    panel_->show();
+    queue_->enqueue(std::move(job));
 }
 
 void ExportSheets::cancelExport() {
-    controller_.cancelExport();
+    queue_->cancel(0);
+}
+
+void ExportSheets::showExports() {
+    if (queue_->pendingCount() > 0)
+        panel_->show();
+}
+
+bool ExportSheets::mayQuit(std::function<void()> quit) {
+    const int pending = queue_->pendingCount();
+    if (pending == 0 || quitting_)
+        return true;
+    if (quitQuestion_) {
+        quitQuestion_->raise();
+        return false;
+    }
+    quitQuestion_ = new QMessageBox(QMessageBox::Question, tr("Quit"),
+                                    pending == 1 ? tr("Quit and cancel 1 export?")
+                                                 : tr("Quit and cancel %1 exports?").arg(pending),
+                                    QMessageBox::NoButton, window_);
+    quitQuestion_->setObjectName(QStringLiteral("quitWithExportsQuestion"));
+    quitQuestion_->setInformativeText(
+        tr("The movies not finished yet are not saved; what was written of them is removed."));
+    QPushButton* quitButton = quitQuestion_->addButton(tr("Quit"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = quitQuestion_->addButton(QMessageBox::Cancel);
+    quitQuestion_->setDefaultButton(cancel);
+    quitQuestion_->setEscapeButton(cancel);
+    connect(quitButton, &QPushButton::clicked, this, [this, quit = std::move(quit)] {
+        quitting_ = true;
+        queue_->cancelAll();
+        if (quit)
+            quit();
+    });
+    quitQuestion_->setWindowModality(Qt::WindowModal);
+    quitQuestion_->setAttribute(Qt::WA_DeleteOnClose);
+    quitQuestion_->open();
+    return false;
+}
+
+int ExportSheets::pendingCount() const {
+    return queue_->pendingCount();
+}
+
+void ExportSheets::reEncodingEnded(const TranscodeBatchResult& result) {
+    if (!result.forExport || !queue_->running())
+        return;
+    // A batch that ran to its end starts the export again (exportTranscoded); these never do.
+    if (result.cancelled)
+        finishExport(ExportOutcome::cancelled, {});
+    else if (!result.message.isEmpty())
+        finishExport(ExportOutcome::failed, result.message);
 }
 
 void ExportSheets::exportTranscoded(const std::vector<QString>& reencoded) {
@@ -273,13 +425,13 @@ QComboBox* ExportSheets::exportSizePopUp() const {
     return optionsUi_->exportSizePopUp;
 }
 QDialog* ExportSheets::exportProgressSheet() const {
-    return sheetDialog_;
+    return panel_->dialog();
 }
 QLabel* ExportSheets::exportStatusLabel() const {
-    return sheetUi_->exportStatusLabel;
+    return panel_->statusLabel();
 }
 QProgressBar* ExportSheets::exportProgressBar() const {
-    return sheetUi_->exportProgressBar;
+    return panel_->progressBar();
 }
 
 } // namespace camdeck

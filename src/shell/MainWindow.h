@@ -6,6 +6,7 @@
 #include "shell/WindowKeys.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QMimeData;
 
@@ -15,6 +16,9 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+
+    // Asked when the window is closed: false keeps it open (the guard asks the user first).
+    void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 
     // The one local folder a drag carries, or nothing.
     static QString droppedFolder(const QMimeData* mime);
@@ -29,6 +33,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<bool()> closeGuard_;
 };
 
 } // namespace camdeck

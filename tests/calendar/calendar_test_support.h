@@ -3,36 +3,15 @@
 // Helpers of the calendar tests: a fixed locale and time zone per test, local dates, and a log of what
 // the calendar announces.
 
+#include "ScopedTimeZone.h"
 #include "calendar/CalendarMonthModel.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace camdeck::testing {
-
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_.isEmpty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", old_.constData(), 1);
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-};
 
 class ScopedLocale {
 public:

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Fixtures for the library tests: a throw-away footage tree and a time zone set for one test.
+// Fixtures for the library tests: a throw-away footage tree (and ScopedTimeZone, a time zone set for
+// one test).
 
+#include "ScopedTimeZone.h"
 #include "library/Camera.h"
 
 #include <QByteArray>
@@ -10,8 +12,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -56,26 +56,6 @@ public:
 private:
     QTemporaryDir dir_;
     QString root_ = QDir(dir_.path()).canonicalPath();
-};
-
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            previous_ = QByteArray(old);
-        set(zone);
-    }
-    ~ScopedTimeZone() { set(previous_ ? previous_->constData() : nullptr); }
-
-private:
-    static void set(const char* zone) {
-        if (zone)
-            setenv("TZ", zone, 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<QByteArray> previous_;
 };
 
 } // namespace camdeck::testing

@@ -82,6 +82,7 @@ protected:
         services.makeTileFetcher = [this] { return fetcher_; };
         services.mountInfoPath = settingsDir_.filePath("no-mountinfo");
         services.sysClassBlock = settingsDir_.filePath("no-sys");
+        services.quit = [this] { ++quits_; };
         app_ = std::make_unique<Application>(services);
         app_->window()->resize(1280, 820);
         app_->window()->show();
@@ -137,6 +138,7 @@ protected:
     std::shared_ptr<OfflineTileFetcher> fetcher_;
     std::unique_ptr<Application> app_;
     QList<QUrl> opened_;
+    int quits_ = 0; // the program asked to end
     // Which addresses open; a computer without a browser opens none.
     std::function<bool(const QUrl&)> opens_ = [](const QUrl&) { return true; };
 };

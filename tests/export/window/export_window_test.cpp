@@ -4,11 +4,13 @@
 // from the window on generated footage, checked by ffprobe.
 #include "../../shell/WindowFixture.h"
 #include "../../transcoding/FootageFixture.h"
+#include "export/ExportQueue.h"
 #include "media/ExportPreset.h"
 #include "media/ExportSession.h"
 #include "playback/ScrubberView.h"
 #include "shell/ExportCommands.h"
 #include "shell/ExportSheets.h"
+#include "shell/ExportsPanel.h"
 #include "shell/TranscodeSheets.h"
 #include "shell/WindowPlaybackSession.h"
 #include "transcoding/BatchJournal.h"
@@ -21,10 +23,14 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 
 namespace camdeck {
 namespace {
@@ -81,6 +87,22 @@ protected:
     QString makeOwnEvent() {
         return testing::makeEvent(ownRoot_.filePath("TeslaCam/SavedClips"), stamp_, 1, testing::fourCameras);
     }
+
+    // The window's shown message of this name (the last one opened).
+    QMessageBox* message(const QString& name) {
+        QMessageBox* found = nullptr;
+        for (QMessageBox* box : application().window()->findChildren<QMessageBox*>(name))
+            if (box->isVisible())
+                found = box;
+        return found;
+    }
+    QAbstractButton* button(QMessageBox* box, const QString& text) {
+        for (QAbstractButton* candidate : box->buttons())
+            if (candidate->text() == text)
+                return candidate;
+        return nullptr;
+    }
+    QStringList outFiles() { return QDir(outDir_.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir outDir_;
     QTemporaryDir ownRoot_;
@@ -148,6 +170,27 @@ TEST_F(ExportWindowTest, TheSavePanelOffersMp4AndThePresetsWithTheDefaultSelecte
     EXPECT_FALSE(exportSheets().controller().exportingTo().has_value());
 }
 
+TEST_F(ExportWindowTest, TheFirstSavePanelOpensInTheVideosFolder) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs.dirs: the Videos folder is $HOME/Videos
+    ASSERT_TRUE(QDir(home.path()).mkdir("Videos"));
+    Application& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    app.ui().actionExport->trigger();
+    QFileDialog* panel = exportSheets().savePanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(home.filePath("Videos")).canonicalPath());
+    panel->reject();
+}
+
 TEST_F(ExportWindowTest, ChosenNamesAlwaysEndInMp4) {
     EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.mp4"), "/out/trip.mp4");
     EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.MP4"), "/out/trip.MP4");
@@ -183,14 +226,14 @@ TEST_F(ExportWindowTest, AnExportFromTheWindowRunsToAFileOfThePresetsSize) {
 
     QDialog* sheet = exportSheets().exportProgressSheet();
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // The window stays usable: more exports can be asked for while this one runs.
+    EXPECT_EQ(sheet->windowModality(), Qt::NonModal);
     EXPECT_EQ(exportSheets().exportStatusLabel()->text(), "Exporting trip.mp4...");
     EXPECT_TRUE(application().playbackSession().paused());
 
     ASSERT_TRUE(ended.wait(300000));
     EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(exportSheets().exportProgressBar()->value(), 100);
     EXPECT_FALSE(exportSheets().controller().progressTimerActive());
     // The folder, not the file, is remembered for the next panel.
     EXPECT_EQ(platform::Settings().defaultExportLocation(), QFileInfo(path).absolutePath());
@@ -255,8 +298,8 @@ TEST_F(ExportWindowTest, CancelClosesTheSheetAndLeavesNoFile) {
 
     QTest::mouseClick(exportSheets().exportProgressSheet()->findChild<QAbstractButton*>("cancelExportButton"),
                       Qt::LeftButton);
-    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
     ASSERT_TRUE(ended.wait(30000));
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
     EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::cancelled);
     EXPECT_FALSE(exportSheets().controller().progressTimerActive());
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -510,6 +553,214 @@ TEST_F(ExportWindowTest, EscapeOnTheReEncodingSheetCancelsAndGivesTheRecordingsT
     EXPECT_TRUE(result.restored);
     EXPECT_FALSE(QFileInfo::exists(event + "-original"));
     EXPECT_EQ(testing::checksums(event), recorded);
+}
+
+TEST_F(ExportWindowTest, AnExportAskedForWhileOneRunsWaitsAndStartsWhenTheFirstEnds) {
+    Application& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    const QString first = outDir_.filePath("first.mp4");
+    const QString second = outDir_.filePath("second.mp4");
+    exportFromMenu(first, "1280x960");
+    exportFromMenu(second, "1920x1080");
+
+    ExportQueue& queue = exportSheets().queue();
+    ASSERT_EQ(queue.rowCount(), 2);
+    EXPECT_EQ(queue.running()->destination, first);
+    EXPECT_EQ(queue.data(queue.index(1)).toString(), "second.mp4 — waiting");
+    EXPECT_TRUE(queue.data(queue.index(0)).toString().startsWith("first.mp4 — exporting, "));
+    EXPECT_EQ(exportSheets().exportsPanel().queueView()->model(), &queue);
+    // While exports wait, nothing may swap the files they will read.
+    EXPECT_FALSE(app.ui().actionTranscode->isEnabled());
+    EXPECT_TRUE(app.ui().actionShowExports->isEnabled());
+
+    ASSERT_TRUE(ended.wait(300000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    // The second starts once the first has ended, with the choices it was asked with.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.running() != nullptr; }, 5000));
+    EXPECT_EQ(queue.running()->destination, second);
+    EXPECT_EQ(exportSheets().exportStatusLabel()->text(), "Exporting second.mp4...");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 300000));
+    EXPECT_EQ(ended.back().front().value<ExportOutcome>(), ExportOutcome::completed);
+    EXPECT_EQ(testing::probe(first).width, 1280);
+    EXPECT_EQ(testing::probe(second).width, 1920);
+    EXPECT_EQ(queue.rowCount(), 0);
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    EXPECT_TRUE(app.ui().actionTranscode->isEnabled());
+    EXPECT_FALSE(app.ui().actionShowExports->isEnabled());
+}
+
+TEST_F(ExportWindowTest, AWaitingExportIsRemovedAndTheRunningOneStopsLeavingNoFile) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Recent Clips");
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    const QString running = outDir_.filePath("running.mp4");
+    exportFromMenu(running, "2560x1920");
+    exportFromMenu(outDir_.filePath("waiting.mp4"), "1280x960");
+    // A second export to a file already in the list would only replace the first: refused.
+    exportFromMenu(running, "1280x960");
+    ASSERT_NE(message(""), nullptr);
+    message("")->close();
+    ExportQueue& queue = exportSheets().queue();
+    ASSERT_EQ(queue.rowCount(), 2);
+
+    QListView* list = exportSheets().exportsPanel().queueView();
+    list->setCurrentIndex(queue.index(1));
+    QTest::mouseClick(exportSheets().exportsPanel().cancelSelectedButton(), Qt::LeftButton);
+    ASSERT_EQ(queue.rowCount(), 1);
+    EXPECT_EQ(queue.running()->destination, running);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return exportSheets().exportProgressBar()->value() > 0; }, 30000));
+    QTest::mouseClick(exportSheets().exportsPanel().cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(queue.data(queue.index(0)).toString(), "running.mp4 — stopping…");
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::cancelled);
+    QTest::qWait(100); // nothing else starts
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(queue.rowCount(), 0);
+    EXPECT_EQ(outFiles(), QStringList());
+    EXPECT_EQ(message("exportFinishedMessage"), nullptr);
+}
+
+TEST_F(ExportWindowTest, QuittingWithExportsPendingAsksFirstAndCancelsThemCleanly) {
+    Application& app = launchOn(sharedFolder().teslaCam);
+    playFirst("Recent Clips");
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    exportFromMenu(outDir_.filePath("one.mp4"), "2560x1920");
+    exportFromMenu(outDir_.filePath("two.mp4"), "1280x960");
+
+    app.ui().actionQuit->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return message("quitWithExportsQuestion"); }, 5000));
+    QMessageBox* question = message("quitWithExportsQuestion");
+    EXPECT_EQ(question->text(), "Quit and cancel 2 exports?");
+    EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+    ASSERT_NE(question->defaultButton(), nullptr);
+    EXPECT_EQ(question->buttonRole(question->defaultButton()), QMessageBox::RejectRole);
+    QTest::mouseClick(question->defaultButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(quits_, 0);
+    EXPECT_EQ(exportSheets().pendingCount(), 2);
+    EXPECT_TRUE(ended.isEmpty());
+
+    // Closing the window asks the same.
+    EXPECT_FALSE(app.window()->close());
+    question = message("quitWithExportsQuestion");
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(button(question, "Quit"), Qt::LeftButton);
+    EXPECT_EQ(quits_, 1);
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::cancelled);
+    QTest::qWait(100);
+    EXPECT_EQ(ended.size(), 1); // the waiting one never starts
+    EXPECT_EQ(outFiles(), QStringList());
+    EXPECT_TRUE(app.window()->close()); // asked once is enough
+}
+
+TEST_F(ExportWindowTest, TheFinishedMessageNamesTheMovieAndPlaysOrShowsIt) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    QList<QUrl> played;
+    QStringList revealed;
+    exportSheets().setMovieOpeners({[&](const QUrl& url) {
+                                        played << url;
+                                        return true;
+                                    },
+                                    [&](const QString& movie) { revealed << movie; }});
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    const QString path = outDir_.filePath("ready.mp4");
+    exportFromMenu(path, "1280x960");
+    ASSERT_TRUE(ended.wait(300000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+
+    QMessageBox* done = message("exportFinishedMessage");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text(), "“ready.mp4” is ready.");
+    EXPECT_TRUE(done->informativeText().contains(path));
+    QTest::mouseClick(button(done, "Play"), Qt::LeftButton);
+    EXPECT_EQ(played, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(revealed.isEmpty());
+
+    exportFromMenu(path + ".2.mp4", "1280x960");
+    ASSERT_TRUE(ended.wait(300000));
+    done = message("exportFinishedMessage");
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(button(done, "Show in Folder"), Qt::LeftButton);
+    EXPECT_EQ(revealed, QStringList{path + ".2.mp4"});
+    EXPECT_EQ(played.size(), 1);
+}
+
+TEST_F(ExportWindowTest, AFailedExportSaysWhyAndThatAnEarlierFileWasKept) {
+    const QString event = makeOwnEvent();
+    const auto recorded = testing::checksums(event);
+    launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    failFirstExports(2); // and again on the re-encoded files
+    const QString path = outDir_.filePath("kept.mp4");
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier export");
+    earlier.close();
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    exportSheets().saveFileChosen(path);
+    ASSERT_TRUE(ended.wait(300000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::failed);
+
+    QMessageBox* failed = message("");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->text(), "The video could not be exported.");
+    const QString details = failed->informativeText();
+    EXPECT_TRUE(details.contains(ended.front().at(1).toString())) << details.toStdString();
+    EXPECT_TRUE(details.contains("The recorded footage was not changed.")) << details.toStdString();
+    EXPECT_TRUE(details.contains("The file that was already at " + path + " was kept as it was."));
+    EXPECT_EQ(QFileInfo(path).size(), qint64(strlen("an earlier export")));
+    EXPECT_EQ(outFiles(), QStringList{"kept.mp4"});
+    // Neither the recordings nor anything made for this export is left changed beside them.
+    EXPECT_EQ(testing::checksums(event), recorded);
+}
+
+TEST_F(ExportWindowTest, TheSpeedChoiceIsRememberedAndMakesATimelapse) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Recent Clips"); // a minute and a second
+    QSpinBox* speed = exportSheets().speedBox();
+    EXPECT_TRUE(exportSheets().savePanel()->isAncestorOf(speed));
+    EXPECT_EQ(speed->value(), 1); // real time for a new user
+    EXPECT_EQ(speed->text(), "Real time");
+    EXPECT_EQ(speed->maximum(), 120);
+    speed->setValue(10);
+    EXPECT_EQ(platform::Settings().value(platform::Setting::exportSpeed).toInt(), 10);
+    setSetting(platform::Setting::exportSpeed, 500); // edited into the file: not a speed
+    EXPECT_EQ(platform::Settings().value(platform::Setting::exportSpeed).toInt(), 1);
+    speed->setValue(10);
+
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    const QString path = outDir_.filePath("fast.mp4");
+    exportFromMenu(path, "1280x960");
+    ASSERT_TRUE(ended.wait(300000));
+    ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    const testing::ProbedVideo movie = testing::probe(path);
+    ASSERT_TRUE(movie.ok);
+    EXPECT_NEAR(movie.duration, 6.1, 0.3);
+}
+
+TEST_F(ExportWindowTest, FailureDetailsSayWhatIsLeft) {
+    const struct {
+        QString error;
+        bool earlier;
+        QString expected;
+    } cases[] = {
+        {"the encoder failed", false,
+         "the encoder failed\nThe recorded footage was not changed.\nNo movie was left at /out/a.mp4."},
+        {"", true,
+         "The recorded footage was not changed.\nThe file that was already at /out/a.mp4 was kept as it "
+         "was."},
+        // A file name from the drive in the error is shown with its control characters escaped.
+        {QString("cannot read evil\x1b]0;x\x07.mp4"), false,
+         "cannot read evil\\x1b]0;x\\x07.mp4\nThe recorded footage was not changed.\nNo movie was left at "
+         "/out/a.mp4."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportSheets::failureDetails(c.error, "/out/a.mp4", c.earlier), c.expected);
 }
 
 } // namespace
