@@ -462,6 +462,10 @@ struct EmptiedList {
     size_t left;       // videos left in the folder
 };
 
+void PrintTo(const EmptiedList& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class DeletingTheLastShownVideo : public WindowTest, public ::testing::WithParamInterface<EmptiedList> {};
 
 TEST_P(DeletingTheLastShownVideo, LeavesThePlayerEmpty) {
