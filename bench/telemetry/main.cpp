@@ -155,19 +155,21 @@ void measureBurnIn(const QString& path) {
     telemetry::TelemetryCache cache;
     const telemetry::BurnInOverlay overlay(composition, telemetry::SpeedUnit::kilometresPerHour, cache);
     const media::FramePtr canvas = media::makePictureFrame(1280, 960, AV_PIX_FMT_YUV420P, true);
-    overlay.draw(media::MediaTime::zero(), *canvas); // reads the file's telemetry once
+    // The front camera's tile of the 2 x 2 grid.
+    const QRect tile(0, 0, 640, 480);
+    overlay.draw(media::MediaTime::zero(), tile, *canvas); // reads the file's telemetry once
     constexpr int pictures = 1080;
     std::vector<double> perPicture;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
         for (int n = 0; n < pictures; ++n)
-            overlay.draw(media::MediaTime{n, 30}, *canvas);
+            overlay.draw(media::MediaTime{n, 30}, tile, *canvas);
         perPicture.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
             pictures);
     }
     std::sort(perPicture.begin(), perPicture.end());
-    const telemetry::InstrumentPanelLayout layout = overlay.panelLayout(QSize(1280, 960));
+    const telemetry::InstrumentPanelLayout layout = overlay.panelLayout(tile);
     std::printf("burn-in 1280x960, panel %.0fx%.0f: median %.3f ms, slowest %.3f ms a picture\n",
                 layout.panel.width(), layout.panel.height(), perPicture[perPicture.size() / 2],
                 perPicture.back());

@@ -381,6 +381,18 @@
         <source>E&amp;xports</source>
         <translation>E&amp;xporte</translation>
     </message>
+    <message>
+        <source>Export Selected as One Movie…</source>
+        <translation>Auswahl als einen Film exportieren …</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+E</source>
+        <translation>Ctrl+Shift+E</translation>
+    </message>
+    <message>
+        <source>Export Day as One Movie…</source>
+        <translation>Tag als einen Film exportieren …</translation>
+    </message>
 </context>
 <context>
     <name>MapPopover</name>
@@ -757,6 +769,22 @@
     <message>
         <source>The movies not finished yet are not saved; what was written of them is removed.</source>
         <translation>Noch nicht fertige Filme werden nicht gespeichert; was von ihnen geschrieben wurde, wird entfernt.</translation>
+    </message>
+    <message>
+        <source>Nothing to Export</source>
+        <translation>Nichts zu exportieren</translation>
+    </message>
+    <message>
+        <source>The selected videos have no camera files.</source>
+        <translation>Die ausgewählten Videos haben keine Kameradateien.</translation>
+    </message>
+    <message>
+        <source>Export %1, %2 to %3 as One Movie</source>
+        <translation>%1, %2 bis %3 als einen Film exportieren</translation>
+    </message>
+    <message>
+        <source>Export %1 to %2 as One Movie</source>
+        <translation>%1 bis %2 als einen Film exportieren</translation>
     </message>
 </context>
 <context>

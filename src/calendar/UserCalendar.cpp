@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/UserCalendar.h"
 
+#include "platform/HostTimeZone.h"
+
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 namespace camdeck {
 namespace {
@@ -39,8 +40,7 @@ UserCalendar::UserCalendar() : UserCalendar(QLocale()) {}
 UserCalendar::UserCalendar(const QLocale& locale) : localeName_(icuLocaleName(locale)) {
     UErrorCode status = U_ZERO_ERROR;
     // ICU caches its default zone; ask the host each time so a changed TZ is seen.
-    calendar_.reset(
-        icu::Calendar::createInstance(icu::TimeZone::detectHostTimeZone(), icuLocale(localeName_), status));
+    calendar_.reset(icu::Calendar::createInstance(hostTimeZone().release(), icuLocale(localeName_), status));
     if (U_FAILURE(status) || !calendar_)
         qFatal("Could not create the user's calendar: %s", u_errorName(status));
 }

@@ -331,6 +331,7 @@ int runExportCommand(const QStringList& arguments) {
     state.frameRate = options->frameRate;
     state.speed = options->speed;
     state.layout = options->layout;
+    state.telemetryFile = options->telemetryFile;
     state.sizeName = options->size;
     if (options->overlay)
         state.frameOverlay = [](const media::Composition& composition) {
@@ -373,6 +374,11 @@ int runExportCommand(const QStringList& arguments) {
                    stderr);
         transcoder.transcodeForExport(sources);
     };
+    exportCallbacks.telemetryFileEnded = [&](telemetry::SidecarOutcome outcome, const QString& error) {
+        if (outcome != telemetry::SidecarOutcome::written)
+            std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
+                         printable(error).constData());
+    };
     exportCallbacks.exportEnded = [&](ExportOutcome outcome, const QString& error) {
         switch (outcome) {
         case ExportOutcome::completed:
@@ -383,13 +389,6 @@ int runExportCommand(const QStringList& arguments) {
                     printable(file).constData());
             }
             progress.setPercent(100);
-            if (QString sidecarError;
-                options->telemetryFile &&
-                telemetry::writeTelemetrySidecar(out.absoluteFilePath(), *options->telemetryFile,
-                                                 sidecarError) != telemetry::SidecarOutcome::written) {
-                std::fprintf(stderr, "camdeck-cli export: warning: no telemetry file: %s\n",
-                             printable(sidecarError).constData());
-            }
             finish(successExitStatus, {});
             std::fprintf(stdout, "%s\n", printable(out.absoluteFilePath()).constData());
             break;

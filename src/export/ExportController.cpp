@@ -174,10 +174,18 @@ bool ExportController::startExport() {
     // The session outlives its completion (its destructor waits for it), so the raw pointer is safe
     // there; a strong reference could make the completion's own thread destroy the session.
     media::ExportSession* running = session.get();
-    session->exportAsynchronously([this, weak, running] {
+    session->exportAsynchronously([this, weak, running, telemetryFile = state_.telemetryFile,
+                                   movie = *exportingTo_] {
+        std::optional<TelemetryFileResult> written;
         switch (running->status()) {
         case media::ExportSessionStatus::completed:
             qCDebug(lcExport) << "export complete";
+            // Here, on the export's thread: reading the movie back is a pass over all of it, which the
+            // window must not wait for.
+            if (telemetryFile) {
+                written.emplace();
+                written->outcome = telemetry::writeTelemetrySidecar(movie, *telemetryFile, written->error);
+            }
             break;
         case media::ExportSessionStatus::failed:
             qCDebug(lcExport) << "export failed";
@@ -188,20 +196,24 @@ bool ExportController::startExport() {
         default:
             break;
         }
-        postToMainThread([this, weak] {
+        postToMainThread([this, weak, written] {
             if (auto current = weak.lock(); current && current == exporter_) {
-                handleExportStatus(current);
+                handleExportStatus(current, written);
             }
         });
     });
     return true;
 }
 
-void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSession>& session) {
+void ExportController::handleExportStatus(const std::shared_ptr<media::ExportSession>& session,
+                                          const std::optional<TelemetryFileResult>& telemetryFile) {
     switch (session->status()) {
     case media::ExportSessionStatus::completed:
         exportCompleted();
         deleteTranscodedSources(*session);
+        if (telemetryFile && callbacks_.telemetryFileEnded) {
+            callbacks_.telemetryFileEnded(telemetryFile->outcome, telemetryFile->error);
+        }
         if (callbacks_.exportEnded) {
             callbacks_.exportEnded(ExportOutcome::completed, {});
         }

@@ -13,6 +13,7 @@
 
 #include "export/ExportComposition.h"
 #include "export/ExportVideoState.h"
+#include "telemetry/MovieTelemetry.h"
 
 #include <QString>
 #include <QTimer>
@@ -42,6 +43,9 @@ struct ExportCallbacks {
     std::function<void()> nothingToExport;
     // A failed export's source files, each listed once, to be re-encoded before the export runs again.
     std::function<void(const std::vector<QString>& sources)> transcodeForExport;
+    // Just before exportEnded of a completed export that was to write its telemetry beside it
+    // (ExportVideoState::telemetryFile): whether it was written, and why not.
+    std::function<void(telemetry::SidecarOutcome outcome, const QString& error)> telemetryFileEnded;
     std::function<void(ExportOutcome outcome, const QString& error)> exportEnded;
 };
 
@@ -82,7 +86,12 @@ public:
     const std::shared_ptr<media::ExportSession>& exporter() const { return exporter_; }
 
 private:
-    void handleExportStatus(const std::shared_ptr<media::ExportSession>& session);
+    struct TelemetryFileResult {
+        telemetry::SidecarOutcome outcome = telemetry::SidecarOutcome::written;
+        QString error;
+    };
+    void handleExportStatus(const std::shared_ptr<media::ExportSession>& session,
+                            const std::optional<TelemetryFileResult>& telemetryFile);
     void deleteTranscodedSources(const media::ExportSession& session);
 
     ExportVideoState& state_;

@@ -27,7 +27,7 @@ QVariant ExportQueue::data(const QModelIndex& index, int role) const {
             return tr("%1 — waiting").arg(name);
         if (entry.stopping)
             return tr("%1 — stopping…").arg(name);
-        const QString done = tr("%1 — exporting, %2 %").arg(name).arg(int(std::floor(progress_ * 100)));
+        const QString done = tr("%1 — exporting, %2 %").arg(name).arg(int(std::lround(progress_ * 100)));
         if (const auto left = secondsLeft())
             return tr("%1, %2").arg(done, timeLeftText(*left));
         return done;

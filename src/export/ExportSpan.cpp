@@ -79,6 +79,14 @@ QDateTime parseSpanMoment(const QString& text) {
     return QDateTime(date, time, Qt::UTC);
 }
 
+bool spanHasCamera(const std::vector<SpanMinute>& span, Camera camera) {
+    const FileNameFormatters formatters;
+    return std::ranges::any_of(span, [&](const SpanMinute& minute) {
+        return cameraFileExists(
+            cameraFilePath(minute.folder, minute.minute, minute.formatIndex, camera, formatters));
+    });
+}
+
 std::vector<TableRowPtr> spanRows(const std::vector<SpanMinute>& span) {
     std::vector<TableRowPtr> rows;
     for (const SpanMinute& minute : span)

@@ -8,6 +8,7 @@
 // Times are the car's wall clock, as its file names write it (no zone anywhere): a span is compared
 // with the stamps' wall-clock text, so the computer's zone and its clock changes play no part.
 
+#include "library/Camera.h"
 #include "library/TableRow.h"
 
 #include <QDateTime>
@@ -38,6 +39,9 @@ QDateTime wallClock(const QDateTime& moment);
 // "2024-06-01 08:05" (seconds optional, a T in place of the space) as the wall clock of the car's file
 // names, held as UTC; invalid otherwise.
 QDateTime parseSpanMoment(const QString& text);
+
+// Whether any minute of the span has a file of `camera` (the back camera, a pillar camera: the canvas).
+bool spanHasCamera(const std::vector<SpanMinute>& span, Camera camera);
 
 // The rows the minutes come from, each once, in the order of their first minute.
 std::vector<TableRowPtr> spanRows(const std::vector<SpanMinute>& span);

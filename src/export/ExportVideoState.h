@@ -14,6 +14,7 @@
 #include "media/Composition.h"
 #include "media/ExportPipeline.h"
 #include "media/MediaTime.h"
+#include "telemetry/TelemetryFormats.h"
 
 #include <QString>
 #include <cstdint>
@@ -43,6 +44,9 @@ struct ExportVideoState {
     // Makes what is drawn over every output picture of this export's composition (the burn-in of
     // date, time and speed); empty: nothing is drawn.
     std::function<media::FrameOverlay(const media::Composition&)> frameOverlay;
+    // The telemetry written beside the finished movie (MOVIE.gpx or MOVIE.csv), on the export's own
+    // thread; none: no such file.
+    std::optional<telemetry::TelemetryFileFormat> telemetryFile;
     // Written by the export: camera files that are there but could not be read at all (empty, cut off
     // before their index, not video). Their tiles stay black for their minutes; the user is told.
     std::vector<QString> unreadableFiles;

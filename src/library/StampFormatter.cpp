@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/StampFormatter.h"
 
-#include <mutex>
+#include "platform/HostTimeZone.h"
+
 #include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/simpletz.h>
@@ -68,23 +69,15 @@ bool hasOtherDigits(QStringView text) {
     return false;
 }
 
-// ICU's host zone detection writes static buffers of its own without a lock, and formatters are
-// made on several threads at once (two videos loading), so one detection runs at a time.
-icu::TimeZone* detectHostTimeZone() {
-    static std::mutex detecting;
-    std::lock_guard lock(detecting);
-    return icu::TimeZone::detectHostTimeZone();
-}
-
 } // namespace
 
 StampFormatter::StampFormatter(const QString& pattern) : pattern_(pattern) {
     UErrorCode status = U_ZERO_ERROR;
     format_ = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), posixLocale(), status);
     // ICU caches its default zone, so ask the host for the zone in force now.
-    format_->adoptTimeZone(detectHostTimeZone());
+    format_->adoptTimeZone(hostTimeZone().release());
     format_->setLenient(false);
-    calendar_.reset(icu::Calendar::createInstance(detectHostTimeZone(), posixLocale(), status));
+    calendar_.reset(icu::Calendar::createInstance(hostTimeZone().release(), posixLocale(), status));
     if (U_FAILURE(status)) {
         format_.reset();
         calendar_.reset();

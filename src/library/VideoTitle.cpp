@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/VideoTitle.h"
 
+#include "platform/HostTimeZone.h"
+
 #include <QLocale>
 #include <unicode/datefmt.h>
-#include <unicode/timezone.h>
 
 namespace camdeck {
 
@@ -22,7 +23,7 @@ VideoTitleFormatter::VideoTitleFormatter() {
     format_.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort,
                                                           currentIcuLocale()));
     if (format_)
-        format_->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+        format_->adoptTimeZone(hostTimeZone().release());
 }
 
 VideoTitleFormatter::VideoTitleFormatter(VideoTitleFormatter&&) noexcept = default;

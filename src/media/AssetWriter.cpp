@@ -19,7 +19,7 @@ namespace camdeck::media {
 
 struct AssetWriter::QueuedFrame {
     FramePtr frame;
-    std::vector<std::uint8_t> userData;
+    UserDataMessages userData;
     std::int64_t duration = 0; // in the codec's time base; 0: not given
 };
 
@@ -259,7 +259,7 @@ void AssetWriter::feedLoop(Executor executor, std::function<void()> block) {
     }
 }
 
-bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, std::vector<std::uint8_t> userData,
+bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, UserDataMessages userData,
                          MediaTime duration) {
     if (!frame || !presentationTime.isValid() || !waitUntilReadyForMoreMediaData()) {
         return false;
@@ -408,7 +408,7 @@ namespace {
 
 // The user data of the frames in the encoder, by their timestamps (unique: they rise strictly). The
 // encoder hands its pictures out in coding order, so each packet finds its own by its timestamp.
-using PendingUserData = std::map<std::int64_t, std::vector<std::uint8_t>>;
+using PendingUserData = std::map<std::int64_t, UserDataMessages>;
 // The same for the frames' durations: the encoder does not carry them over, and the movie's last frame
 // needs its own.
 using PendingDurations = std::map<std::int64_t, std::int64_t>;
@@ -423,7 +423,7 @@ int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
         return result;
     }
     while ((result = avcodec_receive_packet(&codec, &packet)) >= 0) {
-        std::vector<std::uint8_t> data;
+        UserDataMessages data;
         if (const auto found = userData.find(packet.pts); found != userData.end()) {
             data = std::move(found->second);
             userData.erase(found);
@@ -436,10 +436,12 @@ int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
             av_packet_unref(&packet);
             continue;
         }
-        if (!data.empty() &&
-            !insertNalUnitBeforeFirstSlice(packet, videoCodec, seiNalUnit(videoCodec, data))) {
-            av_packet_unref(&packet);
-            return AVERROR(ENOMEM);
+        for (const std::vector<std::uint8_t>& message : data) {
+            if (!message.empty() &&
+                !insertNalUnitBeforeFirstSlice(packet, videoCodec, seiNalUnit(videoCodec, message))) {
+                av_packet_unref(&packet);
+                return AVERROR(ENOMEM);
+            }
         }
         // A movie that does not start on a key frame cannot be decoded from its start.
         if (packets == 0 && !(packet.flags & AV_PKT_FLAG_KEY)) {

@@ -8,6 +8,7 @@
 #include "media/ExportPreset.h"
 #include "media/MediaTime.h"
 #include "media/MediaTimeRange.h"
+#include "media/UserDataSei.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -80,11 +81,11 @@ public:
     void requestMediaDataWhenReady(Executor executor, std::function<void()> block);
 
     // Queues one frame shown from `presentationTime`; any size or pixel format is converted to the
-    // output's. A non-empty `userData` goes into that picture, wherever the encoder puts it in its
-    // output order, as a user data SEI message (UserDataSei.h) with exactly these payload bytes. A
-    // `duration` is the frame's own (the muxer otherwise repeats the one before for the last frame).
-    // False when the writer is not writing or the input is finished.
-    bool append(const AVFrame* frame, MediaTime presentationTime, std::vector<std::uint8_t> userData = {},
+    // output's. Each non-empty message of `userData` goes into that picture, wherever the encoder puts
+    // it in its output order, as a user data SEI message (UserDataSei.h) of its own with exactly these
+    // payload bytes, in the given order. A `duration` is the frame's own (the muxer otherwise repeats
+    // the one before for the last frame). False when the writer is not writing or the input is finished.
+    bool append(const AVFrame* frame, MediaTime presentationTime, UserDataMessages userData = {},
                 MediaTime duration = MediaTime::invalid());
     void markAsFinished();
     // Marks the input finished (if not yet), drains the encoder, writes the index and closes the file;

@@ -96,14 +96,21 @@ std::string secondsText(MediaTime time) {
     return std::to_string(time.seconds()) + " s";
 }
 
-// Where each drawn track's picture on the output frame comes from.
+// Where each drawn track's picture on the output frame comes from, and where it goes.
 std::vector<LayerSource> layerSources(const std::map<int, std::unique_ptr<TrackFeed>>& feeds,
-                                      const std::map<int, Compositor::PreparedPicture>& current) {
+                                      const std::map<int, Compositor::PreparedPicture>& current,
+                                      const Compositor& compositor, MediaTime time) {
     std::vector<LayerSource> layers;
     for (const auto& [id, feed] : feeds) {
-        LayerSource& layer = layers.emplace_back(LayerSource{id, {}, {}});
+        LayerSource& layer = layers.emplace_back(LayerSource{id, {}, {}, {}});
         const auto picture = current.find(id);
-        if (picture == current.end() || !picture->second.frame || !picture->second.trackTime.isValid()) {
+        const bool shown = picture != current.end() && picture->second.frame;
+        // In a gap the track's own size says where its pictures go.
+        const VideoSize source = shown ? picture->second.sourceSize : feed->track().naturalSize();
+        if (const std::optional<PixelRect> tile = compositor.placementOf(id, time, source)) {
+            layer.tile = *tile;
+        }
+        if (!shown || !picture->second.trackTime.isValid()) {
             continue;
         }
         if (const CompositionSegment* segment = feed->track().segmentAt(picture->second.trackTime);
@@ -156,7 +163,7 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
         const MediaTime shownAt = schedule.outputTime(n);
         OutputFrameMoment moment{n, shownAt, time, {}};
         if (job.overlay || job.userData) {
-            moment.layers = layerSources(feeds, current);
+            moment.layers = layerSources(feeds, current, compositor, time);
         }
         const auto lookup = [&current](int id) -> Compositor::LayerPicture {
             auto found = current.find(id);
@@ -170,7 +177,7 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
         } else if (job.overlay && !job.overlay(moment, *canvas)) {
             error = "Could not draw over the picture at " + secondsText(time);
         } else if (!writer.append(canvas.get(), shownAt,
-                                  job.userData ? job.userData(moment) : std::vector<std::uint8_t>{},
+                                  job.userData ? job.userData(moment) : UserDataMessages{},
                                   schedule.outputDuration(n))) {
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {

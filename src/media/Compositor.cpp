@@ -83,6 +83,14 @@ std::optional<PixelRect> Compositor::placement(const VideoCompositionLayerInstru
     return placedRect(layer.transform, source, composition_.renderSize, outputSize_);
 }
 
+std::optional<PixelRect> Compositor::placementOf(int trackID, MediaTime time, VideoSize source) const {
+    if (const VideoCompositionInstruction* instruction = composition_.instructionAt(time))
+        for (const VideoCompositionLayerInstruction& layer : instruction->layerInstructions)
+            if (layer.trackID == trackID)
+                return placement(layer, source);
+    return std::nullopt;
+}
+
 Compositor::PreparedPicture Compositor::prepare(int trackID, MediaTime time, SharedFrame frame,
                                                 FrameScaler& scaler) const {
     const VideoSize source{frame ? frame->width : 0, frame ? frame->height : 0};

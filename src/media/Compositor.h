@@ -44,6 +44,10 @@ public:
     // the frame itself comes back when it needs nothing, or on failure (render then tries again).
     PreparedPicture prepare(int trackID, MediaTime time, SharedFrame frame, FrameScaler& scaler) const;
 
+    // Where a track's picture of `source` size sits on the canvas at `time` (output size, before
+    // clipping to the canvas); none where the track has no layer then.
+    std::optional<PixelRect> placementOf(int trackID, MediaTime time, VideoSize source) const;
+
     const VideoComposition& composition() const { return composition_; }
     VideoSize outputSize() const { return outputSize_; }
 

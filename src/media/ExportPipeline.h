@@ -7,6 +7,7 @@
 
 #include "media/Composition.h"
 #include "media/ExportPreset.h"
+#include "media/UserDataSei.h"
 #include "media/VideoComposition.h"
 
 #include <atomic>
@@ -25,6 +26,7 @@ struct LayerSource {
     int trackID = 0;
     std::string sourcePath; // the camera file; empty where the track shows nothing
     MediaTime sourceTime;   // the shown frame's start in that file's track
+    PixelRect tile;         // where the track's picture sits on the canvas (also in a gap); empty: nowhere
 };
 struct OutputFrameMoment {
     std::int64_t index = 0;          // of the output frame in the movie
@@ -37,9 +39,10 @@ struct OutputFrameMoment {
 // shows and the canvas (writable, 4:2:0 full range, the output size). Called on the thread of the chunk
 // that drew the picture, so several calls may run at once. False fails the export.
 using FrameOverlay = std::function<bool(const OutputFrameMoment& moment, AVFrame& canvas)>;
-// The user data SEI payload that goes into an output picture (the car's telemetry of the moment it
-// shows), from what it shows; empty: none. Called from several chunk threads at once.
-using FrameUserData = std::function<std::vector<std::uint8_t>(const OutputFrameMoment& moment)>;
+// The user data SEI messages that go into an output picture (the car's telemetry of the moment it
+// shows, and that moment's clock), from what it shows; empty: none. Called from several chunk threads
+// at once.
+using FrameUserData = std::function<UserDataMessages(const OutputFrameMoment& moment)>;
 
 // How the export may be cut into chunks; by default as the machine allows.
 struct ExportChunking {

@@ -19,6 +19,9 @@ namespace camdeck::media {
 
 inline constexpr int userDataUnregisteredPayloadType = 5;
 
+// The user data messages of one picture, each a whole payload (its UUID first); empty: none.
+using UserDataMessages = std::vector<std::vector<std::uint8_t>>;
+
 // A whole SEI NAL unit (its header, one message of `payloadType` holding `payload`, the RBSP stop
 // bit) with the emulation-prevention bytes it needs; no start code or length prefix.
 std::vector<std::uint8_t> seiNalUnit(VideoCodec codec, std::span<const std::uint8_t> payload,

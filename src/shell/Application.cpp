@@ -128,6 +128,18 @@ void Application::buildInterface() {
         window_.get(), *playback_, ui_->actionExport, ui_->actionTranscode, [this] { playSelectedVideo(); },
         this);
     connect(exportCommands_, &ExportCommands::commandsChanged, this, &Application::updateSelectionActions);
+    connect(ui_->actionExportSelected, &QAction::triggered, this,
+            [this] { exportCommands_->exportAsOneMovie(ui_->tableView->selectedRows()); });
+    connect(ui_->actionExportDay, &QAction::triggered, this, [this] {
+        if (ui_->showSegmentedControl->isSelectedForSegment(0))
+            exportCommands_->exportAsOneMovie(shown_->shownRows());
+    });
+    // The day's item follows what the list shows.
+    const auto updateDay = [this] { updateSelectionActions(); };
+    connect(shown_, &QAbstractItemModel::modelReset, this, updateDay);
+    connect(shown_, &QAbstractItemModel::layoutChanged, this, updateDay);
+    connect(shown_, &QAbstractItemModel::rowsInserted, this, updateDay);
+    connect(shown_, &QAbstractItemModel::rowsRemoved, this, updateDay);
     ExportSheets& exports = exportCommands_->exportSheets();
     exports.setMovieOpeners({services_.openUrl, [this](const QString& movie) {
                                  platform::RevealOptions options;
@@ -203,6 +215,9 @@ void Application::connectActions() {
 
     connect(ui.showSegmentedControl, &SegmentedControl::activated, arrangement_,
             &ListArrangement::changeShowSelection);
+    // After the arrangement: the day's export follows the show mode.
+    connect(ui.showSegmentedControl, &SegmentedControl::activated, this,
+            &Application::updateSelectionActions);
     connect(ui.filterSegmentedControl, &SegmentedControl::activated, arrangement_,
             &ListArrangement::changeDisplayedVideos);
     connect(ui.menuSort, &QMenu::triggered, arrangement_,
@@ -389,6 +404,8 @@ AboutDialog* Application::aboutDialog() const {
 void Application::updateSelectionActions() {
     const size_t selected = ui_->tableView->selectedRowNumbers().size();
     videoMenu_->setSelectedCount(selected);
+    ui_->actionExportDay->setEnabled(ui_->showSegmentedControl->isSelectedForSegment(0) &&
+                                     shown_->rowCount() > 0);
     playbackMenu_->setOneVideoSelected(selected == 1);
     exportCommands_->restrictToLoadedVideo();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ExportCommands.h"
 
+#include "export/ExportSpan.h"
 #include "export/ExportVideoState.h"
 #include "playback/ScrubberView.h"
 #include "shell/ExportSheets.h"
@@ -65,6 +66,10 @@ void ExportCommands::restrictToLoadedVideo() {
         return;
     exportItem_->setEnabled(false);
     transcodeItem_->setEnabled(false);
+}
+
+void ExportCommands::exportAsOneMovie(const std::vector<TableRowPtr>& rows) {
+    exportSheets_->exportSpan(spanMinutes(rows));
 }
 
 void ExportCommands::readCurrentVideo(ExportVideoState& state) const {

@@ -2,10 +2,14 @@
 #pragma once
 // The export and re-encode commands of the window: their menu items, the sheets behind them, and the
 // hand-over between the two when an export fails and is tried again on re-encoded footage. Both
-// commands work on the video loaded in the player and are disabled while none is loaded.
+// commands work on the video loaded in the player and are disabled while none is loaded; several
+// videos (selected rows, a calendar day) are exported as one movie of their minutes in time order.
+
+#include "library/TableRow.h"
 
 #include <QObject>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -30,6 +34,8 @@ public:
     // re-encoding also while exports are running or waiting.
     void restrictToLoadedVideo();
     bool videoLoaded() const;
+    // Opens the export sheet for one movie of every minute of `rows`, each once, in time order.
+    void exportAsOneMovie(const std::vector<TableRowPtr>& rows);
 
     ExportSheets& exportSheets() const { return *exportSheets_; }
     TranscodeSheets& transcodeSheets() const { return *transcodeSheets_; }

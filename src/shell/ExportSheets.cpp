@@ -3,6 +3,7 @@
 
 #include "export/ExportDestination.h"
 #include "export/ExportSizes.h"
+#include "export/ExportSpan.h"
 #include "library/PrintableText.h"
 #include "media/ExportPreset.h"
 #include "platform/FileManager.h"
@@ -22,10 +23,12 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -174,18 +177,6 @@ void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
             [](bool on) { platform::Settings().setValue(platform::Setting::exportTelemetryFile, on); });
 }
 
-void ExportSheets::writeTelemetryFile() {
-    if (!telemetryFile_ || destination_.isEmpty())
-        return;
-    QString error;
-    // Footage without telemetry simply has none to save.
-    if (telemetry::writeTelemetrySidecar(destination_, telemetry::TelemetryFileFormat::gpx, error) ==
-        telemetry::SidecarOutcome::failed) {
-        showSheetMessage(window_, tr("Telemetry Not Saved"),
-                         tr("The movie was exported, but its telemetry file could not be written."), error);
-    }
-}
-
 void ExportSheets::wireController() {
     ExportCallbacks callbacks;
     // Playback pauses when the export is asked for (saveFileChosen), not when a waiting one starts.
@@ -201,6 +192,14 @@ void ExportSheets::wireController() {
         if (hooks_.transcodeForExport)
             hooks_.transcodeForExport(sources);
     };
+    // The telemetry file is written on the export's thread; footage without telemetry simply has
+    // none to save.
+    callbacks.telemetryFileEnded = [this](telemetry::SidecarOutcome outcome, const QString& error) {
+        if (outcome == telemetry::SidecarOutcome::failed)
+            showSheetMessage(window_, tr("Telemetry Not Saved"),
+                             tr("The movie was exported, but its telemetry file could not be written."),
+                             error);
+    };
     callbacks.exportEnded = [this](ExportOutcome outcome, const QString& error) {
         finishExport(outcome, error);
     };
@@ -210,7 +209,9 @@ void ExportSheets::wireController() {
 void ExportSheets::startQueued(const QueuedExport& job) {
     runningState_ = job.state;
     destination_ = job.destination;
-    telemetryFile_ = job.telemetryFile;
+    // Written on the export's own thread once the movie is complete.
+    runningState_.telemetryFile =
+        job.telemetryFile ? std::optional(telemetry::TelemetryFileFormat::gpx) : std::nullopt;
     earlierFile_ = QFileInfo::exists(job.destination);
     qCDebug(lcShell) << "export to" << destination_ << "starts";
     controller_.exportTo(job.destination, job.presetName);
@@ -221,7 +222,6 @@ void ExportSheets::finishExport(ExportOutcome outcome, const QString& error) {
         return; // ended already (a re-encoding's end after the export's own)
     const QString movie = destination_;
     if (outcome == ExportOutcome::completed) {
-        writeTelemetryFile();
         showExportedMessage(movie, runningState_.unreadableFiles);
     } else if (outcome == ExportOutcome::failed) {
         showSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."),
@@ -287,7 +287,7 @@ QString ExportSheets::selectedPresetName() const {
     return optionsUi_->exportSizePopUp->currentData().toString();
 }
 
-void ExportSheets::exportCurrentVideo() {
+void ExportSheets::openSavePanel(const QString& title, const QString& suggestedName) {
     // The folder of the last export, else the desktop's Videos folder (XDG_VIDEOS_DIR), else home: never
     // the program's working folder.
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
@@ -296,17 +296,59 @@ void ExportSheets::exportCurrentVideo() {
         savePanel_->setDirectory(*folder);
     else
         savePanel_->setDirectory(QFileInfo(videos).isDir() ? videos : QDir::homePath());
-    panelState_.transcodingForExport = false;
-    // Suggest the video's own stamp as the movie's name.
-    if (hooks_.readCurrentVideo)
-        hooks_.readCurrentVideo(panelState_);
+    savePanel_->setWindowTitle(title);
     // One camera enlarged has no layout to choose.
     layoutPopUp_->setEnabled(panelState_.currentlyPlayingVideo == Camera::all);
     fillSizePopUp();
-    savePanel_->selectFile(panelState_.currentRow
-                               ? QFileInfo(panelState_.currentRow->url).fileName() + QStringLiteral(".mp4")
-                               : QString());
+    savePanel_->selectFile(suggestedName);
     savePanel_->open();
+}
+
+void ExportSheets::exportCurrentVideo() {
+    panelState_.span.clear();
+    panelState_.transcodingForExport = false;
+    if (hooks_.readCurrentVideo)
+        hooks_.readCurrentVideo(panelState_);
+    // Suggest the video's own stamp as the movie's name.
+    openSavePanel(tr("Export Video"),
+                  panelState_.currentRow
+                      ? QFileInfo(panelState_.currentRow->url).fileName() + QStringLiteral(".mp4")
+                      : QString());
+}
+
+void ExportSheets::exportSpan(std::vector<SpanMinute> span) {
+    if (span.empty()) {
+        showSheetMessage(window_, tr("Nothing to Export"), tr("The selected videos have no camera files."),
+                         {});
+        return;
+    }
+    panelState_.span = std::move(span);
+    panelState_.currentRow = panelState_.span.front().row;
+    panelState_.currentlyPlayingVideo = Camera::all;
+    panelState_.hasBackVideo = spanHasCamera(panelState_.span, Camera::back);
+    panelState_.hasPillarVideo = spanHasCamera(panelState_.span, Camera::leftPillar) ||
+                                 spanHasCamera(panelState_.span, Camera::rightPillar);
+    panelState_.backCameraVersion = BackCameraVersion::modern;
+    panelState_.defaultTimescale = initialDefaultTimescale;
+    panelState_.selectedRanges.clear();
+    panelState_.scrubberDuration.reset();
+    panelState_.transcodingForExport = false;
+    // Named by its first minute and the end of its last (a minute's files are at most a minute long).
+    const QDateTime first = panelState_.span.front().minute;
+    const QDateTime end = panelState_.span.back().minute.addSecs(60);
+    const QLocale locale;
+    const bool oneDay = first.date() == end.date();
+    const QString title = oneDay ? tr("Export %1, %2 to %3 as One Movie")
+                                       .arg(locale.toString(first.date(), QLocale::ShortFormat),
+                                            locale.toString(first.time(), QLocale::ShortFormat),
+                                            locale.toString(end.time(), QLocale::ShortFormat))
+                                 : tr("Export %1 to %2 as One Movie")
+                                       .arg(locale.toString(first, QLocale::ShortFormat),
+                                            locale.toString(end, QLocale::ShortFormat));
+    openSavePanel(title,
+                  first.toString(QStringLiteral("yyyy-MM-dd_HH-mm")) + QStringLiteral(" to ") +
+                      end.toString(oneDay ? QStringLiteral("HH-mm") : QStringLiteral("yyyy-MM-dd_HH-mm")) +
+                      QStringLiteral(".mp4"));
 }
 
 void ExportSheets::saveFileChosen(const QString& chosenPath) {
@@ -319,12 +361,16 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
         savePanel_->open();
         return;
     }
-    if (hooks_.readCurrentVideo)
+    if (hooks_.readCurrentVideo && panelState_.span.empty())
         hooks_.readCurrentVideo(panelState_);
-    if (panelState_.currentRow) {
-        // A recorded file is never an export's destination: say why and leave the footage alone.
-        if (const QString refusal = exportDestinationRefusal(destination, *panelState_.currentRow);
-            !refusal.isEmpty()) {
+    // A recorded file is never an export's destination: say why and leave the footage alone. A span
+    // writes over no file of any video it draws on.
+    for (const TableRowPtr& source : panelState_.span.empty()
+                                         ? std::vector<TableRowPtr>{panelState_.currentRow}
+                                         : spanRows(panelState_.span)) {
+        if (!source)
+            continue;
+        if (const QString refusal = exportDestinationRefusal(destination, *source); !refusal.isEmpty()) {
             showSheetMessage(window_, tr("Export Not Possible"), tr("The movie cannot be saved there."),
                              refusal);
             return;
@@ -408,9 +454,12 @@ void ExportSheets::reEncodingEnded(const TranscodeBatchResult& result) {
     if (!result.forExport || !queue_->running())
         return;
     // A batch that ran to its end starts the export again (exportTranscoded); these never do.
-    if (result.cancelled)
+    if (result.cancelled) {
+        // The copies it wrote beside the recordings were for this export alone: those exact files go.
+        for (const QString& copy : result.written)
+            QFile::remove(copy);
         finishExport(ExportOutcome::cancelled, {});
-    else if (!result.message.isEmpty())
+    } else if (!result.message.isEmpty())
         finishExport(ExportOutcome::failed, result.message);
 }
 

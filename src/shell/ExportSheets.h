@@ -61,8 +61,11 @@ public:
 
     // Actions.
     void exportCurrentVideo(); // opens the save panel
-    void cancelExport();       // the running export
-    void showExports();        // the exports panel, put away earlier
+    // Opens the same save panel for one movie of minutes across videos (several rows, a calendar
+    // day), in time order; an empty span is said to have nothing to export.
+    void exportSpan(std::vector<SpanMinute> span);
+    void cancelExport(); // the running export
+    void showExports();  // the exports panel, put away earlier
     // Quitting (File ▸ Quit, closing the window): true when no export is running or waiting. Else
     // asks "Quit and cancel N exports?" (Cancel is the default) and false; on Quit, every export is
     // cancelled and `quit` is called.
@@ -113,6 +116,8 @@ signals:
 
 private:
     void buildSavePanel();
+    // The folder of the last export, else the desktop's Videos folder, else home.
+    void openSavePanel(const QString& title, const QString& suggestedName);
     // The sizes for the current video in the chosen layout, labelled with what they write; the
     // selected preset stays selected.
     void fillSizePopUp();
@@ -122,7 +127,6 @@ private:
     void addTelemetryFileCheckbox(QWidget* accessory);
     void addSpeedBox(QWidget* accessory);
     // After an export: the car's telemetry beside the movie, when asked for and there is any.
-    void writeTelemetryFile();
     void wireController();
     void startQueued(const QueuedExport& job);
     // The running export has ended: its message, then the next export.
@@ -146,7 +150,6 @@ private:
     ExportsPanel* panel_ = nullptr;
     // Of the running export.
     QString destination_;
-    bool telemetryFile_ = false;
     bool earlierFile_ = false; // a file was at the destination when it started
     QPointer<QMessageBox> quitQuestion_;
     bool quitting_ = false;

@@ -13,7 +13,8 @@ VideoMenu::VideoMenu(const Ui::MainWindow& ui, QWidget* window, QObject* parent)
     ui.actionDelete->setShortcut(QKeySequence::Delete);
     contextMenu_->addActions({ui.actionFlag, ui.actionReveal, ui.actionShowMap});
     contextMenu_->addSeparator();
-    contextMenu_->addActions({ui.actionExport, ui.actionTranscode});
+    contextMenu_->addActions(
+        {ui.actionExport, ui.actionExportSelected, ui.actionExportDay, ui.actionTranscode});
     contextMenu_->addSeparator();
     contextMenu_->addAction(ui.actionDelete);
 
@@ -29,6 +30,7 @@ void VideoMenu::setSelectedCount(size_t count) {
         item->setEnabled(count >= 1);
     for (QAction* item : {ui_.actionExport, ui_.actionShowMap})
         item->setEnabled(count == 1);
+    ui_.actionExportSelected->setEnabled(count >= 2);
 }
 
 } // namespace camdeck

@@ -4,7 +4,11 @@
 // the bottom of each output picture, its text drawn with Qt's painter on an image in the export's
 // worker thread and blended into the picture's YUV planes. The date and time are those of the minute
 // file on screen: its stamp plus the offset into it. With telemetry, the window's instrument panel
-// too, at the export's scale, in the upper left corner.
+// too, at the export's scale, in the upper left corner of the first track's tile (the front camera,
+// or the one camera exported).
+//
+// Each piece (the band, its two texts, the panel's background and columns) is drawn once per thing
+// it shows and kept ready for blending, so a picture whose speed alone changed redraws one column.
 
 #include "media/Composition.h"
 #include "media/ExportPipeline.h"
@@ -57,12 +61,18 @@ public:
     // The values of the moment on screen: the first track's file that carries telemetry.
     std::optional<TelemetryValues> valuesAt(media::MediaTime outputTime) const;
 
-    // The instrument panel's layout on a canvas: sized for a camera's tile (the whole canvas when
-    // one camera is exported, else a 4:3 tile half the canvas's height), at its upper left.
-    InstrumentPanelLayout panelLayout(QSize canvas) const;
+    // The instrument panel's layout in a camera's tile, in the canvas's coordinates.
+    static InstrumentPanelLayout panelLayout(QRect tile);
 
-    // Draws the band onto the canvas (the export's frame overlay).
-    void draw(media::MediaTime outputTime, AVFrame& canvas) const;
+    // A drawing of one piece and where its top left goes on the canvas.
+    struct Piece {
+        QImage image;
+        QPoint at;
+    };
+
+    // Draws the band onto the canvas and the panel into `panelTile` (the export's frame overlay);
+    // `outputTime` is the composition's.
+    void draw(media::MediaTime outputTime, QRect panelTile, AVFrame& canvas) const;
 
 private:
     struct FileFacts {
@@ -73,16 +83,26 @@ private:
     FileFacts factsOf(const QString& path) const;
 
     CompositionSources sources_;
-    bool oneCamera_ = false;
     SpeedUnit unit_;
     TelemetryCache& cache_;
     mutable std::mutex mutex_;
     mutable std::map<QString, FileFacts> files_;
-    // Band and panel drawings made ready for blending, by what they show.
-    std::shared_ptr<const YuvOverlayImage> prepared(const QString& key,
-                                                    const std::function<QImage()>& render) const;
-    mutable std::map<QString, std::shared_ptr<const YuvOverlayImage>> images_;
+
+    struct PreparedPiece {
+        std::shared_ptr<const YuvOverlayImage> image;
+        QPoint at;
+    };
+    // The piece of `key`, drawn by `render` when not kept; kept pieces are bounded in bytes.
+    PreparedPiece prepared(const QString& key, const std::function<Piece()>& render) const;
+    void drawBand(const Text& text, AVFrame& canvas) const;
+    void drawPanel(const TelemetryValues& values, QRect tile, AVFrame& canvas) const;
+    mutable std::map<QString, PreparedPiece> pieces_;
+    mutable std::size_t pieceBytes_ = 0;
 };
+
+// The tile the panel goes in: that of the composition's first track, else the first drawn one's,
+// else the whole canvas.
+QRect panelTileOf(const media::OutputFrameMoment& moment, int firstTrackID, QSize canvas);
 
 // The export's frame overlay for `composition`, reading telemetry through the shared cache.
 media::FrameOverlay makeBurnInFrameOverlay(const media::Composition& composition, SpeedUnit unit);

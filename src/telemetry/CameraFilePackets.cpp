@@ -2,6 +2,7 @@
 #include "telemetry/CameraFilePackets.h"
 
 #include "media/FFmpegHandles.h"
+#include "telemetry/FootageClock.h"
 #include "telemetry/NalUnits.h"
 
 #include <algorithm>
@@ -17,19 +18,28 @@ media::InputFormatContextPtr openDemuxer(const std::string& path) {
     return media::InputFormatContextPtr(raw);
 }
 
-std::optional<TelemetryMessage> packetMessage(const AVPacket& packet, int lengthSize, VideoCodec codec) {
+PictureMessages packetMessages(const AVPacket& packet, int lengthSize, VideoCodec codec) {
+    PictureMessages found;
     const std::span<const std::uint8_t> data(packet.data, std::size_t(std::max(packet.size, 0)));
-    for (const auto unit : lengthPrefixedNalUnits(data, lengthSize))
-        if (auto message = telemetryMessageFromNalUnit(unit, codec))
-            return message;
-    return std::nullopt;
+    for (const auto unit : lengthPrefixedNalUnits(data, lengthSize)) {
+        if (!isSeiNalUnit(unit, codec))
+            continue;
+        const std::vector<std::uint8_t> rbsp = removeEmulationPrevention(unit);
+        for (const SeiMessage& message : seiMessages(rbsp, codec)) {
+            if (!found.telemetry)
+                if ((found.telemetry = telemetryMessageOf(message)))
+                    continue;
+            if (!found.footageClock.isValid() && message.payloadType == userDataUnregisteredPayloadType)
+                found.footageClock = footageClockFromPayload(message.payload);
+        }
+    }
+    return found;
 }
 
 } // namespace
 
-bool forEachPictureMessage(
-    const std::string& path, const std::function<void(std::int64_t)>& expect,
-    const std::function<void(media::MediaTime, std::optional<TelemetryMessage>)>& visit) {
+bool forEachPictureMessage(const std::string& path, const std::function<void(std::int64_t)>& expect,
+                           const std::function<void(media::MediaTime, PictureMessages)>& visit) {
     const media::InputFormatContextPtr format = openDemuxer(path);
     if (!format)
         return false;
@@ -58,7 +68,7 @@ bool forEachPictureMessage(
             const std::int64_t ticks = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             const media::MediaTime time = media::timeFromTicks(ticks, stream->time_base);
             if (time.isValid())
-                visit(time, packetMessage(*packet, *lengthSize, codec));
+                visit(time, packetMessages(*packet, *lengthSize, codec));
         }
         av_packet_unref(packet.get());
     }

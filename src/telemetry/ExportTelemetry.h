@@ -3,13 +3,15 @@
 // The car's telemetry an export writes into each output picture, as the car's own SEI message:
 // that of the source picture on screen at that moment, from the first of the composition's tracks
 // (the front camera, or the one camera exported) whose file carries telemetry; the other tracks
-// stand in for a minute whose file has none, as in playback.
+// stand in for a minute whose file has none, as in playback. Beside it, the footage clock of that
+// moment (FootageClock.h), from the first track whose file name has a stamp.
 
 #include "media/Composition.h"
 #include "media/ExportPipeline.h"
 #include "telemetry/CompositionSources.h"
 #include "telemetry/TelemetryPayloads.h"
 
+#include <QDateTime>
 #include <QString>
 #include <map>
 #include <memory>
@@ -24,6 +26,10 @@ public:
     // The payload for the picture at `outputTime`; empty where nothing shown carries telemetry.
     // Safe to call from several threads.
     std::vector<std::uint8_t> payloadAt(media::MediaTime outputTime) const;
+    // The car's wall clock of that moment; invalid in a gap or without stamped files.
+    QDateTime footageClockAt(media::MediaTime outputTime) const;
+    // Both messages for the picture, those there are.
+    media::UserDataMessages messagesAt(media::MediaTime outputTime) const;
 
 private:
     using PayloadsPtr = std::shared_ptr<const FileTelemetryPayloads>;

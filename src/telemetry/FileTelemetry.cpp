@@ -23,10 +23,12 @@ FileTelemetry readFileTelemetry(const std::string& path) {
         [&](std::int64_t count) {
             result.frames.reserve(std::size_t(std::min<std::int64_t>(count, 1 << 20)));
         },
-        [&](MediaTime time, std::optional<TelemetryMessage> message) {
+        [&](MediaTime time, PictureMessages messages) {
+            const std::optional<TelemetryMessage>& message = messages.telemetry;
             result.hasTelemetry = result.hasTelemetry || message.has_value();
-            result.frames.push_back(
-                {time, message ? std::optional<TelemetryValues>(message->values) : std::nullopt});
+            result.frames.push_back({time,
+                                     message ? std::optional<TelemetryValues>(message->values) : std::nullopt,
+                                     messages.footageClock});
         });
     // Packets come in decoding order; pictures are shown in time order.
     std::stable_sort(result.frames.begin(), result.frames.end(),

@@ -6,6 +6,7 @@
 #include "media/MediaTime.h"
 #include "telemetry/TelemetryValues.h"
 
+#include <QDateTime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ namespace camdeck::telemetry {
 struct TelemetryFrame {
     media::MediaTime time; // presentation time in the file's own track time
     std::optional<TelemetryValues> values;
+    QDateTime footageClock; // the wall clock of the footage an exported picture shows; invalid: none
 };
 
 struct FileTelemetry {

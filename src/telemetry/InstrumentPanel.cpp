@@ -154,29 +154,84 @@ InstrumentPanelLayout instrumentPanelLayout(QSizeF tile, double minimumTextPixel
     return layout;
 }
 
-void paintInstrumentPanel(QPainter& painter, const InstrumentPanelLayout& layout,
-                          const TelemetryValues& values, SpeedUnit unit) {
+std::vector<InstrumentPanelPiece> instrumentPanelPieces(const InstrumentPanelLayout& layout) {
+    const double h = layout.unit;
+    if (h <= 0)
+        return {};
+    const QRectF panel = layout.panel;
+    std::vector<InstrumentPanelPiece> pieces{{InstrumentPanelPart::background, panel}};
+    QRectF column(panel.left(), panel.top(), h * speedWidth, h);
+    pieces.push_back({InstrumentPanelPart::speed, column});
+    if (layout.gearsColumn) {
+        column = QRectF(column.right(), panel.top(), h * gearsWidth, h);
+        pieces.push_back({InstrumentPanelPart::gears, column});
+    }
+    if (layout.wheelColumn) {
+        column = QRectF(column.right(), panel.top(), h * wheelWidth, h);
+        pieces.push_back({InstrumentPanelPart::wheel, column});
+    }
+    return pieces;
+}
+
+QString instrumentPanelPartKey(InstrumentPanelPart part, const InstrumentPanelLayout& layout,
+                               const TelemetryValues& v, SpeedUnit unit) {
+    switch (part) {
+    case InstrumentPanelPart::background:
+        return QStringLiteral("b");
+    case InstrumentPanelPart::speed:
+        return QStringLiteral("s%1 %2%3%4 %5")
+            .arg(speedText(unit, v.vehicleSpeedMps))
+            .arg(int(v.blinkerOnLeft))
+            .arg(int(v.blinkerOnRight))
+            .arg(int(unit))
+            .arg(layout.gearsColumn ? QString() : gearLetter(v.gearState));
+    case InstrumentPanelPart::gears:
+        return QStringLiteral("g%1 %2 %3 %4")
+            .arg(gearLetter(v.gearState))
+            .arg(int(v.autopilotState))
+            .arg(int(v.brakeApplied))
+            .arg(std::clamp(int(std::lround(v.acceleratorPedalPosition)), 0, 100));
+    case InstrumentPanelPart::wheel:
+        return QStringLiteral("w%1").arg(std::lround(v.steeringWheelAngle));
+    }
+    return {};
+}
+
+void paintInstrumentPanelPart(QPainter& painter, const InstrumentPanelLayout& layout,
+                              InstrumentPanelPart part, const TelemetryValues& values, SpeedUnit unit) {
     const double h = layout.unit;
     if (h <= 0)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF panel = layout.panel;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(panelColour);
-    painter.drawRoundedRect(panel, h * 0.12, h * 0.12);
-    QRectF column(panel.left(), panel.top(), h * speedWidth, h);
-    drawSpeedColumn(painter, column, h, values, unit, !layout.gearsColumn);
-    if (layout.gearsColumn) {
-        column = QRectF(column.right(), panel.top(), h * gearsWidth, h);
-        drawGearsColumn(painter, column, h, values);
-    }
-    if (layout.wheelColumn) {
-        column = QRectF(column.right(), panel.top(), h * wheelWidth, h);
-        drawSteeringWheel(painter, column.center(), h * 0.32, values.steeringWheelAngle);
+    for (const InstrumentPanelPiece& piece : instrumentPanelPieces(layout)) {
+        if (piece.part != part)
+            continue;
+        switch (part) {
+        case InstrumentPanelPart::background:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(panelColour);
+            painter.drawRoundedRect(piece.area, h * 0.12, h * 0.12);
+            break;
+        case InstrumentPanelPart::speed:
+            drawSpeedColumn(painter, piece.area, h, values, unit, !layout.gearsColumn);
+            break;
+        case InstrumentPanelPart::gears:
+            drawGearsColumn(painter, piece.area, h, values);
+            break;
+        case InstrumentPanelPart::wheel:
+            drawSteeringWheel(painter, piece.area.center(), h * 0.32, values.steeringWheelAngle);
+            break;
+        }
     }
     painter.restore();
+}
+
+void paintInstrumentPanel(QPainter& painter, const InstrumentPanelLayout& layout,
+                          const TelemetryValues& values, SpeedUnit unit) {
+    for (const InstrumentPanelPiece& piece : instrumentPanelPieces(layout))
+        paintInstrumentPanelPart(painter, layout, piece.part, values, unit);
 }
 
 } // namespace camdeck::telemetry

@@ -15,6 +15,8 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -34,5 +36,21 @@ InstrumentPanelLayout instrumentPanelLayout(QSizeF tile, double minimumTextPixel
 // Draws the panel at layout.panel (in the painter's coordinates).
 void paintInstrumentPanel(QPainter& painter, const InstrumentPanelLayout& layout,
                           const TelemetryValues& values, SpeedUnit unit);
+
+// The panel as separate drawings that together make paintInstrumentPanel's: its background, then
+// each column over it, every part inside its own rectangle. The burn-in keeps each part's drawing
+// while what that part shows stays the same.
+enum class InstrumentPanelPart { background, speed, gears, wheel };
+struct InstrumentPanelPiece {
+    InstrumentPanelPart part;
+    QRectF area; // in the painter's coordinates, as layout.panel
+};
+// The layout's parts, background first.
+std::vector<InstrumentPanelPiece> instrumentPanelPieces(const InstrumentPanelLayout& layout);
+// What the part shows of `values`: equal keys, equal drawings (for one layout).
+QString instrumentPanelPartKey(InstrumentPanelPart part, const InstrumentPanelLayout& layout,
+                               const TelemetryValues& values, SpeedUnit unit);
+void paintInstrumentPanelPart(QPainter& painter, const InstrumentPanelLayout& layout,
+                              InstrumentPanelPart part, const TelemetryValues& values, SpeedUnit unit);
 
 } // namespace camdeck::telemetry

@@ -125,9 +125,15 @@ std::optional<TelemetryMessage> telemetryMessageFromNalUnit(Bytes nalUnit, Video
         return std::nullopt;
     const std::vector<std::uint8_t> rbsp = removeEmulationPrevention(nalUnit);
     for (const SeiMessage& message : seiMessages(rbsp, codec))
-        if (const auto bytes = telemetryMessageBytes(message))
-            if (auto values = decodeTelemetryMessage(*bytes))
-                return TelemetryMessage{{message.payload.begin(), message.payload.end()}, *values};
+        if (auto found = telemetryMessageOf(message))
+            return found;
+    return std::nullopt;
+}
+
+std::optional<TelemetryMessage> telemetryMessageOf(const SeiMessage& message) {
+    if (const auto bytes = telemetryMessageBytes(message))
+        if (auto values = decodeTelemetryMessage(*bytes))
+            return TelemetryMessage{{message.payload.begin(), message.payload.end()}, *values};
     return std::nullopt;
 }
 

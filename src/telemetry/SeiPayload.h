@@ -60,5 +60,7 @@ struct TelemetryMessage {
     TelemetryValues values;
 };
 std::optional<TelemetryMessage> telemetryMessageFromNalUnit(Bytes nalUnit, VideoCodec codec);
+// The same for one message of an SEI unit.
+std::optional<TelemetryMessage> telemetryMessageOf(const SeiMessage& message);
 
 } // namespace camdeck::telemetry

@@ -50,6 +50,9 @@ QDateTime wallClockStampOf(const QString& cameraFilePath) {
 }
 
 QDateTime frameUtc(const TimelineFrame& frame, const QTimeZone& zone) {
+    // An exported picture says which moment of the footage it shows.
+    if (frame.footageClock.isValid())
+        return QDateTime(frame.footageClock.date(), frame.footageClock.time(), zone).toUTC();
     if (!frame.segment)
         return {};
     const QDateTime wallClock = wallClockStampOf(frame.segment->path);

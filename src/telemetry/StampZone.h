@@ -30,8 +30,8 @@ StampZone stampZoneOf(const VideoTelemetry& telemetry, const std::optional<QTime
 // name.
 QDateTime wallClockStampOf(const QString& cameraFilePath);
 
-// The UTC moment a frame was recorded: its file's stamp read in `zone`, plus the frame's offset
-// into the file. Invalid when the file's name holds no stamp (an exported movie).
+// The UTC moment a frame was recorded: the footage clock an exported picture carries, else its
+// file's stamp plus the frame's offset into the file, read in `zone`. Invalid without either.
 QDateTime frameUtc(const TimelineFrame& frame, const QTimeZone& zone);
 
 } // namespace camdeck::telemetry

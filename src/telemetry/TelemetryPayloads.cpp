@@ -23,7 +23,8 @@ FileTelemetryPayloads readFileTelemetryPayloads(const std::string& path) {
         [&](std::int64_t count) {
             result.frames.reserve(std::size_t(std::min<std::int64_t>(count, 1 << 20)));
         },
-        [&](media::MediaTime time, std::optional<TelemetryMessage> message) {
+        [&](media::MediaTime time, PictureMessages messages) {
+            std::optional<TelemetryMessage>& message = messages.telemetry;
             result.hasTelemetry = result.hasTelemetry || message.has_value();
             result.frames.push_back(
                 {time, message ? std::move(message->payload) : std::vector<std::uint8_t>{}});

@@ -60,7 +60,8 @@ TimelineFrame VideoTelemetry::frameAt(MediaTime time) const {
     const TelemetryFrame* frame = segment.file->frameAt(fileTime);
     if (!frame)
         return {};
-    return {&segment, segment.start + frame->time, frame->time, frame->values ? &*frame->values : nullptr};
+    return {&segment, segment.start + frame->time, frame->time, frame->values ? &*frame->values : nullptr,
+            frame->footageClock};
 }
 
 std::optional<TelemetryValues> VideoTelemetry::valuesAt(double seconds) const {
@@ -77,7 +78,7 @@ void VideoTelemetry::forEachFrame(const std::function<void(const TimelineFrame&)
             if (frame.time >= segment.duration)
                 break;
             if (frame.values)
-                visit({&segment, segment.start + frame.time, frame.time, &*frame.values});
+                visit({&segment, segment.start + frame.time, frame.time, &*frame.values, frame.footageClock});
         }
     }
 }

@@ -51,6 +51,7 @@ struct TimelineFrame {
     media::MediaTime time;     // on the video's timeline
     media::MediaTime fileTime; // in the file
     const TelemetryValues* values = nullptr;
+    QDateTime footageClock; // the picture's own (an export's), see FootageClock.h; invalid: none
 };
 
 class VideoTelemetry {

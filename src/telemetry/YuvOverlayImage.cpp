@@ -2,7 +2,6 @@
 #include "telemetry/YuvOverlayImage.h"
 
 #include <algorithm>
-#include <cmath>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,94 +11,145 @@ extern "C" {
 namespace camdeck::telemetry {
 namespace {
 
-// Un-premultiplied colour of a pixel (0..255) and its alpha (0..1).
-struct Pixel {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-Pixel pixelAt(const QImage& image, int x, int y) {
-    const QRgb value = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
-    const double a = qAlpha(value) / 255.0;
-    if (a <= 0)
-        return {};
-    return {qRed(value) / a, qGreen(value) / a, qBlue(value) / a, a};
+// x / 255, rounded, for x up to 255 * 255.
+inline unsigned divide255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
 }
 
-std::uint16_t scaled(double value, double alpha) {
-    return std::uint16_t(std::clamp(std::lround(value * alpha), 0L, 255L));
+// BT.601 full range in 16-bit fixed point, applied to premultiplied red, green, blue and alpha:
+// every term is linear in them, so the result is the sample already multiplied by alpha. `shift`
+// 16 for one pixel, 18 for the sum of a 2 x 2 block (its mean).
+inline std::uint8_t lumaOf(int r, int g, int b, int shift) {
+    return std::uint8_t(std::min(255, (19595 * r + 38470 * g + 7471 * b + (1 << (shift - 1))) >> shift));
 }
-
-std::uint8_t blend(std::uint8_t below, std::uint16_t premultiplied, std::uint8_t alpha) {
-    return std::uint8_t((below * (255 - alpha) + premultiplied * 255 + 127) / 255);
+inline std::uint8_t cbOf(int r, int g, int b, int a, int shift) {
+    // 128 / 255 * 65536 = 32896.5; never negative for premultiplied values (r, g, b <= a).
+    return std::uint8_t(
+        std::clamp((-11058 * r - 21710 * g + 32768 * b + 32897 * a + (1 << (shift - 1))) >> shift, 0, 255));
+}
+inline std::uint8_t crOf(int r, int g, int b, int a, int shift) {
+    return std::uint8_t(
+        std::clamp((32768 * r - 27439 * g - 5329 * b + 32897 * a + (1 << (shift - 1))) >> shift, 0, 255));
 }
 
 } // namespace
+
+void YuvOverlayImage::Plane::resize(int w, int h) {
+    width = w;
+    height = h;
+    premultiplied.assign(std::size_t(w) * std::size_t(h), 0);
+    inverseAlpha.assign(premultiplied.size(), 255);
+}
+
+void YuvOverlayImage::Plane::findRuns() {
+    first.assign(std::size_t(height), 0);
+    last.assign(std::size_t(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* inverse = inverseAlpha.data() + std::size_t(y) * std::size_t(width);
+        int x0 = 0, x1 = width;
+        while (x0 < x1 && inverse[x0] == 255)
+            ++x0;
+        while (x1 > x0 && inverse[x1 - 1] == 255)
+            --x1;
+        first[std::size_t(y)] = x0;
+        last[std::size_t(y)] = x1;
+    }
+    uniform = !premultiplied.empty() &&
+              std::all_of(premultiplied.begin(), premultiplied.end(),
+                          [&](std::uint8_t v) { return v == premultiplied.front(); }) &&
+              std::all_of(inverseAlpha.begin(), inverseAlpha.end(),
+                          [&](std::uint8_t v) { return v == inverseAlpha.front(); });
+    if (uniform) {
+        uniformPremultiplied = premultiplied.front();
+        uniformInverseAlpha = inverseAlpha.front();
+    }
+}
+
+void YuvOverlayImage::Plane::blendInto(std::uint8_t* data, int linesize, int left, int top, int planeWidth,
+                                       int planeHeight) const {
+    const int rowEnd = std::min(height, planeHeight - top);
+    for (int y = std::max(0, -top); y < rowEnd; ++y) {
+        const int x0 = std::max(first[std::size_t(y)], -left);
+        const int x1 = std::min(last[std::size_t(y)], planeWidth - left);
+        if (x0 >= x1)
+            continue;
+        std::uint8_t* row = data + std::ptrdiff_t(top + y) * linesize + left;
+        if (uniform) {
+            const unsigned keep = uniformInverseAlpha, add = uniformPremultiplied;
+            for (int x = x0; x < x1; ++x)
+                row[x] = std::uint8_t(std::min(255u, divide255(unsigned(row[x]) * keep) + add));
+            continue;
+        }
+        const std::size_t base = std::size_t(y) * std::size_t(width);
+        const std::uint8_t* add = premultiplied.data() + base;
+        const std::uint8_t* keep = inverseAlpha.data() + base;
+        for (int x = x0; x < x1; ++x)
+            row[x] = std::uint8_t(std::min(255u, divide255(unsigned(row[x]) * keep[x]) + add[x]));
+    }
+}
 
 YuvOverlayImage::YuvOverlayImage(const QImage& image) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull())
         return;
     width_ = image.width();
     height_ = image.height();
-    luma_.resize(std::size_t(width_) * std::size_t(height_));
-    alpha_.resize(luma_.size());
-    for (int y = 0; y < height_; ++y)
+    luma_.resize(width_, height_);
+    for (int y = 0; y < height_; ++y) {
+        const QRgb* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const std::size_t base = std::size_t(y) * std::size_t(width_);
         for (int x = 0; x < width_; ++x) {
-            const Pixel p = pixelAt(image, x, y);
-            const std::size_t at = std::size_t(y) * std::size_t(width_) + std::size_t(x);
-            luma_[at] = scaled(0.299 * p.r + 0.587 * p.g + 0.114 * p.b, p.a);
-            alpha_[at] = std::uint8_t(std::lround(p.a * 255));
+            const QRgb p = pixels[x];
+            if (qAlpha(p) == 0)
+                continue;
+            luma_.premultiplied[base + std::size_t(x)] = lumaOf(qRed(p), qGreen(p), qBlue(p), 16);
+            luma_.inverseAlpha[base + std::size_t(x)] = std::uint8_t(255 - qAlpha(p));
         }
+    }
+    luma_.findRuns();
     const int chromaWidth = (width_ + 1) / 2, chromaHeight = (height_ + 1) / 2;
-    cb_.resize(std::size_t(chromaWidth) * std::size_t(chromaHeight));
-    cr_.resize(cb_.size());
-    chromaAlpha_.resize(cb_.size());
+    cb_.resize(chromaWidth, chromaHeight);
+    cr_.resize(chromaWidth, chromaHeight);
     for (int cy = 0; cy < chromaHeight; ++cy)
         for (int cx = 0; cx < chromaWidth; ++cx) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int dy = 0; dy < 2 && 2 * cy + dy < height_; ++dy)
+            // The block's mean; a pixel outside an odd-sized image counts as transparent.
+            int r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < 2 && 2 * cy + dy < height_; ++dy) {
+                const QRgb* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(2 * cy + dy));
                 for (int dx = 0; dx < 2 && 2 * cx + dx < width_; ++dx) {
-                    const Pixel p = pixelAt(image, 2 * cx + dx, 2 * cy + dy);
-                    r += p.r * p.a, g += p.g * p.a, b += p.b * p.a, a += p.a;
+                    const QRgb p = pixels[2 * cx + dx];
+                    r += qRed(p), g += qGreen(p), b += qBlue(p), a += qAlpha(p);
                 }
-            const std::size_t at = std::size_t(cy) * std::size_t(chromaWidth) + std::size_t(cx);
-            if (a <= 0)
+            }
+            if (a == 0)
                 continue;
-            const double alpha = a / 4;
-            r /= a, g /= a, b /= a;
-            cb_[at] = scaled(128 - 0.168736 * r - 0.331264 * g + 0.5 * b, alpha);
-            cr_[at] = scaled(128 + 0.5 * r - 0.418688 * g - 0.081312 * b, alpha);
-            chromaAlpha_[at] = std::uint8_t(std::lround(alpha * 255));
+            const std::size_t at = std::size_t(cy) * std::size_t(chromaWidth) + std::size_t(cx);
+            const int alpha = (a + 2) / 4;
+            cb_.premultiplied[at] = cbOf(r, g, b, a, 18);
+            cr_.premultiplied[at] = crOf(r, g, b, a, 18);
+            cb_.inverseAlpha[at] = cr_.inverseAlpha[at] = std::uint8_t(255 - alpha);
         }
+    cb_.findRuns();
+    cr_.findRuns();
+}
+
+std::size_t YuvOverlayImage::byteSize() const {
+    std::size_t bytes = sizeof(*this);
+    for (const Plane* plane : {&luma_, &cb_, &cr_})
+        bytes += 2 * plane->premultiplied.size() + 2 * sizeof(int) * plane->first.size();
+    return bytes;
 }
 
 bool YuvOverlayImage::blendInto(AVFrame& frame, QPoint topLeft) const {
     if (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P)
         return false;
+    if (isEmpty())
+        return true;
     const int left = topLeft.x() & ~1, top = topLeft.y() & ~1;
-    const int right = std::min(frame.width, left + width_);
-    const int bottom = std::min(frame.height, top + height_);
-    for (int y = std::max(0, top); y < bottom; ++y) {
-        std::uint8_t* row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
-        const std::size_t base = std::size_t(y - top) * std::size_t(width_);
-        for (int x = std::max(0, left); x < right; ++x) {
-            const std::size_t at = base + std::size_t(x - left);
-            if (alpha_[at] != 0)
-                row[x] = blend(row[x], luma_[at], alpha_[at]);
-        }
-    }
-    const int chromaWidth = (width_ + 1) / 2;
-    for (int y = std::max(0, top); y < bottom; y += 2) {
-        std::uint8_t* u = frame.data[1] + std::ptrdiff_t(y / 2) * frame.linesize[1];
-        std::uint8_t* v = frame.data[2] + std::ptrdiff_t(y / 2) * frame.linesize[2];
-        const std::size_t base = std::size_t((y - top) / 2) * std::size_t(chromaWidth);
-        for (int x = std::max(0, left); x < right; x += 2) {
-            const std::size_t at = base + std::size_t((x - left) / 2);
-            const std::uint8_t a = chromaAlpha_[at];
-            if (a == 0)
-                continue;
-            u[x / 2] = blend(u[x / 2], cb_[at], a);
-            v[x / 2] = blend(v[x / 2], cr_[at], a);
-        }
-    }
+    luma_.blendInto(frame.data[0], frame.linesize[0], left, top, frame.width, frame.height);
+    const int chromaWidth = (frame.width + 1) / 2, chromaHeight = (frame.height + 1) / 2;
+    cb_.blendInto(frame.data[1], frame.linesize[1], left / 2, top / 2, chromaWidth, chromaHeight);
+    cr_.blendInto(frame.data[2], frame.linesize[2], left / 2, top / 2, chromaWidth, chromaHeight);
     return true;
 }
 

@@ -268,11 +268,11 @@ void Transcoder::copySamples() {
     });
 }
 
-std::vector<std::uint8_t> Transcoder::telemetryAt(media::MediaTime readerTime) const {
+media::UserDataMessages Transcoder::telemetryAt(media::MediaTime readerTime) const {
     if (!telemetry_.hasTelemetry)
         return {};
     const std::span<const std::uint8_t> payload = telemetry_.payloadAt(readerTime + trackStart_);
-    return {payload.begin(), payload.end()};
+    return {{payload.begin(), payload.end()}};
 }
 
 void Transcoder::restartReader(std::int64_t frameNumber) {

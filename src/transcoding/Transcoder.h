@@ -72,7 +72,7 @@ private:
     void copySamples();
     void restartReader(std::int64_t frameNumber);
     // The source picture's telemetry message for a frame the reader handed out; empty without.
-    std::vector<std::uint8_t> telemetryAt(media::MediaTime readerTime) const;
+    media::UserDataMessages telemetryAt(media::MediaTime readerTime) const;
     void completeAfterCopy();
     void writerFinished();
     void stopAndCleanUp();

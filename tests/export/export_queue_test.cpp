@@ -49,7 +49,7 @@ TEST_F(ExportQueueTest, OneRunsAtATimeInTheOrderAskedFor) {
     EXPECT_FALSE(queue_.holds("/out/d.mp4"));
 
     queue_.setProgress(0.425);
-    EXPECT_EQ(rows().front(), "a.mp4 — exporting, 42 %");
+    EXPECT_EQ(rows().front(), "a.mp4 — exporting, 43 %"); // rounded as the bar rounds
     queue_.runningEnded();
     // The next starts after the runner's report has returned, not inside it.
     EXPECT_EQ(started_.size(), 1);

@@ -2,10 +2,14 @@
 #include "TelemetryFixture.h"
 #include "make-footage/DriveScript.h"
 #include "media/FFmpegHandles.h"
+#include "media/FrameScaler.h"
 #include "telemetry/BurnInOverlay.h"
+#include "telemetry/InstrumentPanel.h"
 #include "telemetry/TelemetryCache.h"
 
+#include <QPainter>
 #include <QProcess>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace camdeck;
@@ -44,12 +48,27 @@ QByteArray firstPictureLuma(const QString& movie) {
     return ffmpeg.readAllStandardOutput();
 }
 
-double meanDifference(const QByteArray& a, const QByteArray& b, int width, int firstRow, int lastRow) {
+// Over `area` of two luma planes `width` wide, leaving out `except`.
+double meanDifference(const QByteArray& a, const QByteArray& b, int width, QRect area, QRect except = {}) {
     double sum = 0;
-    for (int y = firstRow; y < lastRow; ++y)
-        for (int x = 0; x < width; ++x)
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (except.contains(x, y))
+                continue;
             sum += std::abs(int(std::uint8_t(a[y * width + x])) - int(std::uint8_t(b[y * width + x])));
-    return sum / (double(width) * (lastRow - firstRow));
+            ++count;
+        }
+    return count ? sum / count : 0;
+}
+
+media::FramePtr greyPicture(int width, int height) {
+    media::FramePtr frame = media::makePictureFrame(width, height, AV_PIX_FMT_YUV420P, true);
+    for (int plane = 0; plane < 3; ++plane)
+        for (int y = 0; y < (plane ? height / 2 : height); ++y)
+            std::memset(frame->data[plane] + y * frame->linesize[plane], plane ? 100 + 40 * plane : 150,
+                        std::size_t(plane ? width / 2 : width));
+    return frame;
 }
 
 } // namespace
@@ -119,15 +138,81 @@ TEST(BurnIn, BlendsOnlyTheBandIntoThePicture) {
     EXPECT_GT(white, 50) << "white text";
 }
 
-TEST(BurnIn, ExportWithOverlayChangesOnlyTheBandAndThePanel) {
+TEST(BurnIn, PiecesDrawTheSameAsOneDrawingOfBandAndPanel) {
+    TelemetryCache cache;
+    const BurnInOverlay overlay(driveComposition(), SpeedUnit::kilometresPerHour, cache);
+    const QRect tile(640, 0, 640, 480); // the front camera's tile of the six-camera grid, halved
+    for (const MediaTime moment :
+         {MediaTime(15000, 10000), MediaTime(15300, 10000), MediaTime(41000, 10000)}) {
+        const media::FramePtr drawn = greyPicture(1920, 960), expected = greyPicture(1920, 960);
+        overlay.draw(moment, tile, *drawn);
+        // The same as one band and one panel drawing, blended once each.
+        const BurnInOverlay::Text text = overlay.textAt(moment);
+        const QRect band = burnInBand(QSize(1920, 960));
+        ASSERT_TRUE(blendIntoYuv420(*expected, renderBurnInBand(band.size(), text.dateTime, text.speed),
+                                    band.topLeft()));
+        if (const auto values = overlay.valuesAt(moment)) {
+            TelemetryValues shown = *values; // the panel shows whole degrees and percent
+            shown.steeringWheelAngle = std::round(shown.steeringWheelAngle);
+            shown.acceleratorPedalPosition = std::round(shown.acceleratorPedalPosition);
+            QImage panel(tile.size(), QImage::Format_ARGB32_Premultiplied);
+            panel.fill(Qt::transparent);
+            QPainter painter(&panel);
+            painter.translate(-tile.topLeft());
+            paintInstrumentPanel(painter, BurnInOverlay::panelLayout(tile), shown,
+                                 SpeedUnit::kilometresPerHour);
+            painter.end();
+            ASSERT_TRUE(blendIntoYuv420(*expected, panel, tile.topLeft()));
+        }
+        int different = 0;
+        for (int plane = 0; plane < 3; ++plane)
+            for (int y = 0; y < (plane ? 480 : 960); ++y)
+                for (int x = 0; x < (plane ? 960 : 1920); ++x) {
+                    const int a = drawn->data[plane][y * drawn->linesize[plane] + x];
+                    const int b = expected->data[plane][y * expected->linesize[plane] + x];
+                    ASSERT_LE(std::abs(a - b), 3)
+                        << plane << ": " << x << "," << y << " at " << moment.seconds();
+                    different += a != b;
+                }
+        EXPECT_LT(different, 1920 * 960 / 100) << "rounding only";
+    }
+}
+
+// The burn-in of an export changes the band and, in the front camera's tile, the panel: nothing else.
+struct BurnInExportCase {
+    const char* name;
+    bool sixCameras;
+    const char* size;
+    QSize canvas;
+    QRect frontTile;
+};
+
+class BurnInExport : public ::testing::TestWithParam<BurnInExportCase> {};
+
+TEST_P(BurnInExport, ChangesOnlyTheBandAndThePanelInTheFrontTile) {
+    const BurnInExportCase& c = GetParam();
     QTemporaryDir dir;
+    QString teslaCam = telemetryFootage().tree.teslaCam, video = telemetryFootage().driveFolder();
+    if (c.sixCameras) {
+        footage::TreeSpec recipe;
+        recipe.root = dir.path();
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.pillarCameras = true;
+        footage::EventSpec drive;
+        drive.recording.start = QDateTime(QDate(2024, 5, 11), QTime(12, 3, 27));
+        drive.recording.minuteSeconds = drive.recording.lastMinuteSeconds = minuteSeconds;
+        drive.recording.telemetry = footage::DriveTelemetrySpec{driveStart, {}};
+        recipe.events = {drive};
+        const footage::TreeResult tree = footage::buildTeslaCamTree(recipe);
+        ASSERT_TRUE(tree.ok) << tree.error.toStdString();
+        teslaCam = tree.teslaCam;
+        video = tree.eventFolders[0];
+    }
     const QString plain = dir.path() + "/plain.mp4", burnt = dir.path() + "/burnt.mp4";
     auto exportTo = [&](const QString& out, bool overlay) {
-        QStringList arguments{"export",   telemetryFootage().tree.teslaCam,
-                              "--video",  telemetryFootage().driveFolder(),
-                              "--out",    out,
-                              "--preset", "1280x960",
-                              "--range",  "0-1"};
+        QStringList arguments{"export", teslaCam, "--video", video,     "--out",
+                              out,      "--size", c.size,    "--range", "0-1"};
         if (overlay)
             arguments << "--overlay";
         QProcess cli;
@@ -138,14 +223,29 @@ TEST(BurnIn, ExportWithOverlayChangesOnlyTheBandAndThePanel) {
     ASSERT_EQ(exportTo(plain, false), 0);
     ASSERT_EQ(exportTo(burnt, true), 0);
     const QByteArray a = firstPictureLuma(plain), b = firstPictureLuma(burnt);
-    ASSERT_EQ(a.size(), 1280 * 960);
+    const int width = c.canvas.width();
+    ASSERT_EQ(a.size(), width * c.canvas.height());
     ASSERT_EQ(b.size(), a.size());
-    const QRect band = burnInBand(QSize(1280, 960));
-    // The instrument panel in the upper left corner, sized for the front camera's 640 x 480 tile: 96
-    // pixels high (a fifth of the tile) from 16 down (the margin).
-    const int panelBottom = 16 + 96;
-    EXPECT_LT(meanDifference(a, b, 1280, panelBottom + 16, band.top() - 16), 1.0)
-        << "the picture between the panel and the band";
-    EXPECT_GT(meanDifference(a, b, 1280, 16 + 8, panelBottom - 8), 3.0) << "the panel";
-    EXPECT_GT(meanDifference(a, b, 1280, band.top() + 4, 960), 10.0) << "the band";
+    const QRect band = burnInBand(c.canvas);
+    // The panel in the front tile's upper left corner: a fifth of its height (96 px) high, inside a
+    // margin of a fortieth of its width (16 px).
+    const QRect panel(c.frontTile.left() + 16, 16, 307, 96);
+    EXPECT_GT(meanDifference(a, b, width, panel.adjusted(8, 8, -8, -8)), 3.0) << "the panel";
+    // Every block of the pictures outside the panel and the band is unchanged (a panel elsewhere
+    // would change some blocks a lot and the mean of all of them little).
+    for (int y = 0; y + 64 <= band.top() - 8; y += 64)
+        for (int x = 0; x + 64 <= width; x += 64) {
+            const QRect block(x, y, 64, 64);
+            if (!block.intersects(panel.adjusted(-8, -8, 8, 8))) {
+                ASSERT_LT(meanDifference(a, b, width, block), 1.0) << "the block at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(meanDifference(a, b, width, QRect(0, band.top() + 4, width, band.height() - 4)), 10.0)
+        << "the band";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BurnInExport,
+    ::testing::Values(BurnInExportCase{"fourCameras", false, "1280x960", {1280, 960}, {0, 0, 640, 480}},
+                      BurnInExportCase{"sixCameras", true, "1920x960", {1920, 960}, {640, 0, 640, 480}}),
+    [](const auto& tested) { return std::string(tested.param.name); });

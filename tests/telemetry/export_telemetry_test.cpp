@@ -6,6 +6,7 @@
 #include "media/ExportPipeline.h"
 #include "media/VideoComposition.h"
 #include "telemetry/FileTelemetry.h"
+#include "telemetry/FootageClock.h"
 #include "telemetry/SeiWriter.h"
 #include "telemetry/TelemetryFormats.h"
 #include "telemetry/TelemetryPayloads.h"
@@ -106,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // An export cut into chunks encoded at once, each with frames before and after its own that it drops:
-// every picture of the joined movie still carries its own message, in order.
-TEST(ExportTelemetryChunks, EachPictureKeepsItsMessageAcrossChunkJoins) {
+// every picture of the joined movie still carries its own messages (telemetry and clock), in order.
+TEST(ExportTelemetryChunks, EachPictureKeepsItsMessagesAcrossChunkJoins) {
     using namespace camdeck::media;
     const Asset asset = Asset::open(driveFile(0, "front").toStdString());
     ASSERT_FALSE(asset.videoTracks().empty());
@@ -127,21 +128,27 @@ TEST(ExportTelemetryChunks, EachPictureKeepsItsMessageAcrossChunkJoins) {
         values.frameSeqNo = std::uint64_t(picture + 1);
         return telemetryPayload(encodeTelemetryMessage(values));
     };
+    const QDateTime start(QDate(2024, 5, 11), QTime(12, 3, 27), QTimeZone::utc());
+    const auto clockOf = [&](std::int64_t picture) { return start.addMSecs(picture * 1000 / 30); };
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/chunked.mp4").toStdString();
     // Four chunks of half a second, key frames every 15 pictures, with the export's own rolls.
     const ExportChunking chunking{12, 0.5, 0, 15};
     const ExportJob job{
         composition, video, preset, output, {}, chunking, [&](const OutputFrameMoment& moment) {
-            return payloadOf(moment.index);
+            return UserDataMessages{payloadOf(moment.index), footageClockPayload(clockOf(moment.index))};
         }};
     const std::atomic<bool> cancelled = false;
     ASSERT_EQ(runExport(job, cancelled, [](double) {}).kind, ExportOutcome::Kind::completed);
 
     const FileTelemetryPayloads read = readFileTelemetryPayloads(output);
     ASSERT_EQ(read.frames.size(), std::size_t(std::lround(minuteSeconds * 30)));
-    for (std::size_t n = 0; n < read.frames.size(); ++n)
+    const FileTelemetry clocks = readFileTelemetry(output);
+    ASSERT_EQ(clocks.frames.size(), read.frames.size());
+    for (std::size_t n = 0; n < read.frames.size(); ++n) {
         EXPECT_EQ(read.frames[n].payload, payloadOf(std::int64_t(n))) << "picture " << n;
+        EXPECT_EQ(clocks.frames[n].footageClock, clockOf(std::int64_t(n))) << "picture " << n;
+    }
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_P(WriterTelemetry, EachPictureCarriesTheMessageItWasAppendedWith) {
         for (int y = 0; y < 48; ++y) // moving stripes, so the encoder codes B pictures
             for (int x = 0; x < 64; ++x)
                 picture->data[0][y * picture->linesize[0] + x] = std::uint8_t(((x + 3 * i) / 4 % 2) * 200);
-        ASSERT_TRUE(writer.append(picture.get(), media::MediaTime{i * 278, 10000}, payloadOfFrame(i)));
+        ASSERT_TRUE(writer.append(picture.get(), media::MediaTime{i * 278, 10000}, {payloadOfFrame(i)}));
     }
     finishAndWait(writer);
     ASSERT_EQ(writer.status(), media::AssetWriterStatus::completed) << writer.error();

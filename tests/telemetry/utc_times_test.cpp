@@ -56,7 +56,7 @@ QString writeFileWithoutPosition(const QString& folder) {
         TelemetryValues values;
         values.vehicleSpeedMps = 10.0f + float(i);
         writer.append(picture.get(), media::MediaTime{i * 1000, 10000},
-                      telemetryPayload(encodeTelemetryMessage(values)));
+                      {telemetryPayload(encodeTelemetryMessage(values))});
     }
     std::promise<void> done;
     writer.finishWriting([&] { done.set_value(); });
@@ -151,4 +151,50 @@ TEST(UtcTimes, WithoutAPositionTheGivenZoneThenTheComputers) {
     EXPECT_EQ(runCli({"--file", file, "--camera", "front"}, "UTC").exitCode, 2);
     const QString quiet = telemetryFootage().quietFolder() + "/2024-05-12_09-00-00-front.mp4";
     EXPECT_EQ(runCli({"--file", quiet}, "UTC").exitCode, 1) << "no telemetry";
+}
+
+// An export has no stamp in its name: each picture carries the footage's clock, read in the zone of
+// the exported telemetry's GPS position as for the footage itself.
+TEST(UtcTimes, AnExportsRowsHaveTheTrueUtcOfTheMomentTheyShow) {
+    const struct {
+        const char* name;
+        QStringList options;
+        const char* firstRowUtc;
+        const char* laterRow; // a row of the third minute (the first minute's values are 12:03:27 on)
+        const char* laterRowUtc;
+    } cases[] = {
+        {"whole", {}, "2024-05-11T19:03:27.000Z", "4.000,", "2024-05-11T19:05:27.000Z"},
+        {"span", {"--range", "1.5-4.5"}, "2024-05-11T19:03:28.500Z", "2.500,", "2024-05-11T19:05:27.000Z"},
+        {"timelapse", {"--speed", "2"}, "2024-05-11T19:03:27.000Z", "2.000,", "2024-05-11T19:05:27.000Z"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString movie = dir.path() + "/drive.mp4";
+        QProcess exporter;
+        exporter.start(CAMDECK_CLI_PATH, QStringList{"export", telemetryFootage().tree.teslaCam, "--video",
+                                                     telemetryFootage().driveFolder(), "--out", movie,
+                                                     "--preset", "1280x960", "--fps", "30"} +
+                                             c.options);
+        ASSERT_TRUE(exporter.waitForFinished(120000));
+        ASSERT_EQ(exporter.exitCode(), 0) << c.name << exporter.readAllStandardError().toStdString();
+        QByteArray first;
+        for (const QString zone : {"UTC", "America/Los_Angeles", "Europe/Berlin"}) {
+            const CliResult result = runCli({"--file", movie}, zone);
+            ASSERT_EQ(result.exitCode, 0) << c.name;
+            const QList<QByteArray> lines = result.out.split('\n');
+            ASSERT_GT(lines.size(), 3) << c.name;
+            EXPECT_TRUE(lines[0].contains("America/Los_Angeles (the zone at the GPS position)")) << c.name;
+            EXPECT_TRUE(lines[2].endsWith(c.firstRowUtc)) << c.name << ": " << lines[2].toStdString();
+            const auto later = std::find_if(lines.begin(), lines.end(), [&](const QByteArray& line) {
+                return line.startsWith(c.laterRow);
+            });
+            ASSERT_NE(later, lines.end()) << c.name;
+            EXPECT_TRUE(later->endsWith(c.laterRowUtc)) << c.name << ": " << later->toStdString();
+            if (first.isEmpty())
+                first = result.out;
+            EXPECT_EQ(result.out, first) << c.name << " under " << zone.toStdString();
+        }
+        const CliResult gpx = runCli({"--file", movie, "--format", "gpx"}, "Asia/Tokyo");
+        EXPECT_TRUE(gpx.out.contains(QByteArray("<time>") + c.firstRowUtc + "</time>")) << c.name;
+    }
 }

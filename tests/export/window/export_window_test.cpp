@@ -191,6 +191,60 @@ TEST_F(ExportWindowTest, TheFirstSavePanelOpensInTheVideosFolder) {
     panel->reject();
 }
 
+// Recent Clips 12:00 and 12:01 (a second each) and a Saved event holding a copy of 12:01: selected
+// together, or as their day in the calendar, they make one movie of two seconds.
+TEST_F(ExportWindowTest, SeveralVideosOrADayAreExportedAsOneMovieEachMinuteOnce) {
+    footage::TreeSpec tree;
+    tree.root = ownRoot_.path();
+    tree.width = 64;
+    tree.height = 48;
+    tree.framesPerSecond = 10;
+    footage::RecordingSpec recent;
+    recent.start = testing::stampTime("2021-05-01_12-00-00");
+    recent.minutes = 2;
+    recent.minuteSeconds = recent.lastMinuteSeconds = 1;
+    tree.recent.push_back(recent);
+    footage::EventSpec saved;
+    saved.recording = recent;
+    saved.recording.start = recent.start.addSecs(60);
+    saved.recording.minutes = 1;
+    tree.events.push_back(saved);
+    const footage::TreeResult made = footage::buildTeslaCamTree(tree);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+
+    Application& app = launchOn(made.teslaCam);
+    ASSERT_EQ(shownRows().size(), 2u);
+    EXPECT_FALSE(app.ui().actionExportSelected->isEnabled());
+    EXPECT_FALSE(app.ui().actionExportDay->isEnabled()); // every video is listed, no day
+    selectRows({0, 1});
+    ASSERT_TRUE(app.ui().actionExportSelected->isEnabled());
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    app.ui().actionExportSelected->trigger();
+    QFileDialog* panel = exportSheets().savePanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowTitle().contains("as One Movie")) << panel->windowTitle().toStdString();
+    ASSERT_EQ(panel->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(panel->selectedFiles().front()).fileName(), "2021-05-01_12-00 to 12-02.mp4");
+    QComboBox* sizes = exportSheets().exportSizePopUp();
+    sizes->setCurrentIndex(sizes->findData("1280x960"));
+    const QString path = outDir_.filePath("lunch.mp4");
+    panel->selectFile(path);
+    static_cast<QDialog*>(panel)->accept();
+    ASSERT_TRUE(ended.wait(300000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
+    const testing::ProbedVideo movie = testing::probe(path);
+    EXPECT_NEAR(movie.duration, 2.0, 0.001);
+    EXPECT_EQ(movie.frames, 20);
+
+    // The same two videos as their day in the calendar.
+    app.ui().showSegmentedControl->clickSegment(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.ui().actionExportDay->isEnabled(); }, 5000));
+    app.ui().actionExportDay->trigger();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(QFileInfo(panel->selectedFiles().front()).fileName(), "2021-05-01_12-00 to 12-02.mp4");
+    panel->reject();
+}
+
 TEST_F(ExportWindowTest, ChosenNamesAlwaysEndInMp4) {
     EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.mp4"), "/out/trip.mp4");
     EXPECT_EQ(ExportSheets::exportPathForChoice("/out/trip.MP4"), "/out/trip.MP4");
@@ -741,6 +795,34 @@ TEST_F(ExportWindowTest, TheSpeedChoiceIsRememberedAndMakesATimelapse) {
     const testing::ProbedVideo movie = testing::probe(path);
     ASSERT_TRUE(movie.ok);
     EXPECT_NEAR(movie.duration, 6.1, 0.3);
+}
+
+TEST_F(ExportWindowTest, CancellingTheReEncodingForAnExportEndsItAndLeavesNoCopies) {
+    const QString event = makeOwnEvent();
+    // A back camera long enough to be stopped once the three others are re-encoded.
+    testing::writeCamera(event + "/" + stamp_ + "-back.mp4", 60);
+    const auto recorded = testing::checksums(event);
+    launchOn(ownRoot_.filePath("TeslaCam"));
+    playFirst("Saved Clips");
+    failFirstExports(1);
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    QSignalSpy batches(&transcodeSheets(), &TranscodeSheets::batchEnded);
+    exportSheets().saveFileChosen(outDir_.filePath("never.mp4"));
+    QDialog* reEncoding = transcodeSheets().transcodeProgressSheet();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return transcodeSheets().transcodeProgressBar()->value() > 0; }, 60000));
+    ASSERT_TRUE(reEncoding->isVisible());
+    QTest::keyClick(reEncoding, Qt::Key_Escape);
+
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::cancelled);
+    ASSERT_EQ(batches.size(), 1);
+    EXPECT_TRUE(batches.front().front().value<TranscodeBatchResult>().cancelled);
+    EXPECT_EQ(exportSheets().pendingCount(), 0);
+    EXPECT_FALSE(exportSheets().exportProgressSheet()->isVisible());
+    EXPECT_EQ(sessionsMade_, 1);                    // not exported again
+    EXPECT_EQ(testing::checksums(event), recorded); // and no "-transcoded" copy beside them
+    EXPECT_EQ(outFiles(), QStringList());
 }
 
 TEST_F(ExportWindowTest, FailureDetailsSayWhatIsLeft) {

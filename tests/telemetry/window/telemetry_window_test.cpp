@@ -193,5 +193,8 @@ TEST_F(TelemetryWindowTest, TheExportPanelsCheckboxSavesTheTelemetryBesideTheMov
     ASSERT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);
     QFile gpx(dir.filePath("drive.gpx"));
     ASSERT_TRUE(gpx.open(QIODevice::ReadOnly)) << "beside the movie";
-    EXPECT_TRUE(gpx.readAll().contains("<trkpt lat=\"37.7"));
+    const QByteArray track = gpx.readAll();
+    EXPECT_TRUE(track.contains("<trkpt lat=\"37.7"));
+    // The movie's pictures say which moment they show: 12:03:27 in San Francisco, summer time.
+    EXPECT_TRUE(track.contains("<time>2024-05-11T19:03:27.000Z</time>"));
 }
