@@ -5,6 +5,9 @@
 //   make-footage --file PATH [options]        one camera file
 //   make-footage --tree DIR [options]         a TeslaCam folder of Recent Clips and events
 //   --busy                                    pictures as busy as a car's, at its bit rate
+//   --minute-seconds S                        (--tree) every camera file S seconds long, the last
+//                                             minute's too unless a recording says otherwise: a
+//                                             drive of hours with events made in seconds
 //   --telemetry                               the car's telemetry (a scripted drive) in every frame
 //   --cut-off FRACTION                        (--file) keep only that part, as when the car loses
 //                                             power before the index is written
@@ -124,6 +127,11 @@ int main(int argc, char** argv) {
         QStringLiteral("FRACTION"));
     parser.addOption(cutOff);
     parser.addOption(sixCameras);
+    const QCommandLineOption minuteSeconds(
+        QStringLiteral("minute-seconds"),
+        QStringLiteral("Length of every camera file, the last minute's unless given (--tree, default 60)."),
+        QStringLiteral("S"));
+    parser.addOption(minuteSeconds);
     parser.process(app);
 
     QElapsedTimer timer;
@@ -190,12 +198,27 @@ int main(int argc, char** argv) {
         recipe.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
         const std::optional<DriveTelemetrySpec> drive =
             parser.isSet(telemetry) ? std::optional(DriveTelemetrySpec{}) : std::nullopt;
+        double fileSeconds = 0; // 0: the car's minute
+        if (parser.isSet(minuteSeconds)) {
+            fileSeconds = parser.value(minuteSeconds).toDouble(&ok);
+            if (!ok || fileSeconds <= 0 || fileSeconds > 60)
+                return fail(QStringLiteral("bad --minute-seconds"));
+        }
+        // A recording's own last-minute length wins; else every file is as long as the others.
+        auto shorten = [&](RecordingSpec& recording, const QString& text) {
+            if (fileSeconds <= 0)
+                return;
+            recording.minuteSeconds = fileSeconds;
+            if (text.count(u',') < 2)
+                recording.lastMinuteSeconds = fileSeconds;
+        };
         for (const QString& text : parser.values(recent)) {
             const auto recording = parseRecording(text);
             if (!recording)
                 return fail(QStringLiteral("bad --recent: ") + text);
             recipe.recent.push_back(*recording);
             recipe.recent.back().telemetry = drive;
+            shorten(recipe.recent.back(), text);
         }
         for (const auto& [option, kind] :
              {std::pair{&saved, EventKind::saved}, {&sentry, EventKind::sentry}}) {
@@ -207,6 +230,7 @@ int main(int argc, char** argv) {
                 event.kind = kind;
                 event.recording = *recording;
                 event.recording.telemetry = drive;
+                shorten(event.recording, text);
                 event.json = EventJson{};
                 event.json->timestamp = recording->start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
                 event.json->city = QStringLiteral("Springfield");
