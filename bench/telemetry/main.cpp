@@ -30,7 +30,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace camdeck;
@@ -159,20 +161,33 @@ void measureBurnIn(const QString& path) {
     const QRect tile(0, 0, 640, 480);
     overlay.draw(media::MediaTime::zero(), tile, *canvas); // reads the file's telemetry once
     constexpr int pictures = 1080;
-    std::vector<double> perPicture;
+    // Wall time, and the thread's own processor time: on a busy machine the second still says what
+    // the drawing costs.
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    std::vector<double> perPicture, cpuPerPicture;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
         for (int n = 0; n < pictures; ++n)
             overlay.draw(media::MediaTime{n, 30}, tile, *canvas);
+        cpuPerPicture.push_back((threadSeconds() - cpuStart) * 1000.0 / pictures);
         perPicture.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
             pictures);
     }
     std::sort(perPicture.begin(), perPicture.end());
+    std::sort(cpuPerPicture.begin(), cpuPerPicture.end());
     const telemetry::InstrumentPanelLayout layout = overlay.panelLayout(tile);
-    std::printf("burn-in 1280x960, panel %.0fx%.0f: median %.3f ms, slowest %.3f ms a picture\n",
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("burn-in 1280x960, panel %.0fx%.0f: median %.3f ms, slowest %.3f ms a picture (wall); "
+                "processor time median %.3f ms (load %.1f %.1f %.1f)\n",
                 layout.panel.width(), layout.panel.height(), perPicture[perPicture.size() / 2],
-                perPicture.back());
+                perPicture.back(), cpuPerPicture[cpuPerPicture.size() / 2], load[0], load[1], load[2]);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "telemetry/BurnInOverlay.h"
 
 #include "library/FileNameFormatters.h"
+#include "media/YuvOverlayImage.h"
 #include "telemetry/TelemetryCache.h"
-#include "telemetry/YuvOverlayImage.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -61,7 +61,7 @@ QImage renderBurnInBand(QSize bandSize, const QString& left, const QString& righ
 }
 
 bool blendIntoYuv420(AVFrame& frame, const QImage& image, QPoint topLeft) {
-    const YuvOverlayImage overlay(image);
+    const media::YuvOverlayImage overlay(image);
     return !overlay.isEmpty() && overlay.blendInto(frame, topLeft);
 }
 
@@ -222,7 +222,7 @@ BurnInOverlay::PreparedPiece BurnInOverlay::prepared(const QString& key,
             return it->second;
     }
     const Piece piece = render();
-    PreparedPiece ready{std::make_shared<const YuvOverlayImage>(piece.image), piece.at};
+    PreparedPiece ready{std::make_shared<const media::YuvOverlayImage>(piece.image), piece.at};
     const std::lock_guard lock(mutex_);
     // A few seconds' worth for every chunk drawing at once; all are let go when it is full.
     constexpr std::size_t keptBytes = 32 << 20;
