@@ -715,10 +715,6 @@
         <translation>Gespeichert als %1</translation>
     </message>
     <message>
-        <source>Some of the video's files are damaged; their cameras stay black for those minutes.</source>
-        <translation>Einige Dateien des Videos sind beschädigt; ihre Kameras bleiben in diesen Minuten schwarz.</translation>
-    </message>
-    <message>
         <source>Show in Folder</source>
         <translation>Im Ordner zeigen</translation>
     </message>
@@ -785,6 +781,10 @@
     <message>
         <source>Export %1 to %2 as One Movie</source>
         <translation>%1 bis %2 als einen Film exportieren</translation>
+    </message>
+    <message>
+        <source>Some of the video's files are damaged; their cameras show a note instead for those minutes.</source>
+        <translation>Einige Dateien des Videos sind beschädigt; ihre Kameras zeigen in diesen Minuten stattdessen einen Hinweis.</translation>
     </message>
 </context>
 <context>
