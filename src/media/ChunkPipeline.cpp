@@ -24,6 +24,16 @@ constexpr int encoderQueueDepth = 4; // canvases waiting for the encoder
 // car writes one a second, so every step lands on a picture of its own without decoding the others.
 constexpr double keyframeStepSeconds = 1.0;
 
+// The moment to ask a track for so that output frame at `time` shows the source frame due then. A
+// file's time scale seldom holds the schedule's moments exactly (2/30 s is stored as 667/10000 s), so
+// a frame starting a hair after the moment is the one meant, not the one before it. 1 ms is more than
+// any rounding in a time scale of 1000 or finer and far less than half a frame; the track's end is no
+// frame's start, so a moment just before it is asked as it is.
+MediaTime askedMoment(MediaTime time, MediaTime trackEnd) {
+    const MediaTime asked = time + MediaTime(1, 1000);
+    return asked < trackEnd ? asked : time;
+}
+
 // One drawn track: its decode thread hands over, for every output frame of the chunk in order, the
 // picture on screen at the moment it shows (null in a gap), already scaled to its place on the canvas.
 class TrackFeed {
@@ -37,8 +47,9 @@ public:
             const std::int64_t end = chunk.firstFrame + chunk.frameCount + chunk.postRoll;
             for (std::int64_t n = chunk.firstFrame - chunk.preRoll; n < end && !stop; ++n) {
                 const MediaTime time = schedule.sourceTime(n);
+                const MediaTime asked = askedMoment(time, source_.duration());
                 std::optional<DecodedFrame> frame =
-                    keyframes ? source_.keyframeAt(time) : source_.frameAt(time);
+                    keyframes ? source_.keyframeAt(asked) : source_.frameAt(asked);
                 SharedFrame picture = frame ? frame->picture : nullptr;
                 Compositor::PreparedPicture prepared =
                     compositor.prepare(trackID, time, std::move(picture), scaler_);

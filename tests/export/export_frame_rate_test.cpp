@@ -140,12 +140,13 @@ TEST_F(RecordedExportTest, ThirtyASecondAndTimelapseShowTheFrameOnScreenAtEachSa
         const auto codes = exportCodes(duration);
         // Every sampled moment that starts before the footage ends.
         ASSERT_EQ(codes.size(), std::size_t((90 + speed - 1) / speed)) << "speed " << speed;
+        // Sampled moment n * speed / 30 s shows the frame due then by its nominal rate, even where the
+        // file's 1/10000 s ticks put that frame's start a fraction of a tick later (2/30 s is stored as
+        // 667 ticks): the 30 a second back camera shows each of its frames once, in order.
         for (int n = 0; n < int(codes.size()); ++n) {
-            const std::int64_t ticks = std::int64_t(n) * speed * 10000 / 30; // the moment shown
-            const int minute = int(ticks / 15000);
-            EXPECT_EQ(codes[n][0],
-                      minute * footage::frameCountOf(car_) + footage::frameShownAt(car_, ticks % 15000))
-                << "speed " << speed << ", output frame " << n;
+            const std::int64_t moment = std::int64_t(n) * speed;
+            EXPECT_EQ(codes[n][0], moment * 36 / 30) << "speed " << speed << ", output frame " << n;
+            EXPECT_EQ(codes[n][1], moment) << "back, speed " << speed << ", output frame " << n;
         }
         EXPECT_NEAR(duration, double(codes.size()) / 30, 0.001) << "speed " << speed;
     }
