@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The damaged-file card in exports: a camera file that is empty, cut off before its index or missing
 // shows the card in its tile for exactly the stretch it leaves without pictures, as in the player.
+#include "ExportedPictures.h"
 #include "FootageFixture.h"
-#include "export/ExportComposition.h"
 #include "export/ExportDamagedFiles.h"
 #include "make-footage/FrameCode.h"
-#include "media/AssetReader.h"
-#include "media/ExportSession.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <future>
 #include <gtest/gtest.h>
 
 namespace camdeck {
@@ -81,25 +78,13 @@ protected:
         EXPECT_TRUE(movie);
         if (!movie)
             return {};
-        media::ExportSession session(std::move(*movie->composition), "1280x960");
-        session.setVideoComposition(movie->videoComposition);
-        session.setFrameOverlay(makeDamagedFileOverlay(movie->damagedFiles));
-        session.setChunking(chunking);
-        const std::string out = dir_.filePath("movie.mp4").toStdString();
-        session.setOutputPath(out);
-        std::promise<void> done;
-        session.exportAsynchronously([&] { done.set_value(); });
-        done.get_future().wait();
-        EXPECT_EQ(session.status(), media::ExportSessionStatus::completed) << session.error();
-        const media::Asset asset = media::Asset::open(out);
-        media::AssetReader reader(asset, asset.videoTracks().front().trackID);
-        EXPECT_TRUE(reader.startReading());
+        media::FrameOverlay cards = makeDamagedFileOverlay(movie->damagedFiles);
         std::vector<std::array<Tile, 4>> tiles;
-        while (auto frame = reader.copyNextFrame()) {
-            const AVFrame& p = *frame->picture;
-            tiles.push_back(
-                {readTile(p, 0, 0), readTile(p, 640, 0), readTile(p, 0, 480), readTile(p, 640, 480)});
-        }
+        testing::exportAndReadPictures(std::move(*movie), dir_.filePath("movie.mp4").toStdString(), chunking,
+                                       std::move(cards), [&](const AVFrame& p) {
+                                           tiles.push_back({readTile(p, 0, 0), readTile(p, 640, 0),
+                                                            readTile(p, 0, 480), readTile(p, 640, 480)});
+                                       });
         return tiles;
     }
 
