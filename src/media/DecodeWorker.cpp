@@ -205,6 +205,14 @@ void DecodeWorker::run() {
                              [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
             continue;
         }
+        if (state.isPaused() && queuedThisGeneration_ && !refineTo_ && !queuedRanges_.empty() &&
+            recent_.stepped(queuedRanges_.back().start, 1)) {
+            // Paused among the recent frames (stepping): the next steps come from them; decoding
+            // ahead would take the cores from the steps back.
+            wakeup_.wait_for(lock, pollInterval,
+                             [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
+            continue;
+        }
         if (state.isPaused() && queuedThisGeneration_ && !refineTo_) {
             // Paused after a seek: the other cameras of the clock may still be decoding towards their
             // picture of the new time; decoding ahead now would take the cores from them.

@@ -52,7 +52,10 @@ class DecodeWorker {
 public:
     // Pictures converted ahead: about a fifth of a second at rate 1, which rides out a busy moment.
     static constexpr std::size_t queueCapacity = 8;
-    static constexpr std::size_t recentCapacity = 8;
+    // Pictures kept for steps back: more than a keyframe run of the car's footage (36 frames), within
+    // a memory budget per camera (a tile of the six-camera view holds about 0.5 MB).
+    static constexpr std::size_t recentCapacity = 48;
+    static constexpr std::size_t recentBytes = 32 * 1024 * 1024;
 
     // Pictures are converted to fit `outputSize` (their own size when empty) from the first one on: the
     // size is known before the thread starts.
@@ -112,7 +115,7 @@ private:
     const MediaTime trackEnd_;
     std::unique_ptr<FrameSource> source_;         // made and used by the decode thread only
     ImageConverter converter_{ScaleFilter::area}; // tiles are a fraction of the pictures' size
-    RecentFrames recent_{recentCapacity};
+    RecentFrames recent_{recentCapacity, recentBytes};
 
     mutable std::mutex mutex_;
     std::condition_variable wakeup_;
