@@ -24,7 +24,7 @@ SUPPRESSIONS := $(CURDIR)/tools/sanitizers
 # window's export sheets, tests/export/window, are src/shell's and stay out).
 TSAN_TESTS := media_tests playback_tests playback_window_tests export_tests transcoding_tests
 
-.PHONY: all deps configure build test run sample package clean sanitize tsan fuzz fuzz-run format format-check translations
+.PHONY: all deps configure build test run sample package clean sanitize tsan fuzz fuzz-run format format-check tidy translations
 
 all: build
 
@@ -113,6 +113,15 @@ format:
 
 format-check:
 	@clang-format --dry-run --Werror $(CXX_SOURCES)
+
+# clang-tidy with the checks of .clang-tidy over the sources of src, tools and bench, from the build
+# folder's compile database; any finding fails. Not in CI: one run costs some 24 CPU-minutes (over 9
+# minutes at JOBS=4), more than the build it checks.
+# clang-tidy 14 reads libstdc++ 12's ranges algorithms that return a subrange (ranges::unique,
+# ranges::stable_partition, ...) as errors: use the iterator forms there.
+tidy: build
+	@run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '^$(CURDIR)/(src|tools|bench)/.*\.cpp$$' >$(BUILD_DIR)/tidy.log 2>&1 \
+	  || { grep -E 'warning:|error:' $(BUILD_DIR)/tidy.log | sort -u; exit 1; }
 
 # Brings every resources/translations/camdeck_LANG.ts up to date with the strings of the code and the
 # interface files (new strings arrive unfinished; strings no longer used are dropped).

@@ -17,10 +17,14 @@
 //   cameras are; the end of the video at rates 1, 2, 4 and 10: the frame each camera stops on; then
 //   20 steps back while paused (time until every view shows the frame before), and 20 comma presses
 //   at a key repeat of 10 per second (steps lost). Pin it with taskset -c 0-3 or -c 0,1.
+//   --telemetry: the front camera's files carry the car's telemetry (a copy of each with the scripted
+//   drive's SEI, cached beside the footage), so the window draws its instrument panel over the front
+//   view; --hide-overlay turns View > Show Telemetry off, for the same figures without the panel.
 // Figures only; nothing is asserted.
 
 #include "BenchFootage.h"
 #include "NewerCarFootage.h"
+#include "TelemetryCopy.h"
 #include "make-footage/FrameCode.h"
 #include "platform/Settings.h"
 #include "playback/CameraView.h"
@@ -36,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -59,9 +64,20 @@ const char* const suffixes[] = {"-front.mp4", "-left_repeater.mp4", "-right_repe
 
 bool newerCar = false;
 int cameras = 4;
+bool withTelemetry = false;
 
 std::filesystem::path minuteFile(int camera, int minute) {
-    return newerCar ? bench::newerCarMinuteFile(camera, minute) : bench::cameraMinuteFile(camera, minute);
+    const std::filesystem::path file =
+        newerCar ? bench::newerCarMinuteFile(camera, minute) : bench::cameraMinuteFile(camera, minute);
+    if (!withTelemetry || camera != 0)
+        return file;
+    const QString copy =
+        bench::footageFolder() + "/telemetry-" + QString::fromStdString(file.filename().string());
+    if (!QFileInfo::exists(copy) && !bench::copyWithTelemetry(QString::fromStdString(file.string()), copy)) {
+        std::fprintf(stderr, "could not add telemetry to %s\n", file.c_str());
+        std::exit(1);
+    }
+    return copy.toStdString();
 }
 
 // An event folder of the cached car-size minute files, linked under the names the car gives them.
@@ -300,8 +316,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     newerCar = QCoreApplication::arguments().contains("--newer-car");
     cameras = newerCar && QCoreApplication::arguments().contains("--six") ? 6 : 4;
+    withTelemetry = QCoreApplication::arguments().contains("--telemetry");
     QTemporaryDir home;
     platform::Settings::setStorePath(home.filePath("camdeck.conf"));
+    if (QCoreApplication::arguments().contains("--hide-overlay"))
+        platform::Settings().setValue(platform::Setting::showTelemetry, false);
+    std::printf("front camera's telemetry: %s; overlay %s\n", withTelemetry ? "yes" : "no",
+                platform::Settings().value(platform::Setting::showTelemetry).toBool() ? "shown" : "hidden");
     std::printf("platform %s, footage %s\n", qPrintable(QApplication::platformName()),
                 qPrintable(bench::footageFolder()));
     const QString teslaCam = makeTeslaCam(home.path());

@@ -12,6 +12,7 @@
 // pictures of a 1280 x 960 four-camera export of the flat file, one thread, values changing every
 // picture; median and slowest of five runs, per picture.
 
+#include "TelemetryCopy.h"
 #include "make-footage/DriveScript.h"
 #include "make-footage/FootageMaker.h"
 #include "media/Asset.h"
@@ -30,53 +31,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace camdeck;
 
 namespace {
-
-// Copies `source` to `target`, putting the drive's SEI unit (4-byte length prefix) before each picture.
-bool copyWithTelemetry(const QString& source, const QString& target) {
-    media::InputFormatContextPtr input = media::openInput(source.toStdString());
-    if (!input)
-        return false;
-    AVFormatContext* rawOutput = nullptr;
-    if (avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", target.toUtf8().constData()) < 0)
-        return false;
-    media::OutputFormatContextPtr output(rawOutput);
-    AVStream* in = input->streams[0];
-    AVStream* out = avformat_new_stream(output.get(), nullptr);
-    avcodec_parameters_copy(out->codecpar, in->codecpar);
-    out->codecpar->codec_tag = 0;
-    out->time_base = in->time_base;
-    if (avio_open(&output->pb, target.toUtf8().constData(), AVIO_FLAG_WRITE) < 0 ||
-        avformat_write_header(output.get(), nullptr) < 0)
-        return false;
-    media::PacketPtr packet = media::makePacket();
-    std::uint64_t frame = 0;
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
-        const double seconds = packet->pts * av_q2d(in->time_base);
-        const auto nal = telemetry::seiNalUnit(telemetry::telemetryPayload(
-            telemetry::encodeTelemetryMessage(footage::driveValuesAt(seconds, frame++))));
-        const int added = int(4 + nal.size());
-        const int oldSize = packet->size;
-        av_packet_make_writable(packet.get());
-        av_grow_packet(packet.get(), added);
-        std::memmove(packet->data + added, packet->data, std::size_t(oldSize));
-        const std::uint32_t length = std::uint32_t(nal.size());
-        const std::uint8_t prefix[4] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
-                                        std::uint8_t(length >> 8), std::uint8_t(length)};
-        std::memcpy(packet->data, prefix, 4);
-        std::memcpy(packet->data + 4, nal.data(), nal.size());
-        packet->stream_index = 0;
-        av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
-        if (av_interleaved_write_frame(output.get(), packet.get()) < 0)
-            return false;
-    }
-    return av_write_trailer(output.get()) >= 0;
-}
 
 bool makeBusy(const QString& dir, QString& path) {
     const QString noisy = dir + "/noisy.mp4";
@@ -112,7 +74,7 @@ bool makeBusy(const QString& dir, QString& path) {
                             noisy});
     if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
         return false;
-    return copyWithTelemetry(noisy, path);
+    return bench::copyWithTelemetry(noisy, path);
 }
 
 bool makeFlat(const QString& dir, QString& path) {
@@ -159,20 +121,33 @@ void measureBurnIn(const QString& path) {
     const QRect tile(0, 0, 640, 480);
     overlay.draw(media::MediaTime::zero(), tile, *canvas); // reads the file's telemetry once
     constexpr int pictures = 1080;
-    std::vector<double> perPicture;
+    // Wall time, and the thread's own processor time: on a busy machine the second still says what
+    // the drawing costs.
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    std::vector<double> perPicture, cpuPerPicture;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
         for (int n = 0; n < pictures; ++n)
             overlay.draw(media::MediaTime{n, 30}, tile, *canvas);
+        cpuPerPicture.push_back((threadSeconds() - cpuStart) * 1000.0 / pictures);
         perPicture.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
             pictures);
     }
     std::sort(perPicture.begin(), perPicture.end());
+    std::sort(cpuPerPicture.begin(), cpuPerPicture.end());
     const telemetry::InstrumentPanelLayout layout = overlay.panelLayout(tile);
-    std::printf("burn-in 1280x960, panel %.0fx%.0f: median %.3f ms, slowest %.3f ms a picture\n",
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("burn-in 1280x960, panel %.0fx%.0f: median %.3f ms, slowest %.3f ms a picture (wall); "
+                "processor time median %.3f ms (load %.1f %.1f %.1f)\n",
                 layout.panel.width(), layout.panel.height(), perPicture[perPicture.size() / 2],
-                perPicture.back());
+                perPicture.back(), cpuPerPicture[cpuPerPicture.size() / 2], load[0], load[1], load[2]);
 }
 
 } // namespace

@@ -715,10 +715,6 @@
         <translation>Gespeichert als %1</translation>
     </message>
     <message>
-        <source>Some of the video's files are damaged; their cameras stay black for those minutes.</source>
-        <translation>Einige Dateien des Videos sind beschädigt; ihre Kameras bleiben in diesen Minuten schwarz.</translation>
-    </message>
-    <message>
         <source>Show in Folder</source>
         <translation>Im Ordner zeigen</translation>
     </message>
@@ -785,6 +781,10 @@
     <message>
         <source>Export %1 to %2 as One Movie</source>
         <translation>%1 bis %2 als einen Film exportieren</translation>
+    </message>
+    <message>
+        <source>Some of the video's files are damaged; their cameras show a note instead for those minutes.</source>
+        <translation>Einige Dateien des Videos sind beschädigt; ihre Kameras zeigen in diesen Minuten stattdessen einen Hinweis.</translation>
     </message>
 </context>
 <context>
@@ -905,6 +905,21 @@
     </message>
 </context>
 <context>
+    <name>camdeck::ListNotice</name>
+    <message>
+        <source>Choose a footage folder…</source>
+        <translation>Aufnahmeordner wählen …</translation>
+    </message>
+    <message>
+        <source>No footage folder is open</source>
+        <translation>Kein Aufnahmeordner ist geöffnet</translation>
+    </message>
+    <message>
+        <source>Choose the TeslaCam folder of the car's USB drive, or any folder that holds its footage.</source>
+        <translation>Wählen Sie den TeslaCam-Ordner auf dem USB-Laufwerk des Autos oder einen anderen Ordner mit seinen Aufnahmen.</translation>
+    </message>
+</context>
+<context>
     <name>camdeck::NoticeBar</name>
     <message>
         <source>Close</source>
@@ -988,6 +1003,37 @@
     <message>
         <source>%1 Mbit/s</source>
         <translation>%1 Mbit/s</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::VideoTableModel</name>
+    <message>
+        <source>Recent Clips</source>
+        <translation>Neueste Clips</translation>
+    </message>
+    <message>
+        <source>Saved Clips</source>
+        <translation>Gespeicherte Clips</translation>
+    </message>
+    <message>
+        <source>Sentry Clips</source>
+        <translation>Wächter-Clips</translation>
+    </message>
+    <message>
+        <source>Flagged</source>
+        <translation>Markiert</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Art</translation>
     </message>
 </context>
 </TS>

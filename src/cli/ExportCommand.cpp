@@ -383,10 +383,10 @@ int runExportCommand(const QStringList& arguments) {
         switch (outcome) {
         case ExportOutcome::completed:
             for (const QString& file : state.unreadableFiles) {
-                std::fprintf(
-                    stderr,
-                    "camdeck-cli export: warning: %s could not be read; its tile is black for its minute\n",
-                    printable(file).constData());
+                std::fprintf(stderr,
+                             "camdeck-cli export: warning: %s could not be read; its tile shows it as "
+                             "damaged for its minute\n",
+                             printable(file).constData());
             }
             progress.setPercent(100);
             finish(successExitStatus, {});

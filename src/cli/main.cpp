@@ -2,6 +2,7 @@
 // camdeck-cli: the library's jobs without a window. One file per subcommand; add a line to the table.
 #include "Commands.h"
 #include "TerminalText.h"
+#include "library/EscapedLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,16 +49,11 @@ int printUsage() {
     return camdeck::cli::usageExitStatus;
 }
 
-// Log lines (--verbose) carry paths and names from the drive: printed with their controls escaped.
-void printLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QByteArray line = camdeck::cli::printable(qFormatLogMessage(type, context, message)) + '\n';
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(printLogLine);
+    // Log lines (--verbose) carry paths and names from the drive.
+    camdeck::installEscapedLog();
     // Text burnt into an export is drawn with Qt's fonts, which need a GUI application (no screen).
     const bool drawsText =
         std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--overlay") == 0; });

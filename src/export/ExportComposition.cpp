@@ -140,7 +140,8 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
                 std::ranges::find(state_.unreadableFiles, path) == state_.unreadableFiles.end()) {
                 state_.unreadableFiles.push_back(path);
             }
-            files.push_back({camera, opened->second.duration(), firstVideoTrack(opened->second) != nullptr});
+            files.push_back({camera, opened->second.duration(), firstVideoTrack(opened->second) != nullptr,
+                             !opened->second.parameterSetSource().empty()});
         }
         qCDebug(lcExport) << "opened the files of minute" << minute.minute;
     }
@@ -155,6 +156,12 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
             trackMap.at(placement.camera)
                 ->insertTimeRange({media::MediaTime(0, timeline.timeScale), placement.duration}, asset,
                                   video->trackID, placement.at);
+        }
+        for (const SlotDamage& damage : slot.damage) {
+            const SpanMinute& minute = (*minutes)[i];
+            const QString path = exportCameraFilePath(minute.folder, minute.minute, minute.formatIndex,
+                                                      damage.camera, state_.transcodingForExport, formatters);
+            damage_.push_back({damage.camera, damage.range, QFileInfo(path).fileName(), damage.missing});
         }
     }
     state_.defaultTimescale = timeline.timeScale;
@@ -185,9 +192,11 @@ QString unreadableFilesWarning(const std::vector<QString>& files) {
     }
     QStringList lines{
         files.size() == 1
-            ? QStringLiteral("This camera file could not be read; its tile is black for its minute:")
-            : QStringLiteral("These camera files could not be read; their tiles are black for their "
-                             "minutes:")};
+            ? QStringLiteral(
+                  "This camera file could not be read; its tile shows it as damaged for its minute:")
+            : QStringLiteral(
+                  "These camera files could not be read; their tiles show them as damaged for their "
+                  "minutes:")};
     for (const QString& file : files) {
         lines << QFileInfo(file).fileName();
     }
@@ -196,6 +205,7 @@ QString unreadableFilesWarning(const std::vector<QString>& files) {
 
 std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportCamera) {
     assets_.clear();
+    damage_.clear();
     state_.unreadableFiles.clear();
     ExportTracks movie = makeExportComposition(exportCamera);
     media::VideoCompositionInstruction instruction;
@@ -217,12 +227,19 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
         const JoinedRanges ranges =
             joinRangesBackToBack(state_.selectedRanges, state_.scrubberDuration->timeScale);
         insertSelection(source.trackMap, movie.trackMap, ranges);
+        damage_ = joinedDamage(damage_, ranges);
         removeEmptyTracks(movie.trackMap);
         instruction = makeExportInstruction(exportCamera, ranges.duration, movie.trackMap);
     }
     instruction.backgroundColor = {0, 0, 0, 1};
 
-    ExportMovie result{std::move(movie.composition), {}};
+    ExportMovie result{std::move(movie.composition), {}, {}};
+    for (const CameraDamage& damage : damage_) {
+        if (const auto track = movie.trackMap.find(damage.camera); track != movie.trackMap.end()) {
+            result.damagedFiles.push_back(
+                {track->second->trackID(), damage.range, damage.fileName, damage.missing});
+        }
+    }
     result.videoComposition.renderSize = exportCanvasSize(
         exportCamera, cameraArrangement(state_.hasPillarVideo), state_.layout, state_.hasBackVideo);
     result.videoComposition.frameDuration = media::MediaTime(1, 30);
@@ -237,6 +254,24 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
     result.videoComposition.schedule =
         exportFrameSchedule(*result.composition, reference, state_.frameRate, state_.speed);
     return result;
+}
+
+std::vector<ExportComposer::CameraDamage>
+ExportComposer::joinedDamage(const std::vector<CameraDamage>& damage, const JoinedRanges& ranges) {
+    std::vector<CameraDamage> joined;
+    for (const RangePiece& piece : ranges.pieces) {
+        for (const CameraDamage& stretch : damage) {
+            const media::MediaTime start = media::max(stretch.range.start, piece.source.start);
+            const media::MediaTime end = media::min(stretch.range.end(), piece.source.end());
+            if (start < end) {
+                CameraDamage moved = stretch;
+                moved.range = media::MediaTimeRange::fromStartEnd(piece.at + (start - piece.source.start),
+                                                                  piece.at + (end - piece.source.start));
+                joined.push_back(std::move(moved));
+            }
+        }
+    }
+    return joined;
 }
 
 void ExportComposer::insertSelection(const ExportTrackMap& source, ExportTrackMap& target,

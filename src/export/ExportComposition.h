@@ -6,6 +6,7 @@
 // composition that places the cameras on the canvas (2560 x 1920, or 3840 x 1920 with the pillar
 // cameras). Runs synchronously; nothing is kept between exports.
 
+#include "export/ExportDamagedFiles.h"
 #include "export/ExportSpan.h"
 #include "export/ExportVideoState.h"
 #include "library/MinuteList.h"
@@ -31,6 +32,7 @@ struct ExportTracks {
 struct ExportMovie {
     std::unique_ptr<media::Composition> composition;
     media::VideoComposition videoComposition;
+    std::vector<ExportDamagedFile> damagedFiles; // where the tiles show the damaged-file card
 };
 
 class ExportComposer {
@@ -58,9 +60,19 @@ private:
     void openCutOff(media::Asset& asset, const std::vector<SpanMinute>& minutes, Camera camera,
                     std::size_t minuteIndex);
     void insertSelection(const ExportTrackMap& source, ExportTrackMap& target, const JoinedRanges& ranges);
+    struct CameraDamage {
+        Camera camera;
+        media::MediaTimeRange range; // on the whole timeline
+        QString fileName;
+        bool missing = false;
+    };
+    // The stretches within the ranges, where the ranges put them in the movie.
+    static std::vector<CameraDamage> joinedDamage(const std::vector<CameraDamage>& damage,
+                                                  const JoinedRanges& ranges);
 
     ExportVideoState& state_;
     std::map<std::string, media::Asset> assets_; // every file opened for this export, by path
+    std::vector<CameraDamage> damage_;           // what the files of this export leave without pictures
 };
 
 // Drops the cameras whose track holds no footage.

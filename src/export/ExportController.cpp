@@ -163,8 +163,12 @@ bool ExportController::startExport() {
     }
     session->setVideoComposition(std::move(movie->videoComposition));
     session->setOutputPath(exportingTo_->toStdString());
-    if (state_.frameOverlay)
-        session->setFrameOverlay(state_.frameOverlay(session->asset()));
+    // The damaged-file cards go into their tiles first; the burn-in is drawn over everything.
+    media::FrameOverlay overlay =
+        chainedOverlays(makeDamagedFileOverlay(std::move(movie->damagedFiles)),
+                        state_.frameOverlay ? state_.frameOverlay(session->asset()) : media::FrameOverlay{});
+    if (overlay)
+        session->setFrameOverlay(std::move(overlay));
     // Every picture keeps the car's telemetry of the moment it shows, readable by any tool.
     session->setFrameUserData(telemetry::makeExportTelemetry(session->asset()));
     exporter_ = session;

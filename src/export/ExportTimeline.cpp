@@ -2,6 +2,7 @@
 #include "export/ExportTimeline.h"
 
 #include <algorithm>
+#include <set>
 
 namespace camdeck {
 
@@ -26,6 +27,10 @@ SlotTimeline layOutMinuteSlots(const std::vector<std::vector<SlotFile>>& minutes
     SlotTimeline timeline;
     timeline.timeScale = finestTimeScale(minutes, fallbackTimeScale);
     const std::int32_t scale = timeline.timeScale;
+    std::set<Camera> recording; // a camera without a file in a minute misses it
+    for (const auto& files : minutes)
+        for (const SlotFile& file : files)
+            recording.insert(file.camera);
     for (const auto& files : minutes) {
         MinuteSlot slot;
         slot.start = media::MediaTime(timeline.total, scale);
@@ -37,13 +42,27 @@ SlotTimeline layOutMinuteSlots(const std::vector<std::vector<SlotFile>>& minutes
         }
         timeline.total += longest;
         slot.end = media::MediaTime(timeline.total, scale);
+        const media::MediaTimeRange whole = media::MediaTimeRange::fromStartEnd(slot.start, slot.end);
+        for (const Camera camera : recording) {
+            if (longest > 0 &&
+                std::ranges::none_of(files, [&](const SlotFile& f) { return f.camera == camera; }))
+                slot.damage.push_back({camera, whole, true});
+        }
         for (const SlotFile& file : files) {
             if (!file.hasTracks || !file.duration.isValid()) {
+                if (longest > 0)
+                    slot.damage.push_back({file.camera, whole, false});
                 continue;
             }
             const std::int64_t length = file.duration.convertScale(scale).value;
-            slot.placements.push_back({file.camera, media::MediaTime(timeline.total - length, scale),
-                                       media::MediaTime(length, scale)});
+            const std::int64_t at = file.cutOff ? slot.start.value : timeline.total - length;
+            slot.placements.push_back(
+                {file.camera, media::MediaTime(at, scale), media::MediaTime(length, scale)});
+            if (file.cutOff && length < longest)
+                slot.damage.push_back(
+                    {file.camera,
+                     media::MediaTimeRange::fromStartEnd(media::MediaTime(at + length, scale), slot.end),
+                     false});
         }
         timeline.minuteSlots.push_back(std::move(slot));
     }

@@ -18,6 +18,9 @@ struct SlotFile {
     Camera camera = Camera::front;
     media::MediaTime duration = media::MediaTime::zero();
     bool hasTracks = true;
+    // Cut off before its index: what was written is the start of the minute, so it goes at the start
+    // of its slot (as in playback), and the rest of the slot is damaged.
+    bool cutOff = false;
 };
 
 struct SlotPlacement {
@@ -26,10 +29,20 @@ struct SlotPlacement {
     media::MediaTime duration; // how much of the file is inserted (all of it)
 };
 
+// A stretch of a camera's slot that its file leaves without pictures although the car recorded it:
+// the file is missing (while the camera recorded other minutes), empty or not video (the whole slot),
+// or cut off (past its end).
+struct SlotDamage {
+    Camera camera = Camera::front;
+    media::MediaTimeRange range;
+    bool missing = false;
+};
+
 struct MinuteSlot {
     media::MediaTime start;
     media::MediaTime end;
     std::vector<SlotPlacement> placements;
+    std::vector<SlotDamage> damage;
 };
 
 struct SlotTimeline {

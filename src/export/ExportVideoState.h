@@ -48,7 +48,8 @@ struct ExportVideoState {
     // thread; none: no such file.
     std::optional<telemetry::TelemetryFileFormat> telemetryFile;
     // Written by the export: camera files that are there but could not be read at all (empty, cut off
-    // before their index, not video). Their tiles stay black for their minutes; the user is told.
+    // before their index, not video). Their tiles show the damaged-file card for their minutes; the user is
+    // told.
     std::vector<QString> unreadableFiles;
 };
 

@@ -21,7 +21,9 @@ namespace camdeck {
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+    // clang-tidy 14 takes the literal 0 of the comparison it writes for a defaulted <=> for a null pointer.
+    friend auto operator<=>(const FileIdentity&,
+                            const FileIdentity&) = default; // NOLINT(modernize-use-nullptr)
 };
 
 struct DirectoryEntry {

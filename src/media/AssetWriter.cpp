@@ -326,7 +326,8 @@ void AssetWriter::markAsFinished() {
 }
 
 void AssetWriter::finishWriting(std::function<void()> completion) {
-    bool ended = false;
+    // Kept for the writing thread while it writes; called here when it has ended already.
+    std::function<void()> callNow;
     {
         std::lock_guard lock(mutex_);
         inputFinished_ = true;
@@ -334,12 +335,12 @@ void AssetWriter::finishWriting(std::function<void()> completion) {
             finishRequested_ = true;
             completion_ = std::move(completion);
         } else {
-            ended = true;
+            callNow = std::move(completion);
         }
     }
     changed_.notify_all();
-    if (ended && completion) {
-        completion();
+    if (callNow) {
+        callNow();
     }
 }
 

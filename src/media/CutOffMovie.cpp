@@ -410,7 +410,8 @@ std::string rebuiltMovieBox(const std::vector<MediaSample>& samples, const Movie
     std::string hdlr(4, '\0');
     hdlr += "vide";
     hdlr.append(12, '\0');
-    hdlr += std::string("VideoHandler", 13);
+    hdlr += "VideoHandler";
+    hdlr += '\0'; // the name ends in a NUL
 
     std::string vmhd(8, '\0');
     std::string dref;

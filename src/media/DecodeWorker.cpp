@@ -13,16 +13,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto pollInterval = 20ms;
-// Players skip from keyframe to keyframe only from this rate on; below it they drop late frames.
-constexpr double slowestJumpingRate = 2;
-// A camera whose pictures come a little late still decodes every frame; skipping starts when the
-// measured speed falls this far short of the rate.
-constexpr double sustainableMargin = 0.95;
-// Further behind the clock than this (media time), a camera jumps ahead instead of decoding its way back.
+// Further behind the shown moment than this (media time), a camera left out of it jumps ahead instead
+// of decoding its way back.
 constexpr double farBehindSeconds = 0.5;
-// A late frame is still shown when the picture has not changed for this long.
-constexpr auto longestStill = 40ms;
-// How far ahead of the clock a jump aims, in wall time, to make up for the decoding it takes.
+// How far ahead of the clock a camera's own jump aims, in wall time, to make up for the decoding it takes.
 constexpr double jumpLeadSeconds = 0.03;
 // Paused, the frames after the one on screen are decoded this long after it was queued.
 constexpr auto pausedDecodeAheadAfter = 60ms;
@@ -33,21 +27,26 @@ constexpr double packetCoverageWallSeconds = 1;
 // after this long.
 constexpr auto longestRefineWait = 250ms;
 constexpr auto refineWaitPoll = 4ms;
-// Keyframes only for this many jumps once the frames after a keyframe came late from the first one.
-constexpr int keyframesOnlyFor = 4;
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
+
+// Playing: the moment the cameras show together, once there is one; the clock's time before.
+MediaTime shownOrClock(const PlaybackClock::State& state) {
+    return state.shown.isValid() ? state.shown : state.time;
+}
 
 } // namespace
 
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
     : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options),
-      outputSize_(outputSize) {
+      trackEnd_(track.timeRange().end()), outputSize_(outputSize) {
+    clock_.addCoverageSource(this, [this] { return coverage(); });
     thread_ = std::thread([this] { run(); });
 }
 
 DecodeWorker::~DecodeWorker() {
+    clock_.removeCoverageSource(this);
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -88,20 +87,43 @@ void DecodeWorker::requestStep(std::uint64_t step, int count, const PlaybackCloc
 
 std::optional<ShownFrame> DecodeWorker::takeDueFrame(const PlaybackClock::State& state) {
     std::optional<ShownFrame> due;
+    std::optional<ShownFrame> newest;
+    bool popped = false;
     {
         std::lock_guard lock(mutex_);
         while (!queue_.empty() &&
                (queue_.front().generation != state.generation || (queue_.front().time <= state.time))) {
-            if (queue_.front().generation == state.generation) {
-                due = std::move(queue_.front());
+            ShownFrame& front = queue_.front();
+            if (front.generation == state.generation) {
+                // Only the frames a refresh shows at this rate, whether converted here or not (decoded
+                // while paused, every frame is): then every camera shows the same one.
+                if (refreshShows(front.time, front.end(), state.rate) || front.end() >= trackEnd_) {
+                    due = front;
+                }
+                newest = std::move(front);
             }
             queue_.pop_front();
+            popped = true;
+        }
+        while (!coverage_.empty() && coverage_.front().end() <= state.time) {
+            coverage_.pop_front();
+        }
+        if (!due && newest && takenGeneration_ != state.generation) {
+            due = std::move(newest); // the generation's first picture, wherever it falls
+        }
+        if (due) {
+            takenGeneration_ = state.generation;
         }
     }
-    if (due) {
+    if (popped) {
         wakeup_.notify_all(); // room in the queue
     }
     return due;
+}
+
+CameraCoverage DecodeWorker::coverage() const {
+    std::lock_guard lock(mutex_);
+    return {generation_, {coverage_.begin(), coverage_.end()}, coverageEnded_};
 }
 
 DecodeStatistics DecodeWorker::statistics() const {
@@ -124,13 +146,18 @@ void DecodeWorker::run() {
         if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
             (justPaused && !showsClocksFrame(onScreenTime(state.time)))) {
             const bool resized = outputSizeChanged_;
+            const bool fresh = state.generation != generation_ || !everStarted_;
+            everStarted_ = true;
             started_ = true;
             generation_ = state.generation;
             outputSizeChanged_ = false;
             convertSize_ = outputSize_;
             queue_.clear();
+            coverage_.clear();
+            coverageEnded_ = false;
+            jumpSeen_ = state.jump;
             lock.unlock();
-            startGeneration(state, resized);
+            startGeneration(state, resized, fresh);
             lock.lock();
             continue;
         }
@@ -160,7 +187,10 @@ void DecodeWorker::run() {
             started_ = false;
             continue;
         }
-        if (ended_ || queue_.size() >= queueCapacity) {
+        // A jump of every camera goes ahead even with the queue full: the frames queued are the
+        // other cameras' reason to wait.
+        const bool jumpDue = !state.isPaused() && queuedThisGeneration_ && state.jump != jumpSeen_;
+        if ((ended_ || queue_.size() >= queueCapacity) && !jumpDue) {
             if (ended_ && !queuedThisGeneration_) {
                 clock_.setSeeking(this, false); // nothing to show here
             }
@@ -172,6 +202,14 @@ void DecodeWorker::run() {
             std::chrono::steady_clock::now() < firstQueuedWall_ + longestRefineWait) {
             // The exact frame behind this camera's preview can wait for the other cameras' previews.
             wakeup_.wait_for(lock, refineWaitPoll,
+                             [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
+            continue;
+        }
+        if (state.isPaused() && queuedThisGeneration_ && !refineTo_ && !queuedRanges_.empty() &&
+            recent_.stepped(queuedRanges_.back().start, 1)) {
+            // Paused among the recent frames (stepping): the next steps come from them; decoding
+            // ahead would take the cores from the steps back.
+            wakeup_.wait_for(lock, pollInterval,
                              [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
             continue;
         }
@@ -193,10 +231,10 @@ void DecodeWorker::run() {
 }
 
 // A seek (or a new output size): show the frame at the clock's time, from the recent frames when held.
-void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resized) {
+void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resized, bool fresh) {
     ended_ = false;
     queuedThisGeneration_ = false;
-    lastJump_.reset();
+    nextKeyframeFrom_.reset();
     source_->setSkipNonReference(false);
     keyframesOnly_ = false;
     if (resized) {
@@ -207,7 +245,9 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     previewing_ = state.keyframePreview && state.isPaused();
     // At or after the end the last frame is the one on screen: a seek there shows it, as every
     // camera's, rather than leaving whatever picture came last.
-    const MediaTime time = onScreenTime(state.time);
+    // Playing, a new generation starts at the time of its seek: every camera from the same frame,
+    // whenever its thread gets to it.
+    const MediaTime time = onScreenTime(fresh && !state.isPaused() ? state.generationStart : state.time);
     if (std::optional<ShownFrame> held = recent_.covering(time)) {
         // The source may stand right after that frame already (a preview decoded its way to it).
         const std::optional<DecodedFrame>& last = source_->lastFrame();
@@ -271,7 +311,7 @@ void DecodeWorker::refineOne() {
     const std::optional<DecodedFrame> frame = source_->next();
     if (!frame) {
         refineTo_.reset();
-        ended_ = true;
+        markEnded();
         return;
     }
     if (frame->end() <= *refineTo_) {
@@ -298,61 +338,68 @@ void DecodeWorker::decodeOne() {
     }
     const PlaybackClock::State now = clock_.state();
     source_->setPacketCoverage(std::max(1.0, now.rate) * packetCoverageWallSeconds);
-    const double skippingRate = clock_.skippingRate();
-    const bool skipping = !now.isPaused() && now.rate >= slowestJumpingRate && skippingRate > 0 &&
-                          now.rate > skippingRate * sustainableMargin;
-    if (!skipping) {
-        if (keyframesOnly_) {
-            // Slower now: every frame again, from where the clock will be (the source stands after a
-            // keyframe decoded on its own).
-            source_->seek(now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
-            keyframesOnly_ = false;
-        }
-        lastJump_.reset();
-    } else if (queuedThisGeneration_ && (!lastJump_ || keyframesOnly_)) {
-        jumpToKeyframe(now);
+    const bool playing = !now.isPaused() && queuedThisGeneration_;
+    if (playing && now.jump != jumpSeen_) {
+        // Every camera jumps to the keyframe at or after the same time.
+        jumpSeen_ = now.jump;
+        jumpToKeyframe(now.jumpTo, false, now.keyframesOnly);
         return;
+    }
+    if (playing && now.keyframesOnly) {
+        // Keyframes in turn, each on screen until the next: the first one ahead of the clock.
+        const MediaTime from = nextKeyframeFrom_.value_or(
+            now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
+        jumpToKeyframe(from, nextKeyframeFrom_.has_value(), true);
+        return;
+    }
+    if (keyframesOnly_) {
+        // Every frame again, from where the pictures are (the source stands after a keyframe decoded
+        // on its own).
+        source_->seek(shownOrClock(now));
+        keyframesOnly_ = false;
+        nextKeyframeFrom_.reset();
+        breakCoverage_ = true;
     }
     const auto started = std::chrono::steady_clock::now();
     const std::optional<DecodedFrame> frame = source_->next();
     if (!frame) {
-        ended_ = true;
+        markEnded();
         return;
     }
-    if (frame->hasPicture() && !now.isPaused() && queuedThisGeneration_) {
+    if (frame->hasPicture() && playing) {
         measure(std::chrono::steady_clock::now() - started, *frame);
     }
     const PlaybackClock::State after = clock_.state();
-    // Behind the clock: leave out the pictures nothing refers to until this camera is back in time.
-    if (!after.isPaused()) {
-        if (frame->end() <= after.time) {
+    if (!after.isPaused() && queuedThisGeneration_) {
+        const MediaTime shown = shownOrClock(after);
+        // Behind: leave out the pictures nothing refers to until this camera is back in time.
+        if (frame->end() <= shown) {
             source_->setSkipNonReference(true);
-        } else if (frame->time > after.time) {
+        } else if (frame->time > shown) {
             source_->setSkipNonReference(false);
         }
-    }
-    if (!after.isPaused() && queuedThisGeneration_) {
-        const bool late = frame->end() <= after.time;
-        // Skipping (the rate is beyond what this machine decodes): every frame after a keyframe is
-        // decoded for as long as they come in time, then the next keyframe ahead of the clock. A
-        // camera that cannot keep up even at a lower rate would fall further behind with every frame:
-        // it catches up the same way.
-        if ((skipping && late) || (after.time - frame->end()).seconds() > farBehindSeconds) {
-            jumpToKeyframe(after);
+        if ((shown - frame->end()).seconds() > farBehindSeconds) {
+            // Left out of the shown moment: back to it by the keyframe ahead of the clock.
+            jumpToKeyframe(after.time + MediaTime::fromSeconds(jumpLeadSeconds * after.rate, 1'000'000),
+                           false, false);
+            return;
+        }
+        if (frame->end() <= shown) {
+            std::lock_guard lock(mutex_);
+            ++statistics_.framesDroppedLate;
+            return;
+        }
+        // The track's last frame is converted whatever the refresh: every camera stops on its own.
+        if (!refreshShows(frame->time, frame->end(), after.rate) && frame->end() < source_->duration()) {
+            // Not converted; the frame before stays on screen through it.
+            std::lock_guard lock(mutex_);
+            ++statistics_.framesNotShown;
+            extendCoverage(frame->time, frame->end());
             return;
         }
     }
-    if (shouldDropLate(*frame, after)) {
-        return;
-    }
-    if (queuedThisGeneration_ && !refreshShows(frame->time, frame->end(), after.rate)) {
-        std::lock_guard lock(mutex_);
-        ++statistics_.framesNotShown;
-        return;
-    }
     if (std::optional<ShownFrame> shown = convert(*frame)) {
         queueFrame(std::move(*shown));
-        ++framesAfterKeyframe_;
     }
 }
 
@@ -363,52 +410,73 @@ void DecodeWorker::measure(std::chrono::steady_clock::duration spent, const Deco
     }
 }
 
-bool DecodeWorker::shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now) {
-    if (now.isPaused() || !queuedThisGeneration_ || frame.end() > now.time) {
-        return false;
-    }
-    if (std::chrono::steady_clock::now() - lastQueuedWall_ > longestStill) {
-        return false; // a decoder just behind the clock would otherwise drop every frame and show none
-    }
-    std::lock_guard lock(mutex_);
-    ++statistics_.framesDroppedLate;
-    return true;
-}
-
-// Queues the next keyframe after where the clock will be once it is decoded (and after the one queued
-// last), decoded on its own; it is shown when the clock gets there, as every camera's is. Decoding goes
-// on from the frame after it.
-void DecodeWorker::jumpToKeyframe(const PlaybackClock::State& now) {
-    MediaTime target = now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000);
-    if (lastJump_) {
-        target = max(target, *lastJump_ + MediaTime(1, 1'000'000));
-    }
-    const std::optional<DecodedFrame> frame = source_->keyframeAtOrAfter(target);
+// Queues the first keyframe at or after `from`, decoded on its own; it is shown when the shown moment
+// gets there. Decoding goes on from the frame after it, unless keyframes only: then the next keyframe
+// follows, and `inTurn` (it is the keyframe right after the one queued last) keeps that one on screen
+// up to it.
+void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnly) {
+    const std::optional<DecodedFrame> frame = source_->keyframeAtOrAfter(from);
     if (!frame) {
-        ended_ = true;
+        // No keyframe ahead: the track's last frame is the next picture, as every camera stops on it.
+        if (const std::optional<DecodedFrame> last = source_->frameAt(onScreenTime(source_->duration()));
+            last && last->time >= from) {
+            std::optional<ShownFrame> shown = convert(*last);
+            if (shown) {
+                {
+                    std::lock_guard lock(mutex_);
+                    if (inTurn) {
+                        bridgeCoverage(last->time);
+                    } else {
+                        breakCoverage_ = true;
+                    }
+                }
+                queueFrame(std::move(*shown));
+            }
+        }
+        markEnded();
         return;
     }
-    // A camera whose frames after the last keyframe were late from the first one wastes the decoding
-    // of the keyframe again and of that frame: keyframes only for a while, then it tries again.
-    if (lastJump_ && !keyframesOnly_ && framesAfterKeyframe_ == 0) {
-        keyframesOnly_ = true;
-        keyframesOnlyJumps_ = 0;
-    } else if (keyframesOnly_ && ++keyframesOnlyJumps_ >= keyframesOnlyFor) {
-        keyframesOnly_ = false;
-    }
-    framesAfterKeyframe_ = 0;
-    // An empty stretch is passed whole; a picture is passed by its start.
-    lastJump_ = frame->hasPicture() ? frame->time : frame->end() - MediaTime(1, 1'000'000);
-    if (!keyframesOnly_) {
+    // Past the frame (or the empty stretch) whole: a time just after a keyframe's start may round back
+    // to it in the file's time base.
+    nextKeyframeFrom_ = frame->end();
+    keyframesOnly_ = keyframesOnly;
+    if (!keyframesOnly) {
         pendingSeek_ = frame->end();
     }
     {
         std::lock_guard lock(mutex_);
         ++statistics_.keyframeJumps;
+        if (inTurn) {
+            bridgeCoverage(frame->time);
+        } else {
+            breakCoverage_ = true;
+        }
     }
     if (std::optional<ShownFrame> shown = convert(*frame)) {
         queueFrame(std::move(*shown));
     }
+}
+
+// With mutex_ held: a frame [start, end) left out on purpose right after the last range: the
+// picture before it stays up through it.
+void DecodeWorker::extendCoverage(MediaTime start, MediaTime end) {
+    if (!coverage_.empty() && !breakCoverage_ && coverage_.back().end() >= start &&
+        coverage_.back().end() < end) {
+        coverage_.back() = MediaTimeRange::fromStartEnd(coverage_.back().start, end);
+    }
+}
+
+// With mutex_ held: keyframes only, the keyframe queued last stays up until the next one, at `next`.
+void DecodeWorker::bridgeCoverage(MediaTime next) {
+    if (!coverage_.empty()) {
+        extendCoverage(coverage_.back().end(), next);
+    }
+}
+
+void DecodeWorker::markEnded() {
+    ended_ = true;
+    std::lock_guard lock(mutex_);
+    coverageEnded_ = true;
 }
 
 std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame) {
@@ -445,6 +513,15 @@ void DecodeWorker::queueFrame(ShownFrame frame) {
     {
         std::lock_guard lock(mutex_);
         frame.generation = generation_;
+        const MediaTimeRange range{frame.time, frame.duration};
+        if (!coverage_.empty() && !breakCoverage_ && coverage_.back().end() >= frame.time &&
+            coverage_.back().start <= frame.time) {
+            coverage_.back() = MediaTimeRange::fromStartEnd(coverage_.back().start,
+                                                            max(range.end(), coverage_.back().end()));
+        } else {
+            coverage_.push_back(range);
+        }
+        breakCoverage_ = false;
         queue_.push_back(std::move(frame));
         ++statistics_.framesQueued;
     }

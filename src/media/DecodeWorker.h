@@ -2,13 +2,14 @@
 #pragma once
 // The decode thread of one player. It follows the shared clock: on a new generation it seeks, then
 // decodes ahead into a small bounded queue of pictures already converted for the screen (a full queue
-// blocks it; paused, it starts a moment after the picture of the new time, leaving the cores to the
-// other cameras still seeking). Frames that are late when decoded, or that no refresh of the screen
-// would show, are dropped before conversion; when it falls far behind (high rates) it jumps to the
-// keyframe ahead of the clock, decoding it on its own, and decodes on from there for as long as the
-// frames come in time, so the clock never waits for it. A keyframe preview (scrubbing) shows the
-// keyframe before the time, then decodes on to the exact frame a frame at a time, so that the next
-// hover need not wait for it.
+// blocks it, which leaves the cores to the cameras the others wait for; paused, it starts a moment
+// after the picture of the new time, leaving the cores to the other cameras still seeking). It tells
+// the clock what it holds (its coverage), from which the clock picks the moment all cameras show.
+// Frames already behind that moment, or that no refresh of the screen would show, are not converted.
+// When the clock says so, every camera jumps to the keyframe ahead together, or decodes keyframes
+// only; a camera left far behind jumps on its own. A keyframe preview (scrubbing) shows the keyframe
+// before the time, then decodes on to the exact frame a frame at a time, so that the next hover need
+// not wait for it.
 
 #include "media/Composition.h"
 #include "media/DecodeSpeed.h"
@@ -51,7 +52,10 @@ class DecodeWorker {
 public:
     // Pictures converted ahead: about a fifth of a second at rate 1, which rides out a busy moment.
     static constexpr std::size_t queueCapacity = 8;
-    static constexpr std::size_t recentCapacity = 8;
+    // Pictures kept for steps back: more than a keyframe run of the car's footage (36 frames), within
+    // a memory budget per camera (a tile of the six-camera view holds about 0.5 MB).
+    static constexpr std::size_t recentCapacity = 48;
+    static constexpr std::size_t recentBytes = 32 * 1024 * 1024;
 
     // Pictures are converted to fit `outputSize` (their own size when empty) from the first one on: the
     // size is known before the thread starts.
@@ -71,6 +75,8 @@ public:
     // The newest queued frame of the clock's generation that is due (its time <= the clock's time);
     // the older ones are dropped. None when nothing new is due.
     std::optional<ShownFrame> takeDueFrame(const PlaybackClock::State& state);
+    // What this camera can show without decoding more (for the clock's shown moment).
+    CameraCoverage coverage() const;
 
     DecodeStatistics statistics() const;
 
@@ -83,7 +89,7 @@ private:
     };
 
     void run();
-    void startGeneration(const PlaybackClock::State& state, bool resized);
+    void startGeneration(const PlaybackClock::State& state, bool resized, bool fresh);
     void decodeOne();
     void showKeyframePreview(MediaTime time);
     void refineOne();
@@ -96,17 +102,20 @@ private:
     MediaTime onScreenTime(MediaTime time) const;
     void queueFrame(ShownFrame frame);
     bool showsClocksFrame(MediaTime time) const;
-    bool shouldDropLate(const DecodedFrame& frame, const PlaybackClock::State& now);
     void measure(std::chrono::steady_clock::duration spent, const DecodedFrame& frame);
-    void jumpToKeyframe(const PlaybackClock::State& now);
+    void jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnly);
+    void extendCoverage(MediaTime start, MediaTime end);
+    void bridgeCoverage(MediaTime next);
+    void markEnded();
 
     PlaybackClock& clock_;
     DecodeWorkerCallbacks callbacks_;
     const CompositionTrack track_;
     const FrameSourceOptions options_;
-    std::unique_ptr<FrameSource> source_; // made and used by the decode thread only
-    ImageConverter converter_;
-    RecentFrames recent_{recentCapacity};
+    const MediaTime trackEnd_;
+    std::unique_ptr<FrameSource> source_;         // made and used by the decode thread only
+    ImageConverter converter_{ScaleFilter::area}; // tiles are a fraction of the pictures' size
+    RecentFrames recent_{recentCapacity, recentBytes};
 
     mutable std::mutex mutex_;
     std::condition_variable wakeup_;
@@ -118,7 +127,12 @@ private:
     bool outputSizeChanged_ = false;
     std::uint64_t generation_ = 0;
     bool started_ = false;
+    bool everStarted_ = false;
     DecodeStatistics statistics_;
+    std::deque<MediaTimeRange> coverage_; // this generation's frames queued or on screen, joined up
+    bool coverageEnded_ = false;
+    bool breakCoverage_ = false; // the next frame queued starts a range of its own (after a jump)
+    std::optional<std::uint64_t> takenGeneration_; // of the last frame taken
 
     // Decode thread only.
     bool ended_ = false;
@@ -130,11 +144,10 @@ private:
     MediaTime previewTime_;
     std::chrono::steady_clock::time_point lastQueuedWall_;
     std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
-    std::vector<DecodedFrame> backFill_; // decoded before a step back's target, converted after it
-    std::optional<MediaTime> lastJump_;  // the keyframe shown by the last jump while skipping
-    int framesAfterKeyframe_ = 0;        // queued after it
-    bool keyframesOnly_ = false;         // too slow for any frame after a keyframe: none decoded
-    int keyframesOnlyJumps_ = 0;
+    std::vector<DecodedFrame> backFill_;        // decoded before a step back's target, converted after it
+    std::optional<MediaTime> nextKeyframeFrom_; // after the keyframe queued last by a jump
+    bool keyframesOnly_ = false;                // the source stands after a keyframe decoded alone
+    std::uint64_t jumpSeen_ = 0;                // the clock's last jump this camera made
     QSize convertSize_;
     DecodeSpeed speed_;
     bool wasPaused_ = true;

@@ -31,25 +31,16 @@ int decoderThreadTotal(unsigned cores) {
 
 std::vector<int> divideDecoderThreads(int total, const std::vector<std::int64_t>& weights) {
     std::vector<int> shares(weights.size(), 1);
-    const int spare = total - static_cast<int>(weights.size());
     const std::int64_t sum = std::accumulate(weights.begin(), weights.end(), std::int64_t{0});
-    if (spare <= 0 || sum <= 0) {
+    if (total <= 0 || sum <= 0) {
         return shares;
     }
-    // Largest remainders, in whole numbers so equal cameras get equal shares: the whole shares first,
-    // then one more each for the largest leftovers (the first camera first among equals).
-    std::vector<std::pair<std::int64_t, std::size_t>> leftovers;
-    int given = 0;
+    // Each camera's share rounded to the nearest whole thread, at least one: a camera with several
+    // times the pixels of the others keeps its frame threads even when there are more cameras than
+    // cores (a front camera on one thread could not decode and convert at twice real time).
     for (std::size_t i = 0; i < weights.size(); ++i) {
-        const std::int64_t scaled = static_cast<std::int64_t>(spare) * weights[i];
-        shares[i] += static_cast<int>(scaled / sum);
-        given += static_cast<int>(scaled / sum);
-        leftovers.emplace_back(scaled % sum, i);
-    }
-    std::stable_sort(leftovers.begin(), leftovers.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t k = 0; given < spare && k < leftovers.size(); ++k, ++given) {
-        ++shares[leftovers[k].second];
+        const std::int64_t scaled = static_cast<std::int64_t>(total) * weights[i];
+        shares[i] = std::max(1, static_cast<int>((2 * scaled + sum) / (2 * sum)));
     }
     return shares;
 }

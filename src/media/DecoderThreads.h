@@ -14,8 +14,9 @@ namespace camdeck::media {
 unsigned usableCores();
 // The total for all players of one clock on a machine with `cores` hardware threads.
 int decoderThreadTotal(unsigned cores);
-// `total` divided in proportion to `weights` (pixels per picture; 0 for a camera without footage), at
-// least one each; the shares add up to `total` unless there are more cameras than threads.
+// `total` divided in proportion to `weights` (pixels per picture; 0 for a camera without footage),
+// each share rounded to the nearest thread and at least one: the shares add up to about `total`, more
+// when small cameras are rounded up to one.
 std::vector<int> divideDecoderThreads(int total, const std::vector<std::int64_t>& weights);
 
 } // namespace camdeck::media

@@ -70,7 +70,7 @@ bool FrameScaler::scale(const AVFrame& source, AVFrame& destination) {
         av_opt_set_int(c, "dsth", shape.height, 0);
         av_opt_set_int(c, "dst_format", shape.format, 0);
         av_opt_set_int(c, "dst_range", shape.fullRange, 0);
-        av_opt_set_int(c, "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(c, "sws_flags", filter_ == ScaleFilter::area ? SWS_AREA : SWS_BILINEAR, 0);
         if (sws_init_context(c, nullptr, nullptr) < 0) {
             context_.reset();
             return false;

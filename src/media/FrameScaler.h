@@ -10,8 +10,13 @@ namespace camdeck::media {
 
 bool isFullRange(const AVFrame& frame);
 
+// Bilinear keeps fine detail when the size changes little (export tiles); area averages every source
+// pixel, at a quarter of the cost when a picture shrinks to a fraction of its size (the player's tiles).
+enum class ScaleFilter { bilinear, area };
+
 class FrameScaler {
 public:
+    explicit FrameScaler(ScaleFilter filter = ScaleFilter::bilinear) : filter_(filter) {}
     // Fills `destination`, whose buffers, size, format and colour range are already set.
     bool scale(const AVFrame& source, AVFrame& destination);
 
@@ -22,6 +27,7 @@ private:
         bool operator==(const Shape&) const = default;
     };
 
+    ScaleFilter filter_;
     SwsContextPtr context_;
     Shape shape_{};
 };

@@ -123,8 +123,7 @@ std::vector<std::int64_t> recordedFrameTimes(const std::vector<std::vector<Cover
         }
     }
     std::ranges::sort(times);
-    const auto [first, last] = std::ranges::unique(times);
-    times.erase(first, last);
+    times.erase(std::unique(times.begin(), times.end()), times.end());
     return times;
 }
 

@@ -43,8 +43,7 @@ std::vector<MediaTime> videoFrameTimes(const std::string& path, int streamIndex,
         }
     }
     std::ranges::sort(ticks);
-    const auto [first, last] = std::ranges::unique(ticks);
-    ticks.erase(first, last);
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
     std::vector<MediaTime> times;
     times.reserve(ticks.size());
     for (const std::int64_t tick : ticks) {

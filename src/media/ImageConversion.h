@@ -21,6 +21,7 @@ QSize displaySize(const AVFrame& frame);
 
 class ImageConverter {
 public:
+    explicit ImageConverter(ScaleFilter filter = ScaleFilter::bilinear) : scaler_(filter) {}
     // The frame as an RGB32 image of exactly `size` (its display size when `size` is empty); a null
     // image when the frame cannot be converted.
     QImage convert(const AVFrame& frame, QSize size = {});

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/PlaybackClock.h"
 
+#include "media/MediaLog.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,10 @@ PlaybackClock::PlaybackClock(QObject* parent, WallClock wallClock)
     anchorWall_ = wallClock_();
     ticker_.setTimerType(Qt::PreciseTimer);
     ticker_.setInterval(tickInterval);
-    connect(&ticker_, &QTimer::timeout, this, &PlaybackClock::tick);
+    connect(&ticker_, &QTimer::timeout, this, [this] {
+        present();
+        emit tick();
+    });
 }
 
 MediaTime PlaybackClock::timeAtLocked(WallTime now) const {
@@ -36,7 +41,58 @@ MediaTime PlaybackClock::time() const {
 
 PlaybackClock::State PlaybackClock::state() const {
     std::lock_guard lock(mutex_);
-    return {timeAtLocked(wallClock_()), rate_, generation_, keyframePreview_};
+    State state;
+    state.time = timeAtLocked(wallClock_());
+    state.generationStart = generationStart_;
+    state.rate = rate_;
+    state.generation = generation_;
+    state.keyframePreview = keyframePreview_;
+    if (rate_ != 0) {
+        state.shown = shown_.shown;
+        state.keyframesOnly = shown_.keyframesOnly;
+    }
+    state.jump = shown_.jump;
+    state.jumpTo = shown_.jumpTo;
+    return state;
+}
+
+void PlaybackClock::addCoverageSource(const void* decoder, CoverageSource source) {
+    coverageSources_[decoder] = std::move(source);
+}
+
+void PlaybackClock::removeCoverageSource(const void* decoder) {
+    coverageSources_.erase(decoder);
+}
+
+// Asks the decoders without holding the clock's lock: they read the clock while holding theirs.
+void PlaybackClock::present() {
+    std::vector<CameraCoverage> coverages;
+    coverages.reserve(coverageSources_.size());
+    for (const auto& [decoder, source] : coverageSources_) {
+        coverages.push_back(source());
+    }
+    const State now = state();
+    const SharedPresentation::Choice choice =
+        presentation_.update(now.time, now.rate, now.generation, coverages, skippingRate(), wallClock_());
+    if (lcMedia().isDebugEnabled()) {
+        QString held;
+        for (const CameraCoverage& coverage : coverages) {
+            held += QStringLiteral(" [");
+            for (const MediaTimeRange& range : coverage.ranges) {
+                held += QStringLiteral(" %1-%2")
+                            .arg(range.start.seconds(), 0, 'f', 3)
+                            .arg(range.end().seconds(), 0, 'f', 3);
+            }
+            held += coverage.ended ? QStringLiteral(" end]") : QStringLiteral("]");
+        }
+        qCDebug(lcMedia).nospace() << "clock " << now.time.seconds() << " shown "
+                                   << (choice.shown.isValid() ? choice.shown.seconds() : -1) << " jump "
+                                   << choice.jump << (choice.keyframesOnly ? " keyframes only" : "") << held;
+    }
+    std::lock_guard lock(mutex_);
+    if (generation_ == now.generation && rate_ == now.rate) {
+        shown_ = choice;
+    }
 }
 
 double PlaybackClock::rate() const {
@@ -59,6 +115,9 @@ void PlaybackClock::setRate(double rate) {
         anchor_ = timeAtLocked(now);
         anchorWall_ = now;
         rate_ = rate;
+        if (rate == 0) {
+            shown_.shown = MediaTime::invalid();
+        }
     }
     updateTicker();
     emit changed();
@@ -79,9 +138,11 @@ void PlaybackClock::moveTo(MediaTime time, bool keyframePreview) {
     {
         std::lock_guard lock(mutex_);
         anchor_ = time;
+        generationStart_ = time;
         anchorWall_ = wallClock_();
         ++generation_;
         keyframePreview_ = keyframePreview;
+        shown_.shown = MediaTime::invalid();
     }
     emit changed();
 }

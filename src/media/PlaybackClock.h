@@ -7,6 +7,7 @@
 
 #include "media/FrameStep.h"
 #include "media/MediaTime.h"
+#include "media/SharedPresentation.h"
 
 #include <QObject>
 #include <QTimer>
@@ -28,13 +29,22 @@ public:
 
     struct State {
         MediaTime time;
-        double rate = 0; // 0 while paused
+        MediaTime generationStart; // the time this generation's seek went to
+        double rate = 0;           // 0 while paused
         std::uint64_t generation = 0;
         // The seek of this generation asked for a quick picture near the time (scrubbing): the keyframe
         // before it will do until an exact seek follows.
         bool keyframePreview = false;
+        // Running: the moment every camera shows (SharedPresentation), picked at the last tick;
+        // invalid while paused or before the cameras have a moment in common.
+        MediaTime shown;
+        // Jumps of all cameras to the keyframe at or after jumpTo, counted; keyframes only, in turn.
+        std::uint64_t jump = 0;
+        MediaTime jumpTo;
+        bool keyframesOnly = false;
         bool isPaused() const { return rate == 0; }
     };
+    using CoverageSource = std::function<CameraCoverage()>;
 
     // `wallClock` lets tests drive time by hand; the steady clock by default.
     explicit PlaybackClock(QObject* parent = nullptr, WallClock wallClock = {});
@@ -82,6 +92,11 @@ public:
     void setSeeking(const void* decoder, bool seeking);
     bool othersSeeking(const void* decoder) const;
 
+    // The players' decoders say what each can show; at every tick the shown moment is picked from
+    // what they all hold. GUI thread.
+    void addCoverageSource(const void* decoder, CoverageSource source);
+    void removeCoverageSource(const void* decoder);
+
     // Interval of the shared repaint tick while running: every player of the clock picks its frame on
     // the same tick, so the cameras change pictures together.
     static constexpr std::chrono::milliseconds tickInterval{8};
@@ -96,10 +111,12 @@ private:
     void moveTo(MediaTime time, bool keyframePreview);
     MediaTime timeAtLocked(WallTime now) const;
     void updateTicker();
+    void present();
 
     WallClock wallClock_;
     mutable std::mutex mutex_;
     MediaTime anchor_ = MediaTime::zero();
+    MediaTime generationStart_ = MediaTime::zero();
     WallTime anchorWall_;
     double rate_ = 0;
     std::uint64_t generation_ = 0;
@@ -110,6 +127,9 @@ private:
     };
     std::map<const void*, RateReport> sustainableRates_;
     std::set<const void*> seeking_;
+    std::map<const void*, CoverageSource> coverageSources_; // GUI thread
+    SharedPresentation presentation_;                       // GUI thread; its choice copied under mutex_
+    SharedPresentation::Choice shown_;
 
     QTimer ticker_;
     void decideStepIfAnswered();

@@ -151,7 +151,19 @@ void Player::pickFrame() {
     if (!worker_) {
         return;
     }
-    if (std::optional<ShownFrame> frame = worker_->takeDueFrame(clock_->state())) {
+    PlaybackClock::State state = clock_->state();
+    if (!state.isPaused()) {
+        // Running, every camera shows the moment the clock picked for all at its last tick.
+        if (state.jump != jumpWoken_) {
+            jumpWoken_ = state.jump;
+            worker_->wake();
+        }
+        if (!state.shown.isValid()) {
+            return;
+        }
+        state.time = state.shown;
+    }
+    if (std::optional<ShownFrame> frame = worker_->takeDueFrame(state)) {
         current_ = std::move(*frame);
         ++framesShown_;
         emit frameChanged();

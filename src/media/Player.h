@@ -97,6 +97,7 @@ private:
     ShownFrame current_;
     std::int64_t framesShown_ = 0;
     bool endReported_ = false;
+    std::uint64_t jumpWoken_ = 0; // the clock's last jump this player woke its decoder for
     std::vector<TimeObserver> observers_;
     TimeObserverToken nextToken_ = 1;
 };

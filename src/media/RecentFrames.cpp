@@ -18,11 +18,19 @@ void RecentFrames::insert(const ShownFrame& frame) {
     frames_.insert(std::upper_bound(frames_.begin(), frames_.end(), frame,
                                     [](const ShownFrame& a, const ShownFrame& b) { return a.time < b.time; }),
                    frame);
-    while (frames_.size() > capacity_) {
+    while (frames_.size() > capacity_ || (frames_.size() > 1 && bytes() > maxBytes_)) {
         const bool dropFront =
             distance(frames_.front().time, frame.time) >= distance(frames_.back().time, frame.time);
         frames_.erase(dropFront ? frames_.begin() : frames_.end() - 1);
     }
+}
+
+std::size_t RecentFrames::bytes() const {
+    std::size_t total = 0;
+    for (const ShownFrame& frame : frames_) {
+        total += static_cast<std::size_t>(frame.image.sizeInBytes());
+    }
+    return total;
 }
 
 int RecentFrames::indexCovering(MediaTime time) const {

@@ -7,6 +7,7 @@
 
 #include <QSize>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -14,9 +15,11 @@ namespace camdeck::media {
 
 class RecentFrames {
 public:
-    explicit RecentFrames(std::size_t capacity) : capacity_(capacity) {}
+    // At most `capacity` frames and (beyond the newest) `maxBytes` of pictures.
+    explicit RecentFrames(std::size_t capacity, std::size_t maxBytes = SIZE_MAX)
+        : capacity_(capacity), maxBytes_(maxBytes) {}
 
-    // Replaces a frame of the same time; drops the frame farthest from the new one when full.
+    // Replaces a frame of the same time; drops the frames farthest from the new one when full.
     void insert(const ShownFrame& frame);
     void clear() { frames_.clear(); }
     std::size_t size() const { return frames_.size(); }
@@ -29,7 +32,9 @@ public:
 
 private:
     int indexCovering(MediaTime time) const;
+    std::size_t bytes() const;
     std::size_t capacity_;
+    std::size_t maxBytes_;
     std::vector<ShownFrame> frames_; // sorted by time
 };
 

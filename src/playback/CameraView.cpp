@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/CameraView.h"
 
-#include "playback/DamagedFilePlaceholder.h"
+#include "media/DamagedFileCard.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace camdeck {
 
@@ -64,7 +65,8 @@ void CameraView::paintEvent(QPaintEvent*) {
         return;
     if (const DamagedFile* damaged = damagedFileAtClock()) {
         paintDamagedFilePlaceholder(painter, rect(), damaged->fileName,
-                                    damaged->missing ? missingFileTitle : damagedFileTitle);
+                                    damaged->missing ? missingFileTitle : damagedFileTitle,
+                                    style()->standardIcon(QStyle::SP_MessageBoxWarning));
         return;
     }
     const QImage& image = player_->currentFrame().image;

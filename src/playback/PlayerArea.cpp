@@ -131,10 +131,8 @@ void PlayerArea::connectSession() {
         }
     });
     connect(&session_, &MultiCameraSession::videoUnloaded, this, [this] {
-        if (auto* scrubber = views_.scrubberView) {
-            scrubber->setBlackCanvas(true);
-            scrubber->cancelAllImageGeneration();
-        }
+        if (views_.scrubberView)
+            views_.scrubberView->clear();
     });
     connect(&session_, &MultiCameraSession::nothingToShow, this, &PlayerArea::scheduleHidePlayerControls);
 }

@@ -65,6 +65,17 @@ void ScrubberView::cancelAllImageGeneration() {
         assetImageGenerator_->cancelAllImageGeneration();
 }
 
+void ScrubberView::clear() {
+    cancelAllImageGeneration();
+    // A result still on its way belongs to this generator and is dropped with it.
+    assetImageGenerator_.reset();
+    scrubberImages_.clear();
+    duration_.reset();
+    currentPosition.reset();
+    blackCanvas_ = true;
+    update();
+}
+
 void ScrubberView::setBlackCanvas(bool black) {
     blackCanvas_ = black;
     update();

@@ -43,6 +43,8 @@ public:
     // Rebuilds the strip from `composition` (the scrubber camera's) over a timeline of `duration`.
     void makeThumbnails(QSizeF frame, const media::Composition& composition, media::MediaTime duration);
     void cancelAllImageGeneration();
+    // The empty strip of no video: black, without thumbnails, playhead or timeline.
+    void clear();
 
     bool blackCanvas() const { return blackCanvas_; }
     void setBlackCanvas(bool black);

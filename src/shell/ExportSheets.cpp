@@ -240,7 +240,7 @@ void ExportSheets::showExportedMessage(const QString& movie, const std::vector<Q
     QString details = tr("Saved as %1").arg(QDir::toNativeSeparators(movie));
     if (!damaged.empty())
         details += QStringLiteral("\n\n") +
-                   tr("Some of the video's files are damaged; their cameras stay black "
+                   tr("Some of the video's files are damaged; their cameras show a note instead "
                       "for those minutes.") +
                    QLatin1Char('\n') + unreadableFilesWarning(damaged);
     box->setInformativeText(details);

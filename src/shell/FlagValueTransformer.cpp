@@ -16,7 +16,7 @@ QHash<QString, std::shared_ptr<const ValueTransformer>>& transformers() {
 
 void ValueTransformer::setValueTransformer(std::shared_ptr<const ValueTransformer> transformer,
                                            const QString& name) {
-    transformers().insert(name, std::move(transformer));
+    transformers().insert(name, transformer);
 }
 
 std::shared_ptr<const ValueTransformer> ValueTransformer::valueTransformerForName(const QString& name) {

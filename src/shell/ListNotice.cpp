@@ -11,7 +11,7 @@ namespace camdeck {
 
 ListNotice::ListNotice(QWidget* list)
     : QWidget(list), list_(list), title_(new QLabel(this)), detail_(new QLabel(this)),
-      choose_(new QPushButton(QStringLiteral("Choose a footage folder…"), this)) {
+      choose_(new QPushButton(tr("Choose a footage folder…"), this)) {
     setObjectName(QStringLiteral("listNotice"));
     setAutoFillBackground(true);
     for (QLabel* label : {title_, detail_}) {
@@ -43,10 +43,8 @@ ListNotice::ListNotice(QWidget* list)
 }
 
 void ListNotice::showNoFolder() {
-    showTexts(
-        QStringLiteral("No footage folder is open"),
-        QStringLiteral("Choose the TeslaCam folder of the car's USB drive, or any folder that holds its "
-                       "footage."));
+    showTexts(tr("No footage folder is open"),
+              tr("Choose the TeslaCam folder of the car's USB drive, or any folder that holds its footage."));
 }
 
 void ListNotice::showEmptyFolder(const QString& title, const QString& detail) {

@@ -71,8 +71,10 @@ void VideoListView::fitColumnsToText() {
     QStringList titles;
     for (int month = 1; month <= 12; ++month)
         titles << formatter.title(QDateTime(QDate(2024, month, 28), QTime(22, 58)));
-    const QStringList types{QLatin1String(recentClipsType), QLatin1String(savedClipsType),
-                            QLatin1String(sentryClipsType)};
+    // Types as the list shows them, in the user's language.
+    const QStringList types{VideoTableModel::shownType(QLatin1String(recentClipsType)),
+                            VideoTableModel::shownType(QLatin1String(savedClipsType)),
+                            VideoTableModel::shownType(QLatin1String(sentryClipsType))};
     auto* header = horizontalHeader();
     header->resizeSection(VideoTableModel::flagColumn, 28);
     header->resizeSection(VideoTableModel::eventIconColumn, 30);

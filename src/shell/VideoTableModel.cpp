@@ -135,6 +135,16 @@ QString VideoTableModel::columnIdentifier(int column) {
     }
 }
 
+QString VideoTableModel::shownType(const QString& type) {
+    if (type == QLatin1String(recentClipsType))
+        return tr("Recent Clips");
+    if (type == QLatin1String(savedClipsType))
+        return tr("Saved Clips");
+    if (type == QLatin1String(sentryClipsType))
+        return tr("Sentry Clips");
+    return type;
+}
+
 int VideoTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
 }
@@ -154,7 +164,7 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
             return transformer ? transformer->transformedValue(row.flagged) : QVariant();
         }
         if (role == Qt::ToolTipRole)
-            return row.flagged ? QStringLiteral("Flagged") : QVariant();
+            return row.flagged ? tr("Flagged") : QVariant();
         break;
     case titleColumn:
         // The title's decoration, with its own tool tip, is the place for a mark on the whole row.
@@ -177,7 +187,7 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DecorationRole)
             return typeIcon(row.type);
         if (role == Qt::ToolTipRole)
-            return row.type;
+            return shownType(row.type);
         break;
     case cityColumn:
         if (role == Qt::DisplayRole)
@@ -187,7 +197,7 @@ QVariant VideoTableModel::data(const QModelIndex& index, int role) const {
         break;
     case typeColumn:
         if (role == Qt::DisplayRole)
-            return row.type;
+            return shownType(row.type);
         break;
     default:
         break;
@@ -202,13 +212,13 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
     case flagColumn:
         return QString();
     case titleColumn:
-        return QStringLiteral("Date");
+        return tr("Date");
     case eventIconColumn:
         return QString();
     case cityColumn:
-        return QStringLiteral("Location");
+        return tr("Location");
     case typeColumn:
-        return QStringLiteral("Type");
+        return tr("Type");
     default:
         return {};
     }

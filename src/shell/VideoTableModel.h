@@ -25,6 +25,9 @@ public:
 
     // The column's identifier, as the interface names it ("eventIcon" for column 2).
     static QString columnIdentifier(int column);
+    // A row's type as the list shows it, in the user's language; the row keeps the words the filters
+    // and the sort compare.
+    static QString shownType(const QString& type);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

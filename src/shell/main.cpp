@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // camdeck: the window. `camdeck FOLDER` opens that footage folder right after launch, or in the
 // window of the Camdeck that is already running.
+#include "library/EscapedLog.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
@@ -36,6 +37,8 @@ bool onlyAnswers(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Log lines (QT_LOGGING_RULES) carry folder names and event text from the drive.
+    camdeck::installEscapedLog();
     // Damaged files on a drive are common; FFmpeg's per-packet complaints about them are noise here.
     av_log_set_level(AV_LOG_ERROR);
     const std::unique_ptr<QCoreApplication> qtApplication =

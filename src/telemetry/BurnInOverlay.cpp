@@ -2,8 +2,8 @@
 #include "telemetry/BurnInOverlay.h"
 
 #include "library/FileNameFormatters.h"
+#include "media/YuvOverlayImage.h"
 #include "telemetry/TelemetryCache.h"
-#include "telemetry/YuvOverlayImage.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -61,7 +61,7 @@ QImage renderBurnInBand(QSize bandSize, const QString& left, const QString& righ
 }
 
 bool blendIntoYuv420(AVFrame& frame, const QImage& image, QPoint topLeft) {
-    const YuvOverlayImage overlay(image);
+    const media::YuvOverlayImage overlay(image);
     return !overlay.isEmpty() && overlay.blendInto(frame, topLeft);
 }
 
@@ -169,8 +169,12 @@ void BurnInOverlay::drawBand(const Text& text, AVFrame& canvas) const {
         return Piece{image, band.topLeft()};
     });
     background.image->blendInto(canvas, background.at);
-    for (const auto& [string, side] :
+    for (const auto& entry :
          {std::pair(text.dateTime, Qt::AlignLeft), std::pair(text.speed, Qt::AlignRight)}) {
+        // Named copies rather than structured bindings, which the lambda below could not capture
+        // before C++20 compilers caught up (clang 14 refuses).
+        const QString& string = entry.first;
+        const auto side = entry.second;
         if (string.isEmpty())
             continue;
         const QString key = QStringLiteral("text %1 %2 ").arg(size).arg(int(side)) + string;
@@ -222,7 +226,7 @@ BurnInOverlay::PreparedPiece BurnInOverlay::prepared(const QString& key,
             return it->second;
     }
     const Piece piece = render();
-    PreparedPiece ready{std::make_shared<const YuvOverlayImage>(piece.image), piece.at};
+    PreparedPiece ready{std::make_shared<const media::YuvOverlayImage>(piece.image), piece.at};
     const std::lock_guard lock(mutex_);
     // A few seconds' worth for every chunk drawing at once; all are let go when it is full.
     constexpr std::size_t keptBytes = 32 << 20;

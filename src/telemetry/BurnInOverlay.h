@@ -12,6 +12,7 @@
 
 #include "media/Composition.h"
 #include "media/ExportPipeline.h"
+#include "media/YuvOverlayImage.h"
 #include "telemetry/CompositionSources.h"
 #include "telemetry/InstrumentPanel.h"
 #include "telemetry/TelemetryText.h"
@@ -31,7 +32,6 @@ struct AVFrame;
 namespace camdeck::telemetry {
 
 class TelemetryCache;
-class YuvOverlayImage;
 
 // The band: the bottom 7.5 % of the picture (never more than a tenth), on even rows for the chroma.
 QRect burnInBand(QSize canvas);
@@ -89,7 +89,7 @@ private:
     mutable std::map<QString, FileFacts> files_;
 
     struct PreparedPiece {
-        std::shared_ptr<const YuvOverlayImage> image;
+        std::shared_ptr<const media::YuvOverlayImage> image;
         QPoint at;
     };
     // The piece of `key`, drawn by `render` when not kept; kept pieces are bounded in bytes.

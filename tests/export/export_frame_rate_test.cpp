@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "As recorded" exports: every picture of the reference camera once, at its own time, the other cameras
 // showing their picture of that moment; timelapses step evenly through the footage.
+#include "ExportedPictures.h"
 #include "FootageFixture.h"
 #include "export/ExportComposition.h"
 #include "export/ExportFrameRate.h"
@@ -75,27 +76,15 @@ protected:
         EXPECT_TRUE(movie);
         if (!movie)
             return {};
-        media::ExportSession session(std::move(*movie->composition), "1280x960");
-        session.setVideoComposition(movie->videoComposition);
-        session.setChunking(chunking);
         const std::string out = dir_.filePath("movie.mp4").toStdString();
-        session.setOutputPath(out);
-        std::promise<void> done;
-        session.exportAsynchronously([&] { done.set_value(); });
-        done.get_future().wait();
-        EXPECT_EQ(session.status(), media::ExportSessionStatus::completed) << session.error();
-        duration = testing::probe(QString::fromStdString(out)).duration;
-        const media::Asset asset = media::Asset::open(out);
-        media::AssetReader reader(asset, asset.videoTracks().front().trackID);
-        EXPECT_TRUE(reader.startReading());
         std::vector<std::array<std::int64_t, 4>> codes;
-        while (auto frame = reader.copyNextFrame()) {
-            const AVFrame& p = *frame->picture;
+        testing::exportAndReadPictures(std::move(*movie), out, chunking, {}, [&](const AVFrame& p) {
             auto tile = [&](int x, int y) {
                 return footage::decodeFrameIndex(p.data[0] + y * p.linesize[0] + x, 640, 480, p.linesize[0]);
             };
             codes.push_back({tile(0, 0), tile(640, 0), tile(0, 480), tile(640, 480)});
-        }
+        });
+        duration = testing::probe(QString::fromStdString(out)).duration;
         return codes;
     }
 

@@ -91,8 +91,8 @@ TEST(ExportPresetOnCanvas, EachPresetKeepsItsHeightOnTheWideCanvasAtTheLevelItsS
 }
 
 // Each kind of damage the car leaves: an empty file, one cut off before its index, and garbage. The
-// movie is still made, the damaged tiles stay black for their minute, and the files are named.
-TEST_F(SixCameraExportTest, DamagedFilesLeaveTheirTileBlackAreNamedAndTheExportSucceeds) {
+// movie is still made, the damaged files are named, and each has a damaged stretch over its minute.
+TEST_F(SixCameraExportTest, DamagedFilesAreNamedGetTheirCardAndTheExportSucceeds) {
     const QString folder = makeSixCameraEvent();
     const QString stamp = folder + "/2024-05-01_12-34-56";
     ASSERT_TRUE(QFile::resize(stamp + "-back.mp4", 0));

@@ -47,19 +47,21 @@ TEST(DecoderThreads, UsableCoresFollowTheAffinityMask) {
     EXPECT_EQ(decoderThreadTotal(pinned), 2);
 }
 
-TEST(DecoderThreads, SharesFollowThePixelsAndAddUpToTheTotal) {
+TEST(DecoderThreads, SharesFollowThePixels) {
     const std::int64_t front = 2896 * 1876, side = 1448 * 938;
     struct Case {
         int total;
         std::vector<std::int64_t> weights;
         std::vector<int> shares;
     };
-    for (const Case& c :
-         {Case{12, {front, side, side, side}, {6, 2, 2, 2}}, Case{4, {front, side, side, side}, {1, 1, 1, 1}},
-          Case{2, {front, side, side, side}, {1, 1, 1, 1}}, // never none
-          Case{8, {side, side, side, side}, {2, 2, 2, 2}},
-          Case{7, {front, 0, side}, {4, 1, 2}}, // a camera without footage
-          Case{9, {front, side, side, side, side, side}, {3, 2, 1, 1, 1, 1}}}) {
+    for (const Case& c : {Case{12, {front, side, side, side}, {7, 2, 2, 2}},
+                          // More cameras than threads: the front keeps a second thread.
+                          Case{4, {front, side, side, side}, {2, 1, 1, 1}},
+                          Case{4, {front, side, side, side, side, side}, {2, 1, 1, 1, 1, 1}},
+                          Case{2, {front, side, side, side}, {1, 1, 1, 1}}, // never none
+                          Case{8, {side, side, side, side}, {2, 2, 2, 2}},
+                          Case{7, {front, 0, side}, {6, 1, 1}}, // a camera without footage
+                          Case{9, {front, side, side, side, side, side}, {4, 1, 1, 1, 1, 1}}}) {
         EXPECT_EQ(divideDecoderThreads(c.total, c.weights), c.shares)
             << c.total << " for " << c.weights.size();
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
@@ -96,6 +97,52 @@ TEST(Player, PlayersOnOneClockShowTheSameMomentAndStepOnce) {
         waitUntil([&] { return clock->generation() != generation && settled(front) && settled(side); }));
     EXPECT_EQ(shownIndex(front), before + 2);
     EXPECT_EQ(shownIndex(side), before + 2);
+}
+
+// Playing, at every tick of their clock the cameras show the same frame: each the one of the moment
+// the clock picked for all, never one a camera happens to have decoded first.
+TEST(Player, PlayersOnOneClockShowTheSameFrameAtEveryTick) {
+    for (const float rate : {2.0f, 10.0f}) {
+        auto clock = std::make_shared<PlaybackClock>();
+        std::vector<std::unique_ptr<Player>> players;
+        for (const QSize size : {QSize(640, 480), QSize(160, 120), QSize(160, 120), QSize(80, 60)}) {
+            players.push_back(std::make_unique<Player>(clock));
+            players.back()->setOutputSize(size);
+            players.back()->replaceCurrentItem(itemOf({{mainFile().path, 0}, {mainFile().path, 3}}));
+        }
+        int samples = 0;
+        std::vector<std::vector<std::int64_t>> apart;
+        QObject::connect(clock.get(), &PlaybackClock::tick, [&] {
+            std::vector<std::int64_t> shown;
+            for (const auto& player : players) {
+                if (player->currentFrame().generation == clock->generation()) {
+                    shown.push_back(shownIndex(*player));
+                }
+            }
+            if (shown.size() < players.size()) {
+                return;
+            }
+            ++samples;
+            if (std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) != shown.end()) {
+                shown.push_back(std::llround(clock->time().seconds() * 1000));
+                apart.push_back(shown);
+            }
+        });
+        players.front()->setRate(rate);
+        ASSERT_TRUE(waitUntil([&] { return clock->time() > seconds(5.5); })) << rate;
+        clock->setRate(0);
+        EXPECT_GT(samples, 5) << rate;
+        std::string frames;
+        for (const std::vector<std::int64_t>& tick : apart) {
+            frames += " [";
+            for (const std::int64_t index : tick) {
+                frames += " " + std::to_string(index);
+            }
+            frames += " ms]";
+        }
+        EXPECT_TRUE(apart.empty()) << "rate " << rate << ": " << apart.size() << " of " << samples
+                                   << " ticks with cameras apart (the frames, then the clock):" << frames;
+    }
 }
 
 TEST(Player, CamerasStillStepAfterTheFirstOneHasEnded) {

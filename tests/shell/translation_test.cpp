@@ -33,6 +33,7 @@ using TranslatedWindowTest = testing::WindowTest;
 TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
     TranslatorsRemoved removed;
     ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     const auto& ui = app.ui();
     EXPECT_EQ(ui.menuFile->title(), "&Datei");
@@ -45,6 +46,14 @@ TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
     ui.actionSortType->trigger();
     EXPECT_EQ(ui.sortByPopUpButton->text(), "Nach Art sortieren");
     EXPECT_EQ(ui.menuSort->title(), "Nach Art sortieren");
+    // The list's column titles and types come from its model, not from the interface file.
+    app.loadFolder(sharedFolder().teslaCam);
+    EXPECT_EQ(table().model()->headerData(VideoTableModel::typeColumn, Qt::Horizontal).toString(), "Art");
+    QStringList types;
+    for (int row = 0; row < table().model()->rowCount(); ++row)
+        types << cell(row, VideoTableModel::typeColumn).toString();
+    EXPECT_TRUE(types.contains("Gespeicherte Clips")) << types.join(", ").toStdString();
+    EXPECT_TRUE(types.contains("Wächter-Clips")) << types.join(", ").toStdString();
 
     ui.actionAbout->trigger();
     AboutDialog* about = app.aboutDialog();

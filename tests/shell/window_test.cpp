@@ -2,10 +2,14 @@
 // The real window on the offscreen platform: launch, loading a generated folder, the list's icons,
 // flags and types, the filter and sort controls, menu validation, right clicks and the file commands.
 #include "../library/FootageTree.h"
+#include "WaitUntil.h"
 #include "WindowFixture.h"
 #include "library/FileOperations.h"
 #include "map/MapPopover.h"
 #include "platform/FileLabels.h"
+#include "playback/PlaybackWindow.h"
+#include "playback/PlayerControls.h"
+#include "playback/ScrubberView.h"
 #include "shell/FileCommands.h"
 #include "shell/FolderSelection.h"
 #include "shell/HelpMenu.h"
@@ -448,6 +452,68 @@ TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     EXPECT_EQ(app.playbackSession().playingRow(), shownRows()[0]);
     EXPECT_TRUE(QFileInfo::exists(folder.eventFolders[0])); // the other saved event stays
 }
+
+// Deleting the playing video when no other one is shown leaves the player empty: a black strip with
+// no playhead and no thumbnails, the controls put away and the video's commands off.
+struct EmptiedList {
+    const char* what;
+    bool oneVideoOnly; // the folder holds a single Saved event; otherwise the whole small folder
+    qint64 filterBy;   // 1 shows the one Sentry event of the whole folder
+    size_t left;       // videos left in the folder
+};
+
+void PrintTo(const EmptiedList& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DeletingTheLastShownVideo : public WindowTest, public ::testing::WithParamInterface<EmptiedList> {};
+
+TEST_P(DeletingTheLastShownVideo, LeavesThePlayerEmpty) {
+    const EmptiedList& c = GetParam();
+    QTemporaryDir dir;
+    footage::TreeSpec recipe = testing::smallTreeSpec(dir.path());
+    if (c.oneVideoOnly) {
+        recipe.recent.clear();
+        recipe.events.resize(1);
+    }
+    const auto folder = footage::buildTeslaCamTree(recipe);
+    ASSERT_TRUE(folder.ok);
+    setSetting(platform::Setting::showVideos, 2);
+    setSetting(platform::Setting::filterBy, c.filterBy);
+    Application& app = launch();
+    app.loadFolder(folder.teslaCam);
+    ASSERT_EQ(shownRows().size(), 1u);
+    const PlayerAreaViews& views = app.playbackSession().playbackWindow()->views();
+    ScrubberView& scrubber = *views.scrubberView;
+
+    selectRows({0});
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return scrubber.currentPosition && !scrubber.scrubberImages().empty(); }));
+    ASSERT_TRUE(app.ui().actionExport->isEnabled());
+    app.ui().actionDelete->trigger();
+    testing::deleteButton(app.fileCommands().confirmationSheet())->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.fileCommands().isBusy(); }, 10000));
+    ASSERT_TRUE(shownRows().empty());
+    EXPECT_EQ(list().content().size(), c.left);
+
+    EXPECT_FALSE(app.playbackSession().session().videoLoaded());
+    EXPECT_FALSE(scrubber.currentPosition.has_value());
+    EXPECT_TRUE(scrubber.scrubberImages().empty());
+    EXPECT_TRUE(scrubber.blackCanvas());
+    EXPECT_FALSE(scrubber.duration().has_value());
+    EXPECT_FALSE(views.playerControls->videoLoaded());
+    EXPECT_FALSE(views.playerControls->isVisible());
+    for (const QAction* item :
+         {app.ui().actionExport, app.ui().actionDelete, app.ui().actionJumpToSentryEvent})
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, DeletingTheLastShownVideo,
+                         ::testing::Values(EmptiedList{"the folder's only video", true, 7, 0},
+                                           EmptiedList{"the only Sentry video shown", false, 1, 5}),
+                         [](const auto& test) {
+                             return test.param.oneVideoOnly ? "OnlyVideo" : "OnlyShown";
+                         });
 
 TEST_F(WindowTest, RevealFallsBackToOpeningTheFoldersWithoutAFileManager) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");

@@ -627,6 +627,13 @@ TEST_F(ExportWindowTest, AnExportAskedForWhileOneRunsWaitsAndStartsWhenTheFirstE
     // While exports wait, nothing may swap the files they will read.
     EXPECT_FALSE(app.ui().actionTranscode->isEnabled());
     EXPECT_TRUE(app.ui().actionShowExports->isEnabled());
+    // Escape puts the panel away and cancels nothing; View ▸ Exports brings it back.
+    QDialog* panel = exportSheets().exportProgressSheet();
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(queue.rowCount(), 2);
+    app.ui().actionShowExports->trigger();
+    EXPECT_TRUE(panel->isVisible());
 
     ASSERT_TRUE(ended.wait(300000));
     EXPECT_EQ(ended.front().front().value<ExportOutcome>(), ExportOutcome::completed);

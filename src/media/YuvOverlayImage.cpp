@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "telemetry/YuvOverlayImage.h"
+#include "media/YuvOverlayImage.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-namespace camdeck::telemetry {
+namespace camdeck::media {
 namespace {
 
 // x / 255, rounded, for x up to 255 * 255.
@@ -153,4 +153,4 @@ bool YuvOverlayImage::blendInto(AVFrame& frame, QPoint topLeft) const {
     return true;
 }
 
-} // namespace camdeck::telemetry
+} // namespace camdeck::media

@@ -14,7 +14,7 @@ extern "C" {
 struct AVFrame;
 }
 
-namespace camdeck::telemetry {
+namespace camdeck::media {
 
 class YuvOverlayImage {
 public:
@@ -51,4 +51,4 @@ private:
     Plane luma_, cb_, cr_;
 };
 
-} // namespace camdeck::telemetry
+} // namespace camdeck::media

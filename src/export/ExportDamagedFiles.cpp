@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "export/ExportDamagedFiles.h"
+
+#include "media/DamagedFileCard.h"
+#include "media/YuvOverlayImage.h"
+
+#include <QImage>
+#include <QPainter>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace camdeck {
+
+namespace {
+
+class DamagedFileCards {
+public:
+    explicit DamagedFileCards(std::vector<ExportDamagedFile> files) : files_(std::move(files)) {}
+
+    void draw(const media::OutputFrameMoment& moment, AVFrame& canvas) const {
+        for (const media::LayerSource& layer : moment.layers) {
+            if (layer.tile.isEmpty())
+                continue;
+            for (const ExportDamagedFile& file : files_) {
+                if (file.trackID == layer.trackID && file.range.containsTime(moment.compositionTime)) {
+                    card(file, layer.tile)->blendInto(canvas, {layer.tile.x, layer.tile.y});
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    // Drawn once per file and tile size, on whichever chunk's thread first needs it.
+    std::shared_ptr<const media::YuvOverlayImage> card(const ExportDamagedFile& file,
+                                                       media::PixelRect tile) const {
+        const auto key = std::tuple(file.fileName, file.missing, tile.width, tile.height);
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto it = cards_.find(key); it != cards_.end())
+                return it->second;
+        }
+        QImage image(tile.width, tile.height, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        paintDamagedFilePlaceholder(painter, image.rect(), file.fileName,
+                                    file.missing ? missingFileTitle : damagedFileTitle);
+        painter.end();
+        auto prepared = std::make_shared<const media::YuvOverlayImage>(image);
+        const std::lock_guard lock(mutex_);
+        if (cards_.size() >= 16) // a few cameras of a few minutes at once
+            cards_.clear();
+        return cards_.emplace(key, std::move(prepared)).first->second;
+    }
+
+    std::vector<ExportDamagedFile> files_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::tuple<QString, bool, int, int>, std::shared_ptr<const media::YuvOverlayImage>>
+        cards_;
+};
+
+} // namespace
+
+media::FrameOverlay makeDamagedFileOverlay(std::vector<ExportDamagedFile> files) {
+    if (files.empty())
+        return {};
+    auto cards = std::make_shared<const DamagedFileCards>(std::move(files));
+    return [cards](const media::OutputFrameMoment& moment, AVFrame& canvas) {
+        cards->draw(moment, canvas);
+        return true;
+    };
+}
+
+media::FrameOverlay chainedOverlays(media::FrameOverlay first, media::FrameOverlay second) {
+    if (!first || !second)
+        return first ? first : second;
+    return [first, second](const media::OutputFrameMoment& moment, AVFrame& canvas) {
+        return first(moment, canvas) && second(moment, canvas);
+    };
+}
+
+} // namespace camdeck

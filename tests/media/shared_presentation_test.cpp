@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The moment the cameras of one clock show together: the latest time every camera holds a picture
+// for, a bounded hold for a camera that lags, a jump of all cameras together beyond the bound, and a
+// camera far behind left out.
+
+#include "media/SharedPresentation.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace camdeck::media {
+namespace {
+
+using namespace std::chrono_literals;
+
+MediaTime ms(std::int64_t milliseconds) {
+    return {milliseconds, 1000};
+}
+
+MediaTimeRange span(std::int64_t from, std::int64_t to) {
+    return MediaTimeRange::fromStartEnd(ms(from), ms(to));
+}
+
+CameraCoverage holding(std::vector<MediaTimeRange> ranges, bool ended = false, std::uint64_t generation = 1) {
+    return {generation, std::move(ranges), ended};
+}
+
+struct CommonCase {
+    const char* what;
+    std::vector<CameraCoverage> coverages;
+    std::int64_t from, to;
+    std::optional<double> expectedSeconds; // none: no common time
+};
+
+TEST(SharedPresentation, TheLatestTimeEveryCameraHolds) {
+    const std::vector<CommonCase> cases{
+        {"all hold the clock's time", {holding({span(0, 500)}), holding({span(100, 400)})}, 100, 300, 0.3},
+        {"one lags: up to its last picture",
+         {holding({span(0, 500)}), holding({span(0, 250)})},
+         100,
+         300,
+         0.249999},
+        {"a hole after a jump: before it",
+         {holding({span(0, 200), span(400, 500)}), holding({span(0, 500)})},
+         100,
+         300,
+         0.199999},
+        {"past the hole once all hold the keyframe",
+         {holding({span(0, 200), span(400, 500)}), holding({span(0, 150), span(420, 500)})},
+         100,
+         450,
+         0.45},
+        {"an ended camera keeps its last picture",
+         {holding({span(0, 100)}, true), holding({span(0, 900)})},
+         50,
+         800,
+         0.8},
+        {"a camera without pictures holds nothing back",
+         {holding({}, true), holding({span(0, 900)})},
+         50,
+         800,
+         0.8},
+        {"a camera still seeking holds everything back",
+         {holding({}), holding({span(0, 900)})},
+         50,
+         800,
+         std::nullopt},
+        {"nothing in common in the window",
+         {holding({span(0, 100)}), holding({span(200, 300)})},
+         0,
+         300,
+         std::nullopt},
+    };
+    for (const CommonCase& c : cases) {
+        const std::optional<MediaTime> common = latestCommonTime(c.coverages, ms(c.from), ms(c.to));
+        ASSERT_EQ(common.has_value(), c.expectedSeconds.has_value()) << c.what;
+        if (common) {
+            EXPECT_NEAR(common->seconds(), *c.expectedSeconds, 1e-6) << c.what;
+        }
+    }
+}
+
+// Rate 2: the bound of a quarter of a second of wall time is half a second of media.
+struct Refreshes {
+    SharedPresentation presentation;
+    SharedPresentation::WallTime wall{};
+    SharedPresentation::Choice at(std::int64_t clock, const std::vector<CameraCoverage>& coverages,
+                                  double sustainable = 0, double rate = 2) {
+        wall += 8ms;
+        return presentation.update(ms(clock), rate, 1, coverages, sustainable, wall);
+    }
+};
+
+TEST(SharedPresentation, ALaggingCameraHoldsTheOthersBackWithinTheBoundThenAllJump) {
+    Refreshes run;
+    const CameraCoverage ahead = holding({span(0, 2000)});
+    EXPECT_NEAR(run.at(0, {ahead, holding({span(0, 100)})}).shown.seconds(), 0, 1e-9);
+    // The slow camera's pictures reach 0.3 s: everyone shows that moment, never a later one.
+    SharedPresentation::Choice choice = run.at(400, {ahead, holding({span(0, 300)})});
+    EXPECT_NEAR(choice.shown.seconds(), 0.3, 1e-5);
+    EXPECT_EQ(choice.jump, 0u);
+    // Lagging 0.6 s of media at rate 2: every camera jumps to the keyframe ahead of the clock (0.2 s of
+    // media ahead) while the shown moment stays where all still hold pictures.
+    choice = run.at(900, {ahead, holding({span(0, 300)})});
+    EXPECT_NEAR(choice.shown.seconds(), 0.3, 1e-5);
+    EXPECT_EQ(choice.jump, 1u);
+    EXPECT_NEAR(choice.jumpTo.seconds(), 1.1, 1e-6);
+    // No second jump while that one has not come together.
+    EXPECT_EQ(run.at(950, {ahead, holding({span(0, 300)})}).jump, 1u);
+    // Every camera has the keyframe at 1.2 s: the shown moment moves there once the clock does.
+    choice = run.at(1250, {ahead, holding({span(0, 300), span(1200, 1300)})});
+    EXPECT_NEAR(choice.shown.seconds(), 1.25, 1e-6);
+}
+
+TEST(SharedPresentation, ACameraFarBehindIsLeftOut) {
+    Refreshes run;
+    const CameraCoverage ahead = holding({span(0, 3000)});
+    run.at(0, {ahead, holding({span(0, 100)})});
+    // 1.2 s of media behind at rate 2 (0.6 s of wall time): the others go on without it.
+    EXPECT_NEAR(run.at(1500, {ahead, holding({span(0, 100)})}).shown.seconds(), 1.5, 1e-9);
+}
+
+TEST(SharedPresentation, CamerasOfAnOlderGenerationOrStillSeekingHoldTheStartBack) {
+    Refreshes run;
+    const CameraCoverage ready = holding({span(1000, 1400)});
+    EXPECT_FALSE(run.at(1000, {ready, holding({span(0, 900)}, false, 0)}).shown.isValid());
+    EXPECT_NEAR(run.at(1050, {ready, holding({span(1000, 1300)})}).shown.seconds(), 1.05, 1e-9);
+}
+
+TEST(SharedPresentation, KeyframesOnlyWhenTheRateIsFarBeyondTheSlowestDecoder) {
+    struct Case {
+        double rate, sustainable;
+        bool keyframesOnly;
+    };
+    for (const Case& c : {Case{10, 3, true}, Case{4, 2.5, false}, Case{4, 1.5, true}, Case{10, 0, false}}) {
+        Refreshes run;
+        EXPECT_EQ(run.at(0, {holding({span(0, 100)})}, c.sustainable, c.rate).keyframesOnly, c.keyframesOnly)
+            << c.rate << " with " << c.sustainable;
+    }
+}
+
+TEST(SharedPresentation, PausedNothingIsPicked) {
+    Refreshes run;
+    run.at(0, {holding({span(0, 100)})});
+    EXPECT_FALSE(run.at(50, {holding({span(0, 100)})}, 0, 0).shown.isValid());
+}
+
+} // namespace
+} // namespace camdeck::media
