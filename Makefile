@@ -117,6 +117,8 @@ format-check:
 # clang-tidy with the checks of .clang-tidy over the sources of src, tools and bench, from the build
 # folder's compile database; any finding fails. Not in CI: one run costs some 24 CPU-minutes (over 9
 # minutes at JOBS=4), more than the build it checks.
+# clang-tidy 14 reads libstdc++ 12's ranges algorithms that return a subrange (ranges::unique,
+# ranges::stable_partition, ...) as errors: use the iterator forms there.
 tidy: build
 	@run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '^$(CURDIR)/(src|tools|bench)/.*\.cpp$$' >$(BUILD_DIR)/tidy.log 2>&1 \
 	  || { grep -E 'warning:|error:' $(BUILD_DIR)/tidy.log | sort -u; exit 1; }

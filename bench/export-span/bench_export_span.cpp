@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         CAMDECK_CLI, {"export", tree.teslaCam, "--video",
                       tree.teslaCam + "/RecentClips/" + driveStart.toString("yyyy-MM-dd_HH-mm"), "--out",
                       single, "--preset", "1280x960"});
-    printFigures("its first video alone", singleRun);
+    printFigures("its first video alone (90 minutes)", singleRun);
     if (!spanRun.ok || !singleRun.ok)
         return 1;
 

@@ -32,7 +32,8 @@ std::vector<SpanMinute> spanMinutes(const std::vector<TableRowPtr>& rows, const 
     std::map<qint64, SpanMinute> byMinute; // by the wall-clock minute it starts in
     // Recent Clips first: of two copies with as many cameras, the one in Recent Clips stays.
     std::vector<TableRowPtr> ordered(rows);
-    std::ranges::stable_partition(ordered, [](const TableRowPtr& row) { return row && row->recent; });
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const TableRowPtr& row) { return row && row->recent; });
     for (const TableRowPtr& row : ordered) {
         if (!row)
             continue;

@@ -19,8 +19,8 @@
 #include "shell/MainWindow.h"
 #include "shell/NoticeBar.h"
 #include "shell/PlaybackMenu.h"
-#include "shell/ProgressSheet.h"
 #include "shell/RecentFolders.h"
+#include "shell/RecoveryMessage.h"
 #include "shell/SegmentedControl.h"
 #include "shell/ShellLog.h"
 #include "shell/TelemetryPresenter.h"
@@ -325,14 +325,7 @@ void Application::showFolder(const QString& path, const std::vector<RecoveredBat
     noticeBar_->showNotice(scan_.encryptedClipCount > 0 ? encryptedClipsNotice(scan_.encryptedClipCount)
                                                         : QString());
     folderSelection_->endSheet();
-    if (ui_->showSegmentedControl->isSelectedForSegment(0)) {
-        arrangement_->selectLatestDay();
-        arrangement_->showSelectedDay();
-        arrangement_->computeDayCounts();
-        daySelection().reloadMonth();
-    } else {
-        arrangement_->showAllVideos();
-    }
+    arrangement_->showLoadedFolder();
     ui_->tableView->clearSelection();
     ui_->tableView->setUpdatesEnabled(true);
     ui_->tableView->viewport()->update();
@@ -340,17 +333,7 @@ void Application::showFolder(const QString& path, const std::vector<RecoveredBat
     window_->raise();
     // A new set of rows resets the list, which empties the selection without a word.
     updateSelectionActions();
-    if (!recovered.empty()) {
-        QStringList lines;
-        for (const RecoveredBatch& batch : recovered)
-            lines << batch.line;
-        showSheetMessage(window_.get(), tr("Interrupted Re-encoding"),
-                         recovered.size() == 1
-                             ? tr("A re-encoding that was interrupted has been finished or undone.")
-                             : tr("%1 re-encodings that were interrupted have been finished or undone.")
-                                   .arg(recovered.size()),
-                         lines.join(QLatin1Char('\n')));
-    }
+    showRecoveredBatches(window_.get(), recovered);
 }
 
 // ---- The list ----

@@ -38,6 +38,17 @@ CalendarMonthlyView& ListArrangement::monthView() const {
     return *controls_.calendarView->monthView();
 }
 
+void ListArrangement::showLoadedFolder() {
+    if (controls_.showSegmentedControl->isSelectedForSegment(0)) {
+        selectLatestDay();
+        showSelectedDay();
+        computeDayCounts();
+        monthView().reloadMonth();
+    } else {
+        showAllVideos();
+    }
+}
+
 void ListArrangement::showSelectedDay() {
     const QDateTime selected = monthView().currentlySelectedDate();
     qCDebug(lcShell) << "showing the day of" << selected;

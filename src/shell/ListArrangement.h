@@ -38,6 +38,8 @@ public:
     ListArrangement(VideoListController& list, ListControls controls, WindowPlaybackSession& playback,
                     QObject* parent = nullptr);
 
+    // A folder's videos were just listed: its newest day in day mode, else all of them.
+    void showLoadedFolder();
     void showSelectedDay();
     void showAllVideos();
     ListSort listSort() const;

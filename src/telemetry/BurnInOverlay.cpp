@@ -169,8 +169,12 @@ void BurnInOverlay::drawBand(const Text& text, AVFrame& canvas) const {
         return Piece{image, band.topLeft()};
     });
     background.image->blendInto(canvas, background.at);
-    for (const auto& [string, side] :
+    for (const auto& entry :
          {std::pair(text.dateTime, Qt::AlignLeft), std::pair(text.speed, Qt::AlignRight)}) {
+        // Named copies rather than structured bindings, which the lambda below could not capture
+        // before C++20 compilers caught up (clang 14 refuses).
+        const QString& string = entry.first;
+        const auto side = entry.second;
         if (string.isEmpty())
             continue;
         const QString key = QStringLiteral("text %1 %2 ").arg(size).arg(int(side)) + string;
