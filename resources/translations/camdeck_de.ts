@@ -579,6 +579,61 @@
     </message>
 </context>
 <context>
+    <name>camdeck::ExportChoices</name>
+    <message>
+        <source>Grid</source>
+        <translation>Raster</translation>
+    </message>
+    <message>
+        <source>Wide</source>
+        <translation>Breit</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Reihe</translation>
+    </message>
+    <message>
+        <source>Layout:</source>
+        <translation>Anordnung:</translation>
+    </message>
+    <message>
+        <source>Every frame (as recorded)</source>
+        <translation>Jedes Bild (wie aufgenommen)</translation>
+    </message>
+    <message>
+        <source>30 frames per second</source>
+        <translation>30 Bilder pro Sekunde</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Bildrate:</translation>
+    </message>
+    <message>
+        <source>Real time</source>
+        <translation>Echtzeit</translation>
+    </message>
+    <message>
+        <source> times faster (timelapse)</source>
+        <translation>-mal schneller (Zeitraffer)</translation>
+    </message>
+    <message>
+        <source>A timelapse N times faster than real time (2 to %1)</source>
+        <translation>Ein Zeitraffer, N-mal schneller als Echtzeit (2 bis %1)</translation>
+    </message>
+    <message>
+        <source>Speed:</source>
+        <translation>Tempo:</translation>
+    </message>
+    <message>
+        <source>Burn in date, time and speed</source>
+        <translation>Datum, Uhrzeit und Geschwindigkeit einbrennen</translation>
+    </message>
+    <message>
+        <source>Save telemetry as GPX beside the movie</source>
+        <translation>Telemetrie als GPX neben dem Film speichern</translation>
+    </message>
+</context>
+<context>
     <name>camdeck::ExportController</name>
     <message>
         <source>Exporting %1...</source>
@@ -623,40 +678,12 @@
 <context>
     <name>camdeck::ExportSheets</name>
     <message>
-        <source>Grid</source>
-        <translation>Raster</translation>
-    </message>
-    <message>
-        <source>Wide</source>
-        <translation>Breit</translation>
-    </message>
-    <message>
-        <source>Row</source>
-        <translation>Reihe</translation>
-    </message>
-    <message>
-        <source>Every frame (as recorded)</source>
-        <translation>Jedes Bild (wie aufgenommen)</translation>
-    </message>
-    <message>
-        <source>30 frames per second</source>
-        <translation>30 Bilder pro Sekunde</translation>
-    </message>
-    <message>
         <source>Export Video</source>
         <translation>Video exportieren</translation>
     </message>
     <message>
         <source>MPEG-4 movie (*.mp4)</source>
         <translation>MPEG-4-Film (*.mp4)</translation>
-    </message>
-    <message>
-        <source>Burn in date, time and speed</source>
-        <translation>Datum, Uhrzeit und Geschwindigkeit einbrennen</translation>
-    </message>
-    <message>
-        <source>Save telemetry as GPX beside the movie</source>
-        <translation>Telemetrie als GPX neben dem Film speichern</translation>
     </message>
     <message>
         <source>Telemetry Not Saved</source>
@@ -681,22 +708,6 @@
     <message>
         <source>The movie cannot be saved there.</source>
         <translation>Der Film kann dort nicht gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>Speed:</source>
-        <translation>Tempo:</translation>
-    </message>
-    <message>
-        <source>Real time</source>
-        <translation>Echtzeit</translation>
-    </message>
-    <message>
-        <source> times faster (timelapse)</source>
-        <translation>-mal schneller (Zeitraffer)</translation>
-    </message>
-    <message>
-        <source>A timelapse N times faster than real time (2 to %1)</source>
-        <translation>Ein Zeitraffer, N-mal schneller als Echtzeit (2 bis %1)</translation>
     </message>
     <message>
         <source>No footage of this video was found.</source>

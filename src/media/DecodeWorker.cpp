@@ -346,10 +346,14 @@ void DecodeWorker::decodeOne() {
         return;
     }
     if (playing && now.keyframesOnly) {
-        // Keyframes in turn, each on screen until the next: the first one ahead of the clock.
-        const MediaTime from = nextKeyframeFrom_.value_or(
-            now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000));
-        jumpToKeyframe(from, nextKeyframeFrom_.has_value(), true);
+        // Keyframes in turn, each on screen until the next: the first one ahead of the clock, and
+        // again so when this camera was left far behind the shown moment.
+        const bool inTurn =
+            nextKeyframeFrom_ && (shownOrClock(now) - *nextKeyframeFrom_).seconds() <= farBehindSeconds;
+        const MediaTime from = inTurn
+                                   ? *nextKeyframeFrom_
+                                   : now.time + MediaTime::fromSeconds(jumpLeadSeconds * now.rate, 1'000'000);
+        jumpToKeyframe(from, inTurn, true);
         return;
     }
     if (keyframesOnly_) {

@@ -2,24 +2,18 @@
 #include "shell/ExportSheets.h"
 
 #include "export/ExportDestination.h"
-#include "export/ExportSizes.h"
 #include "export/ExportSpan.h"
 #include "library/PrintableText.h"
 #include "media/ExportPreset.h"
 #include "platform/FileManager.h"
 #include "platform/Settings.h"
+#include "shell/ExportChoices.h"
 #include "shell/ExportsPanel.h"
 #include "shell/ProgressSheet.h"
 #include "shell/ShellLog.h"
-#include "shell/TelemetryPresenter.h"
-#include "telemetry/BurnInOverlay.h"
 #include "telemetry/MovieTelemetry.h"
 #include "transcoding/TranscodeController.h"
-#include "ui_ExportOptionsView.h"
 
-#include <QBoxLayout>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -32,15 +26,13 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStandardPaths>
 #include <cmath>
 
 namespace camdeck {
 
 ExportSheets::ExportSheets(QWidget* window, QObject* parent)
-    : QObject(parent), window_(window), controller_(runningState_),
-      optionsUi_(std::make_unique<Ui::ExportOptionsView>()) {
+    : QObject(parent), window_(window), controller_(runningState_) {
     openers_.play = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     openers_.reveal = [](const QString& movie) { platform::revealInFileManager({movie}); };
     buildSavePanel();
@@ -68,113 +60,14 @@ void ExportSheets::buildSavePanel() {
     savePanel_->setDefaultSuffix(QStringLiteral("mp4"));
     savePanel_->setWindowModality(Qt::WindowModal);
 
-    auto* accessory = new QWidget(savePanel_);
-    optionsUi_->setupUi(accessory);
-    addLayoutPopUp(accessory);
-    fillSizePopUp();
-    addFrameRatePopUp(accessory);
-    addBurnInCheckbox(accessory);
-    addSpeedBox(accessory);
-    addTelemetryFileCheckbox(accessory);
+    choices_ = new ExportChoices(panelState_, savePanel_, this);
     if (auto* grid = qobject_cast<QGridLayout*>(savePanel_->layout()))
-        grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addWidget(choices_->view(), grid->rowCount(), 0, 1, grid->columnCount());
 
     connect(savePanel_, &QFileDialog::finished, this, [this](int result) {
         const QStringList chosen = savePanel_->selectedFiles();
         saveFileChosen(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.front() : QString());
     });
-}
-
-void ExportSheets::fillSizePopUp() {
-    QComboBox* popUp = optionsUi_->exportSizePopUp;
-    const QString selected = popUp->count() > 0
-                                 ? popUp->currentData().toString()
-                                 : QString::fromLatin1(media::defaultExportPresetName.data(),
-                                                       qsizetype(media::defaultExportPresetName.size()));
-    const bool all = panelState_.currentlyPlayingVideo == Camera::all;
-    const ExportLayoutKind kind =
-        all ? exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid)
-            : ExportLayoutKind::grid;
-    const media::VideoSize canvas =
-        exportCanvasSize(panelState_.currentlyPlayingVideo, cameraArrangement(panelState_.hasPillarVideo),
-                         kind, panelState_.hasBackVideo || !panelState_.currentRow);
-    const QSignalBlocker blocker(popUp);
-    popUp->clear();
-    for (const ExportSizeChoice& choice : exportSizeChoices(canvas, kind))
-        popUp->addItem(choice.title(), choice.presetName);
-    popUp->setCurrentIndex(std::max(popUp->findData(selected), 0));
-}
-
-void ExportSheets::addLayoutPopUp(QWidget* accessory) {
-    layoutPopUp_ = new QComboBox(accessory);
-    layoutPopUp_->setObjectName(QStringLiteral("layoutPopUp"));
-    layoutPopUp_->addItem(tr("Grid"), exportLayoutName(ExportLayoutKind::grid));
-    layoutPopUp_->addItem(tr("Wide"), exportLayoutName(ExportLayoutKind::wide));
-    layoutPopUp_->addItem(tr("Row"), exportLayoutName(ExportLayoutKind::row));
-    const QString stored = platform::Settings().value(platform::Setting::exportLayout).toString();
-    layoutPopUp_->setCurrentIndex(std::max(0, layoutPopUp_->findData(stored)));
-    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
-        row->insertWidget(row->count() - 1, layoutPopUp_);
-    connect(layoutPopUp_, &QComboBox::currentIndexChanged, this, [this] {
-        platform::Settings().setValue(platform::Setting::exportLayout,
-                                      layoutPopUp_->currentData().toString());
-        fillSizePopUp();
-    });
-}
-
-void ExportSheets::addFrameRatePopUp(QWidget* accessory) {
-    frameRatePopUp_ = new QComboBox(accessory);
-    frameRatePopUp_->setObjectName(QStringLiteral("frameRatePopUp"));
-    frameRatePopUp_->addItem(tr("Every frame (as recorded)"), exportFrameRateName(ExportFrameRate::source));
-    frameRatePopUp_->addItem(tr("30 frames per second"), exportFrameRateName(ExportFrameRate::thirty));
-    const QString stored = platform::Settings().value(platform::Setting::exportFrameRate).toString();
-    frameRatePopUp_->setCurrentIndex(std::max(0, frameRatePopUp_->findData(stored)));
-    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
-        row->insertWidget(row->count() - 1, frameRatePopUp_);
-    connect(frameRatePopUp_, &QComboBox::currentIndexChanged, this, [this] {
-        platform::Settings().setValue(platform::Setting::exportFrameRate,
-                                      frameRatePopUp_->currentData().toString());
-    });
-}
-
-void ExportSheets::addSpeedBox(QWidget* accessory) {
-    auto* label = new QLabel(tr("Speed:"), accessory);
-    speedBox_ = new QSpinBox(accessory);
-    speedBox_->setObjectName(QStringLiteral("speedBox"));
-    label->setBuddy(speedBox_);
-    // As the command line's --speed: real time, or a timelapse N times faster than real time.
-    speedBox_->setRange(1, maximumExportSpeed);
-    speedBox_->setSpecialValueText(tr("Real time"));
-    speedBox_->setSuffix(tr(" times faster (timelapse)"));
-    speedBox_->setValue(int(platform::Settings().value(platform::Setting::exportSpeed).toLongLong()));
-    speedBox_->setToolTip(tr("A timelapse N times faster than real time (2 to %1)").arg(maximumExportSpeed));
-    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout())) {
-        row->insertWidget(row->count() - 1, label);
-        row->insertWidget(row->count() - 1, speedBox_);
-    }
-    connect(speedBox_, &QSpinBox::valueChanged, this,
-            [](int speed) { platform::Settings().setValue(platform::Setting::exportSpeed, speed); });
-}
-
-void ExportSheets::addBurnInCheckbox(QWidget* accessory) {
-    burnInCheckbox_ = new QCheckBox(tr("Burn in date, time and speed"), accessory);
-    burnInCheckbox_->setObjectName(QStringLiteral("burnInCheckbox"));
-    burnInCheckbox_->setChecked(platform::Settings().value(platform::Setting::exportBurnIn).toBool());
-    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
-        row->insertWidget(row->count() - 1, burnInCheckbox_);
-    connect(burnInCheckbox_, &QCheckBox::toggled, this,
-            [](bool on) { platform::Settings().setValue(platform::Setting::exportBurnIn, on); });
-}
-
-void ExportSheets::addTelemetryFileCheckbox(QWidget* accessory) {
-    telemetryFileCheckbox_ = new QCheckBox(tr("Save telemetry as GPX beside the movie"), accessory);
-    telemetryFileCheckbox_->setObjectName(QStringLiteral("telemetryFileCheckbox"));
-    telemetryFileCheckbox_->setChecked(
-        platform::Settings().value(platform::Setting::exportTelemetryFile).toBool());
-    if (auto* row = qobject_cast<QBoxLayout*>(accessory->layout()))
-        row->insertWidget(row->count() - 1, telemetryFileCheckbox_);
-    connect(telemetryFileCheckbox_, &QCheckBox::toggled, this,
-            [](bool on) { platform::Settings().setValue(platform::Setting::exportTelemetryFile, on); });
 }
 
 void ExportSheets::wireController() {
@@ -284,7 +177,7 @@ QString ExportSheets::exportPathForChoice(const QString& chosenPath) {
 }
 
 QString ExportSheets::selectedPresetName() const {
-    return optionsUi_->exportSizePopUp->currentData().toString();
+    return choices_->presetName();
 }
 
 void ExportSheets::openSavePanel(const QString& title, const QString& suggestedName) {
@@ -297,9 +190,7 @@ void ExportSheets::openSavePanel(const QString& title, const QString& suggestedN
     else
         savePanel_->setDirectory(QFileInfo(videos).isDir() ? videos : QDir::homePath());
     savePanel_->setWindowTitle(title);
-    // One camera enlarged has no layout to choose.
-    layoutPopUp_->setEnabled(panelState_.currentlyPlayingVideo == Camera::all);
-    fillSizePopUp();
+    choices_->refresh();
     savePanel_->selectFile(suggestedName);
     savePanel_->open();
 }
@@ -386,22 +277,12 @@ void ExportSheets::saveFileChosen(const QString& chosenPath) {
     // The folder of the file, not the file, is what the next panel opens in.
     platform::Settings().setValue(platform::Setting::defaultExportLocation,
                                   QFileInfo(destination).absolutePath());
-    panelState_.frameOverlay = nullptr;
-    if (burnInCheckbox_->isChecked())
-        panelState_.frameOverlay =
-            [unit = TelemetryPresenter::speedUnit()](const media::Composition& composition) {
-                return telemetry::makeBurnInFrameOverlay(composition, unit);
-            };
-    panelState_.frameRate =
-        exportFrameRateNamed(frameRatePopUp_->currentData().toString()).value_or(ExportFrameRate::source);
-    panelState_.layout =
-        exportLayoutNamed(layoutPopUp_->currentData().toString()).value_or(ExportLayoutKind::grid);
-    panelState_.speed = speedBox_->value();
+    choices_->applyTo(panelState_);
     panelState_.transcodingForExport = false;
     panelState_.unreadableFiles.clear();
     if (hooks_.pausePlayback)
         hooks_.pausePlayback();
-    QueuedExport job{destination, selectedPresetName(), panelState_, telemetryFileCheckbox_->isChecked()};
+    QueuedExport job{destination, selectedPresetName(), panelState_, choices_->telemetryFileWanted()};
     panel_->show();
     queue_->enqueue(std::move(job));
 }
@@ -468,10 +349,25 @@ void ExportSheets::exportTranscoded(const std::vector<QString>& reencoded) {
 }
 
 QWidget* ExportSheets::exportOptionsView() const {
-    return optionsUi_->exportSizePopUp->parentWidget();
+    return choices_->view();
 }
 QComboBox* ExportSheets::exportSizePopUp() const {
-    return optionsUi_->exportSizePopUp;
+    return choices_->sizePopUp();
+}
+QComboBox* ExportSheets::layoutPopUp() const {
+    return choices_->layoutPopUp();
+}
+QComboBox* ExportSheets::frameRatePopUp() const {
+    return choices_->frameRatePopUp();
+}
+QCheckBox* ExportSheets::burnInCheckbox() const {
+    return choices_->burnInCheckbox();
+}
+QSpinBox* ExportSheets::speedBox() const {
+    return choices_->speedBox();
+}
+QCheckBox* ExportSheets::telemetryFileCheckbox() const {
+    return choices_->telemetryFileCheckbox();
 }
 QDialog* ExportSheets::exportProgressSheet() const {
     return panel_->dialog();

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -27,12 +26,9 @@ class QProgressBar;
 class QSpinBox;
 class QWidget;
 
-namespace Ui {
-class ExportOptionsView;
-} // namespace Ui
-
 namespace camdeck {
 
+class ExportChoices;
 class ExportQueue;
 class ExportsPanel;
 struct TranscodeBatchResult;
@@ -94,14 +90,14 @@ public:
     QWidget* exportOptionsView() const;
     QComboBox* exportSizePopUp() const;
     // "Burn in date, time and speed": remembered in the settings.
-    QCheckBox* burnInCheckbox() const { return burnInCheckbox_; }
+    QCheckBox* burnInCheckbox() const;
     // "Every frame (as recorded)" or "30 frames per second": remembered in the settings.
-    QComboBox* frameRatePopUp() const { return frameRatePopUp_; }
+    QComboBox* frameRatePopUp() const;
     // "Grid", "Wide" or "Row" for every camera; remembered. The sizes follow it and the video.
-    QComboBox* layoutPopUp() const { return layoutPopUp_; }
-    QCheckBox* telemetryFileCheckbox() const { return telemetryFileCheckbox_; }
+    QComboBox* layoutPopUp() const;
+    QCheckBox* telemetryFileCheckbox() const;
     // "Real time", or a timelapse 2 to 120 times faster; remembered.
-    QSpinBox* speedBox() const { return speedBox_; }
+    QSpinBox* speedBox() const;
     QDialog* exportProgressSheet() const;
     QLabel* exportStatusLabel() const;
     QProgressBar* exportProgressBar() const;
@@ -118,14 +114,6 @@ private:
     void buildSavePanel();
     // The folder of the last export, else the desktop's Videos folder, else home.
     void openSavePanel(const QString& title, const QString& suggestedName);
-    // The sizes for the current video in the chosen layout, labelled with what they write; the
-    // selected preset stays selected.
-    void fillSizePopUp();
-    void addLayoutPopUp(QWidget* accessory);
-    void addBurnInCheckbox(QWidget* accessory);
-    void addFrameRatePopUp(QWidget* accessory);
-    void addTelemetryFileCheckbox(QWidget* accessory);
-    void addSpeedBox(QWidget* accessory);
     // After an export: the car's telemetry beside the movie, when asked for and there is any.
     void wireController();
     void startQueued(const QueuedExport& job);
@@ -139,13 +127,8 @@ private:
     ExportVideoState panelState_;   // the video the save panel is open for
     ExportVideoState runningState_; // the running export's, as it was asked for
     ExportController controller_;
-    std::unique_ptr<Ui::ExportOptionsView> optionsUi_;
     QFileDialog* savePanel_ = nullptr;
-    QCheckBox* burnInCheckbox_ = nullptr;
-    QComboBox* frameRatePopUp_ = nullptr;
-    QComboBox* layoutPopUp_ = nullptr;
-    QCheckBox* telemetryFileCheckbox_ = nullptr;
-    QSpinBox* speedBox_ = nullptr;
+    ExportChoices* choices_ = nullptr;
     ExportQueue* queue_ = nullptr;
     ExportsPanel* panel_ = nullptr;
     // Of the running export.
