@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A saved event of two minutes of the four cameras at the car's size, made of links to the benchmark
-// footage cache, plus the small helpers both command-line benchmarks use.
+// A saved event of two minutes of the four cameras at the car's size, made of hard links to the
+// benchmark footage cache (copies where the cache is on another file system; the footage reader never
+// follows a symbolic link), plus the small helpers both command-line benchmarks use.
 
 #include "BenchFootage.h"
 
@@ -31,9 +32,11 @@ inline QString makeBenchEvent(const QString& root, int minutes = 2) {
     QDir().mkpath(event);
     for (int minute = 0; minute < minutes; ++minute) {
         for (int camera = 0; camera < 4; ++camera) {
-            const QString source = QString::fromStdString(cameraMinuteFile(camera, minute));
-            QFile::link(source,
-                        event + "/" + eventStamps[minute % 2] + "-" + eventCameraNames[camera] + ".mp4");
+            const std::string source = cameraMinuteFile(camera, minute);
+            const QString file =
+                event + "/" + eventStamps[minute % 2] + "-" + eventCameraNames[camera] + ".mp4";
+            if (::link(source.c_str(), QFile::encodeName(file).constData()) != 0)
+                QFile::copy(QString::fromStdString(source), file);
         }
     }
     return event;
