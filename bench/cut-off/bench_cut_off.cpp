@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     const bool pictures = argc <= 2 || std::string(argv[2]) != "units";
     QTemporaryDir dir;
     const QString lender = dir.filePath("lender.mp4");
-    footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe recipe;
     recipe.width = 320;
     recipe.height = 240;
     recipe.durationSeconds = 2;

@@ -32,7 +32,7 @@ std::string cameraMinuteFile(int camera, int minute) {
     const QString path = QDir(footageFolder()).filePath(name);
     if (!QFileInfo(path).exists() || !media::Asset::open(path.toStdString()).isReadable()) {
         std::fprintf(stderr, "making %s ...\n", qPrintable(path));
-        footage::CameraFileSpec recipe; // the car's size and rate by default
+        footage::CameraFileRecipe recipe; // the car's size and rate by default
         recipe.durationSeconds = 60.0;
         recipe.cameraName = cameraNames[camera % 4];
         recipe.busy = true;

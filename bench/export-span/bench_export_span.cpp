@@ -41,23 +41,23 @@ constexpr int firstEventAt = 40, secondEventAt = 45, eventMinutes = 10;
 // The first drive's minute 42 lost its back camera: the event's copy is the one with every camera.
 constexpr int lostBackMinute = 42;
 
-footage::RecordingSpec recording(const QDateTime& start, int minutes, double seconds) {
-    footage::RecordingSpec spec;
-    spec.start = start;
-    spec.minutes = minutes;
-    spec.minuteSeconds = spec.lastMinuteSeconds = seconds;
-    return spec;
+footage::RecordingRecipe recording(const QDateTime& start, int minutes, double seconds) {
+    footage::RecordingRecipe recipe;
+    recipe.start = start;
+    recipe.minutes = minutes;
+    recipe.minuteSeconds = recipe.lastMinuteSeconds = seconds;
+    return recipe;
 }
 
-footage::TreeSpec recipe(const QString& root, int width, int height, double seconds) {
-    footage::TreeSpec tree;
+footage::TreeRecipe recipe(const QString& root, int width, int height, double seconds) {
+    footage::TreeRecipe tree;
     tree.root = root;
     tree.width = width;
     tree.height = height;
     tree.recent.push_back(recording(driveStart, firstDriveMinutes, seconds));
     tree.recent.back().faults.push_back({lostBackMinute, footage::kBackCamera, footage::FileFault::missing});
     tree.recent.push_back(recording(secondDriveStart, secondDriveMinutes, seconds));
-    footage::EventSpec first, second;
+    footage::EventRecipe first, second;
     first.recording = recording(driveStart.addSecs(60LL * firstEventAt), eventMinutes, seconds);
     second.recording = recording(secondDriveStart.addSecs(60LL * secondEventAt), eventMinutes, seconds);
     tree.events = {first, second};
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     std::printf("span movie %.4f s, recorded minutes %.4f s, difference %.4f s; single video %.4f s\n", movie,
                 recorded, movie - recorded, probedDuration(single));
 
-    footage::CameraFileSpec file;
+    footage::CameraFileRecipe file;
     file.durationSeconds = seconds;
     const std::vector<std::int64_t> expected = expectedCodes(footage::frameCountOf(file));
     const std::vector<std::int64_t> codes = frontCodes(span, 640, 480);

@@ -32,7 +32,7 @@ std::string newerCarMinuteFile(int camera, int minute) {
     const QString path = QDir(footageFolder()).filePath(name);
     if (!QFileInfo(path).exists() || !media::Asset::open(path.toStdString()).isReadable()) {
         std::fprintf(stderr, "making %s ...\n", qPrintable(path));
-        footage::CameraFileSpec recipe;
+        footage::CameraFileRecipe recipe;
         recipe.width = camera == 0 ? 2896 : 1448;
         recipe.height = camera == 0 ? 1876 : 938;
         recipe.durationSeconds = 60.0;

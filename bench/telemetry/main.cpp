@@ -81,7 +81,7 @@ bool makeFlat(const QString& dir, QString& path) {
     path = dir + "/flat-front.mp4";
     if (QFileInfo::exists(path))
         return true;
-    footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe recipe;
     recipe.startTime = QDateTime(QDate(2024, 5, 11), QTime(12, 0));
     footage::addDriveTelemetry(recipe, 0);
     return footage::writeCameraFile(path, recipe).ok;

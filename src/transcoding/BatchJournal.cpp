@@ -70,11 +70,11 @@ bool outputIsComplete(const QString& output, const QString& source) {
 
 } // namespace
 
-BatchJournal batchJournal(const InPlaceFolders& folders, const std::vector<TranscodeJobSpec>& jobs) {
+BatchJournal batchJournal(const InPlaceFolders& folders, const std::vector<TranscodeJobPlan>& jobs) {
     BatchJournal journal;
     journal.footageName = QFileInfo(withoutTrailingSlash(folders.footageFolder)).fileName();
     journal.originalsName = QFileInfo(withoutTrailingSlash(folders.originalsFolder)).fileName();
-    for (const TranscodeJobSpec& job : jobs) {
+    for (const TranscodeJobPlan& job : jobs) {
         journal.files << QFileInfo(job.destination).fileName();
     }
     return journal;

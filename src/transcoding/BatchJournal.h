@@ -39,7 +39,7 @@ struct BatchJournal {
 };
 
 // The journal of `plan`'s jobs for `folders`.
-BatchJournal batchJournal(const InPlaceFolders& folders, const std::vector<TranscodeJobSpec>& jobs);
+BatchJournal batchJournal(const InPlaceFolders& folders, const std::vector<TranscodeJobPlan>& jobs);
 
 // Writes the journal into `folder` and makes it durable (written to a temporary name, synced, renamed,
 // folder synced). False, with why in `error`, when it cannot be.

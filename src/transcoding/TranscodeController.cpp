@@ -24,7 +24,7 @@ struct TranscodeController::Batch : TranscoderOwner {
     TranscodeController* controller = nullptr; // cleared when the controller goes away
     bool forExport = false;
     float quality = defaultTranscodeQuality;
-    std::vector<TranscodeJobSpec> jobs;
+    std::vector<TranscodeJobPlan> jobs;
     InPlaceFolders folders;
     bool switched = false; // in place: the footage folder was moved aside by this batch
 
@@ -73,7 +73,7 @@ struct TranscodeController::Batch : TranscoderOwner {
     // recovery can try again.
     void putBack() {
         std::vector<QString> written;
-        for (const TranscodeJobSpec& job : jobs) {
+        for (const TranscodeJobPlan& job : jobs) {
             written.push_back(job.destination);
         }
         result.restored = restoreOriginals(folders, written);
@@ -125,13 +125,13 @@ bool TranscodeController::transcodingCanceled() const {
     return batch_ && batch_->canceled;
 }
 
-const std::vector<TranscodeJobSpec>& TranscodeController::jobs() const {
-    static const std::vector<TranscodeJobSpec> none;
+const std::vector<TranscodeJobPlan>& TranscodeController::jobs() const {
+    static const std::vector<TranscodeJobPlan> none;
     return batch_ ? batch_->jobs : none;
 }
 
 std::shared_ptr<TranscodeController::Batch>
-TranscodeController::makeBatch(bool forExport, std::vector<TranscodeJobSpec> jobs, float quality) {
+TranscodeController::makeBatch(bool forExport, std::vector<TranscodeJobPlan> jobs, float quality) {
     if (batch_) {
         batch_->semaphore->cancel();
     }
@@ -380,7 +380,7 @@ void TranscodeController::settleInPlace(std::shared_ptr<Batch> batch) {
     if (result.failedJobs == 0) {
         // Every job completed: the re-encoded files stay. They reach the drive before the journal goes.
         QStringList files;
-        for (const TranscodeJobSpec& job : batch->jobs) {
+        for (const TranscodeJobPlan& job : batch->jobs) {
             files << QFileInfo(job.destination).fileName();
         }
         syncBatchOutputs(batch->folders.footageFolder, files);

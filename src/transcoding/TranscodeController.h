@@ -83,13 +83,13 @@ public:
     const QString& transcodeDestinationUrl() const { return transcodeDestinationUrl_; }
     bool hasBackVideo() const { return hasBackVideo_; }
     // The jobs of the current or last batch, in submission order.
-    const std::vector<TranscodeJobSpec>& jobs() const;
+    const std::vector<TranscodeJobPlan>& jobs() const;
 
 private:
     struct Batch;
     friend struct Batch;
 
-    std::shared_ptr<Batch> makeBatch(bool forExport, std::vector<TranscodeJobSpec> jobs, float quality);
+    std::shared_ptr<Batch> makeBatch(bool forExport, std::vector<TranscodeJobPlan> jobs, float quality);
     void startSubmitting(const std::shared_ptr<Batch>& batch);
     static void submitTranscodeJobs(std::shared_ptr<Batch> batch);
     void startJob(const std::shared_ptr<Batch>& batch, std::size_t index, media::Asset asset);

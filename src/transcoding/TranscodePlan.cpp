@@ -62,8 +62,8 @@ QString transcodedOutputPath(const QString& source) {
     return info.path() + QLatin1Char('/') + base + QStringLiteral("-transcoded.mp4");
 }
 
-std::vector<TranscodeJobSpec> exportTranscodeJobs(const std::vector<QString>& sources) {
-    std::vector<TranscodeJobSpec> jobs;
+std::vector<TranscodeJobPlan> exportTranscodeJobs(const std::vector<QString>& sources) {
+    std::vector<TranscodeJobPlan> jobs;
     std::set<QString> seen;
     for (const QString& source : sources) {
         if (seen.insert(source).second) {

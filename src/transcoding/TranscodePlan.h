@@ -20,14 +20,14 @@ struct InPlaceFolders {
 
 InPlaceFolders inPlaceFolders(const TableRow& row);
 
-struct TranscodeJobSpec {
+struct TranscodeJobPlan {
     QString source;
     QString destination;
-    bool operator==(const TranscodeJobSpec&) const = default;
+    bool operator==(const TranscodeJobPlan&) const = default;
 };
 
 struct InPlacePlan {
-    std::vector<TranscodeJobSpec> jobs; // minute by minute: front, back, left, right, pillars
+    std::vector<TranscodeJobPlan> jobs; // minute by minute: front, back, left, right, pillars
     bool hasBackVideo = false;          // whether the last minute has a back camera file
 };
 
@@ -43,7 +43,7 @@ QString transcodedOutputPath(const QString& source);
 
 // One job per distinct source file of a failed export (two ranges in one minute name a file twice),
 // in first-seen order.
-std::vector<TranscodeJobSpec> exportTranscodeJobs(const std::vector<QString>& sources);
+std::vector<TranscodeJobPlan> exportTranscodeJobs(const std::vector<QString>& sources);
 
 // Where a job writes until the file is complete: a hidden name beside the destination, so a file under
 // the destination's name is always a finished one.

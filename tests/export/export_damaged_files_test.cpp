@@ -46,7 +46,7 @@ protected:
             for (const QString& camera : testing::fourCameras) {
                 if (minute == 2 && camera == "left_repeater")
                     continue;
-                footage::CameraFileSpec recipe;
+                footage::CameraFileRecipe recipe;
                 recipe.width = 160;
                 recipe.height = 120;
                 recipe.durationSeconds = 1.0;

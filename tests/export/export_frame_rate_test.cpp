@@ -56,7 +56,7 @@ protected:
         for (int minute = 0; minute < 2; ++minute) {
             const QString stamp = testing::stampAt(testing::stampTime("2024-05-01_12-34-56"), minute);
             for (const QString& camera : testing::fourCameras) {
-                footage::CameraFileSpec recipe = camera == "back" ? back_ : car_;
+                footage::CameraFileRecipe recipe = camera == "back" ? back_ : car_;
                 recipe.cameraName = camera;
                 recipe.firstFrameIndex = minute * footage::frameCountOf(recipe);
                 const auto result =
@@ -88,16 +88,16 @@ protected:
         return codes;
     }
 
-    footage::CameraFileSpec car_ = [] {
-        footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe car_ = [] {
+        footage::CameraFileRecipe recipe;
         recipe.width = 160;
         recipe.height = 120;
         recipe.durationSeconds = 1.5;
         recipe.encoderThreads = 1;
         return recipe;
     }();
-    footage::CameraFileSpec back_ = [this] {
-        footage::CameraFileSpec recipe = car_;
+    footage::CameraFileRecipe back_ = [this] {
+        footage::CameraFileRecipe recipe = car_;
         recipe.framesPerSecond = 30;
         recipe.unevenDurations = false;
         return recipe;

@@ -132,7 +132,7 @@ void expectTiles(const QStringList& options, media::VideoSize size, const std::v
     const std::pair<const char*, int> cameras[] = {
         {"front", 0}, {"left_repeater", 1000}, {"right_repeater", 2000}, {"back", 3000}};
     for (const auto& [camera, code] : cameras) {
-        footage::CameraFileSpec recipe;
+        footage::CameraFileRecipe recipe;
         recipe.width = 160;
         recipe.height = 120;
         recipe.durationSeconds = 0.5;

@@ -24,13 +24,13 @@ QDateTime at(const char* text) {
 }
 
 // `minutes` files a camera, a second long but the last.
-footage::RecordingSpec recording(const char* start, int minutes, double lastSeconds) {
-    footage::RecordingSpec spec;
-    spec.start = at(start);
-    spec.minutes = minutes;
-    spec.minuteSeconds = 1.0;
-    spec.lastMinuteSeconds = lastSeconds;
-    return spec;
+footage::RecordingRecipe recording(const char* start, int minutes, double lastSeconds) {
+    footage::RecordingRecipe recipe;
+    recipe.start = at(start);
+    recipe.minutes = minutes;
+    recipe.minuteSeconds = 1.0;
+    recipe.lastMinuteSeconds = lastSeconds;
+    return recipe;
 }
 
 std::vector<TableRowPtr> scan(const QString& teslaCam) {
@@ -58,14 +58,14 @@ protected:
     // back camera file. Named in UTC, read in every zone.
     void SetUp() override {
         const ScopedTimeZone utc("UTC");
-        footage::TreeSpec tree;
+        footage::TreeRecipe tree;
         tree.root = dir_.path();
         tree.width = 160;
         tree.height = 120;
         tree.parallelFiles = 4;
         tree.recent.push_back(recording("2024-03-31 01:58:00", 5, 1.0));
         tree.recent.push_back(recording("2024-03-31 02:10:00", 2, 0.5));
-        footage::EventSpec saved;
+        footage::EventRecipe saved;
         saved.recording = recording("2024-03-31 02:00:00", 2, 1.0);
         tree.events.push_back(saved);
         const footage::TreeResult made = footage::buildTeslaCamTree(tree);

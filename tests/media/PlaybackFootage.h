@@ -21,7 +21,7 @@ namespace camdeck::media::testing {
 
 struct FootageFile {
     std::string path;
-    footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe recipe;
 };
 
 // 3 s at 36 fps, 320 x 240, a keyframe a second, frame indices from 0.

@@ -193,7 +193,7 @@ protected:
         VideoCompositionInstruction instruction;
         instruction.backgroundColor = {0, 0, 0, 1};
         for (int k = 0; k < 4; ++k) {
-            footage::CameraFileSpec recipe;
+            footage::CameraFileRecipe recipe;
             recipe.width = 320;
             recipe.height = 240;
             recipe.durationSeconds = seconds;

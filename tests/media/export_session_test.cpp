@@ -65,7 +65,7 @@ protected:
         int id = 1;
         for (const Camera& camera : cameras) {
             composition.addMutableTrack(id);
-            footage::CameraFileSpec recipe;
+            footage::CameraFileRecipe recipe;
             recipe.width = 320;
             recipe.height = 240;
             recipe.durationSeconds = seconds;
@@ -187,7 +187,7 @@ TEST_F(ExportSessionTest, GapShowsBackgroundUntilTheFootageStarts) {
 
 TEST_F(ExportSessionTest, DamagedInputsAreSkippedWithoutACrash) {
     QFile(dir.filePath("empty.mp4")).open(QIODevice::WriteOnly);
-    footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe recipe;
     recipe.width = 320;
     recipe.height = 240;
     recipe.durationSeconds = 1.0;

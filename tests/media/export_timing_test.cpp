@@ -16,7 +16,7 @@ namespace {
 
 TEST(ExportTiming, EachOutputFrameShowsTheCameraFrameOnScreenAtItsTime) {
     QTemporaryDir dir;
-    footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe recipe;
     recipe.width = 320;
     recipe.height = 240;
     recipe.durationSeconds = 2.0;

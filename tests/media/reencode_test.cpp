@@ -17,7 +17,7 @@ namespace {
 
 TEST(ReEncode, HevcCopyKeepsFramesTimingSizeAndRange) {
     QTemporaryDir dir;
-    footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe recipe;
     recipe.width = 320;
     recipe.height = 240;
     recipe.durationSeconds = 1.0;

@@ -50,7 +50,7 @@ TableRowPtr eventRow(const QString& name, const std::vector<MinuteLengths>& minu
         for (std::size_t i = 0; i < minutes.size(); ++i) {
             const QDateTime start = eventStart().addSecs(60 * qint64(i));
             for (const auto& [camera, seconds] : minutes[i]) {
-                footage::CameraFileSpec recipe;
+                footage::CameraFileRecipe recipe;
                 recipe.width = width;
                 recipe.height = height;
                 recipe.durationSeconds = seconds;

@@ -35,8 +35,8 @@ public:
 
 // The generated folder the window tests share: three events and three Recent Clips videos over two
 // days, at a tiny picture size.
-inline footage::TreeSpec smallTreeSpec(const QString& root) {
-    footage::TreeSpec recipe = footage::sampleTreeSpec(root);
+inline footage::TreeRecipe smallTreeRecipe(const QString& root) {
+    footage::TreeRecipe recipe = footage::sampleTreeRecipe(root);
     recipe.width = 64;
     recipe.height = 48;
     recipe.framesPerSecond = 10;
@@ -97,7 +97,7 @@ protected:
     // Builds the shared folder once per test binary.
     static const footage::TreeResult& sharedFolder() {
         static QTemporaryDir dir;
-        static const footage::TreeResult result = footage::buildTeslaCamTree(smallTreeSpec(dir.path()));
+        static const footage::TreeResult result = footage::buildTeslaCamTree(smallTreeRecipe(dir.path()));
         return result;
     }
 

@@ -22,7 +22,7 @@ namespace {
 class BulkOperationsTest : public WindowTest {
 protected:
     Application& launchOnFreshFolder() {
-        folder_ = footage::buildTeslaCamTree(smallTreeSpec(footageDir_.path()));
+        folder_ = footage::buildTeslaCamTree(smallTreeRecipe(footageDir_.path()));
         EXPECT_TRUE(folder_.ok) << folder_.error.toStdString();
         setSetting(platform::Setting::showVideos, 2);
         Application& app = launch();

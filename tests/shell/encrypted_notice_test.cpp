@@ -13,12 +13,12 @@ class EncryptedNoticeTest : public testing::WindowTest {};
 
 TEST_F(EncryptedNoticeTest, ABarAboveTheListCountsTheEncryptedClipsAndCanBeClosed) {
     QTemporaryDir dir;
-    footage::TreeSpec recipe;
+    footage::TreeRecipe recipe;
     recipe.root = dir.path();
     recipe.width = 64;
     recipe.height = 48;
     recipe.framesPerSecond = 10;
-    footage::RecordingSpec recent;
+    footage::RecordingRecipe recent;
     recent.start = QDateTime(QDate(2026, 7, 1), QTime(7, 0));
     recent.lastMinuteSeconds = 1;
     recipe.recent = {recent};

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
     QTemporaryDir dir;
-    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeRecipe(dir.path()));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
     Application& app = launch();
     app.loadFolder(folder.teslaCam);
@@ -84,7 +84,7 @@ TEST_F(ListPlaceTest, DownGoesOnFromTheSelectedRowAfterAFlagASortAndAFilter) {
 
 TEST_F(ListPlaceTest, AfterADeletionUpAndDownGoOnFromTheDeletedRowsPlace) {
     QTemporaryDir dir;
-    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeRecipe(dir.path()));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
     Application& app = launch();
     app.loadFolder(folder.teslaCam);

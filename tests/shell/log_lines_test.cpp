@@ -19,7 +19,7 @@ TEST(LogLines, TheDrivesNamesReachTheTerminalEscaped) {
     // OSC 0 (retitle) in C0 form, OSC 52 (clipboard) in C1 form.
     const QString drive = dir.path() + "/USB \x1b]0;owned\x07 " + QChar(0x9d) + "52;c;aGk=" + QChar(0x9c);
     ASSERT_TRUE(QDir().mkpath(drive));
-    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(drive));
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeRecipe(drive));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
     // An event file too large to read is logged with its path.
     QFile json(folder.eventFolders.front() + "/event.json");

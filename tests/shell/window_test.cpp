@@ -384,7 +384,7 @@ TEST_F(WindowTest, RightClickSelectsTheRowUnderThePointerUnlessItIsSelected) {
 
 TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
     QTemporaryDir dir;
-    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeRecipe(dir.path()));
     ASSERT_TRUE(folder.ok) << folder.error.toStdString();
     setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
@@ -410,7 +410,7 @@ TEST_F(WindowTest, FlagCommandWritesTheSidecarAndShowsTheFlag) {
 
 TEST_F(WindowTest, DeletionAsksFirstAndRemovesTheVideosFootage) {
     QTemporaryDir dir;
-    const auto folder = footage::buildTeslaCamTree(testing::smallTreeSpec(dir.path()));
+    const auto folder = footage::buildTeslaCamTree(testing::smallTreeRecipe(dir.path()));
     ASSERT_TRUE(folder.ok);
     setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
@@ -471,7 +471,7 @@ class DeletingTheLastShownVideo : public WindowTest, public ::testing::WithParam
 TEST_P(DeletingTheLastShownVideo, LeavesThePlayerEmpty) {
     const EmptiedList& c = GetParam();
     QTemporaryDir dir;
-    footage::TreeSpec recipe = testing::smallTreeSpec(dir.path());
+    footage::TreeRecipe recipe = testing::smallTreeRecipe(dir.path());
     if (c.oneVideoOnly) {
         recipe.recent.clear();
         recipe.events.resize(1);

@@ -25,18 +25,18 @@ struct TelemetryFootage {
 inline const TelemetryFootage& telemetryFootage() {
     static const std::unique_ptr<TelemetryFootage> made = [] {
         auto result = std::make_unique<TelemetryFootage>();
-        footage::TreeSpec recipe;
+        footage::TreeRecipe recipe;
         recipe.root = result->dir.path();
         recipe.width = 160;
         recipe.height = 120;
-        footage::EventSpec drive;
+        footage::EventRecipe drive;
         drive.recording.start = QDateTime(QDate(2024, 5, 11), QTime(12, 3, 27));
         drive.recording.minutes = 3;
         drive.recording.minuteSeconds = minuteSeconds;
         drive.recording.lastMinuteSeconds = minuteSeconds;
         drive.recording.telemetry =
-            footage::DriveTelemetrySpec{driveStart, {{1, QString()}, {2, footage::kFrontCamera}}};
-        footage::EventSpec quiet;
+            footage::DriveTelemetryRecipe{driveStart, {{1, QString()}, {2, footage::kFrontCamera}}};
+        footage::EventRecipe quiet;
         quiet.recording.start = QDateTime(QDate(2024, 5, 12), QTime(9, 0, 0));
         quiet.recording.minuteSeconds = minuteSeconds;
         quiet.recording.lastMinuteSeconds = minuteSeconds;

@@ -194,15 +194,15 @@ TEST_P(BurnInExport, ChangesOnlyTheBandAndThePanelInTheFrontTile) {
     QTemporaryDir dir;
     QString teslaCam = telemetryFootage().tree.teslaCam, video = telemetryFootage().driveFolder();
     if (c.sixCameras) {
-        footage::TreeSpec recipe;
+        footage::TreeRecipe recipe;
         recipe.root = dir.path();
         recipe.width = 160;
         recipe.height = 120;
         recipe.pillarCameras = true;
-        footage::EventSpec drive;
+        footage::EventRecipe drive;
         drive.recording.start = QDateTime(QDate(2024, 5, 11), QTime(12, 3, 27));
         drive.recording.minuteSeconds = drive.recording.lastMinuteSeconds = minuteSeconds;
-        drive.recording.telemetry = footage::DriveTelemetrySpec{driveStart, {}};
+        drive.recording.telemetry = footage::DriveTelemetryRecipe{driveStart, {}};
         recipe.events = {drive};
         const footage::TreeResult tree = footage::buildTeslaCamTree(recipe);
         ASSERT_TRUE(tree.ok) << tree.error.toStdString();

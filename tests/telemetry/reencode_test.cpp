@@ -113,19 +113,19 @@ class InPlaceReencode : public ::testing::TestWithParam<ReencodeCase> {};
 
 TEST_P(InPlaceReencode, TelemetryCsvIsTheSameByteForByte) {
     QTemporaryDir dir;
-    footage::TreeSpec recipe;
+    footage::TreeRecipe recipe;
     recipe.root = dir.path();
     recipe.width = 160;
     recipe.height = 120;
     recipe.pillarCameras = GetParam().sixCameras;
-    footage::EventSpec drive;
+    footage::EventRecipe drive;
     drive.recording.start = QDateTime(QDate(2024, 5, 11), QTime(12, 3, 27));
     drive.recording.minutes = 2;
     drive.recording.minuteSeconds = 1.5;
     drive.recording.lastMinuteSeconds = 1.0;
     // The second minute's front file carries none: its values come from the next camera.
-    drive.recording.telemetry = footage::DriveTelemetrySpec{40.0, {{1, footage::kFrontCamera}}};
-    footage::EventSpec quiet;
+    drive.recording.telemetry = footage::DriveTelemetryRecipe{40.0, {{1, footage::kFrontCamera}}};
+    footage::EventRecipe quiet;
     quiet.recording.start = QDateTime(QDate(2024, 5, 12), QTime(9, 0, 0));
     quiet.recording.minuteSeconds = 1.0;
     quiet.recording.lastMinuteSeconds = 1.0;

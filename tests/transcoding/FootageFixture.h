@@ -25,7 +25,7 @@ inline const QStringList fourCameras{"front", "left_repeater", "right_repeater",
 // Writes one camera file; fails the test when it cannot.
 inline void writeCamera(const QString& path, double seconds, int width = 160, int height = 120,
                         double framesPerSecond = 30) {
-    footage::CameraFileSpec recipe;
+    footage::CameraFileRecipe recipe;
     recipe.width = width;
     recipe.height = height;
     recipe.framesPerSecond = framesPerSecond;

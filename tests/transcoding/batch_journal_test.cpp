@@ -35,7 +35,7 @@ protected:
         const QString event = testing::makeEvent(root() + "/SavedClips", stamp, 1, cameras, 0.5);
         recorded_ = testing::checksums(event);
         const InPlaceFolders folders{event, event + "-original"};
-        std::vector<TranscodeJobSpec> jobs;
+        std::vector<TranscodeJobPlan> jobs;
         for (const QString& name : cameraFileNames(cameras)) {
             jobs.push_back({folders.originalsFolder + "/" + name, event + "/" + name});
         }

@@ -79,7 +79,7 @@ TEST(TranscodePlan, EveryExistingCameraFileInCameraOrderUnderItsOwnName) {
 TEST(TranscodePlan, ExportOutputsAreTranscodedSiblingsMadeOncePerFile) {
     EXPECT_EQ(transcodedOutputPath("/a/2021-05-01_12-34-56-front.mp4"),
               "/a/2021-05-01_12-34-56-front-transcoded.mp4");
-    const std::vector<TranscodeJobSpec> jobs =
+    const std::vector<TranscodeJobPlan> jobs =
         exportTranscodeJobs({"/a/1-front.mp4", "/a/1-left_repeater.mp4", "/a/1-front.mp4"});
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].destination, "/a/1-front-transcoded.mp4");

@@ -45,7 +45,7 @@ QString errorMessage(const char* step, int code) {
 // so that only luma changes from frame to frame.
 class Painter {
 public:
-    explicit Painter(const CameraFileSpec& recipe) : spec_(recipe) {
+    explicit Painter(const CameraFileRecipe& recipe) : recipe_(recipe) {
         base_ = QImage(recipe.width, recipe.height, QImage::Format_RGB32);
         base_.fill(recipe.background.isValid() ? recipe.background : cameraColour(recipe.cameraName));
         QPainter painter(&base_);
@@ -71,7 +71,7 @@ private:
 
     // Text as large as fits the band between the two fractions of the height.
     void drawText(QPainter& painter, const QString& text, double top, double bottom) const {
-        const QRect band(0, int(spec_.height * top), spec_.width, int(spec_.height * (bottom - top)));
+        const QRect band(0, int(recipe_.height * top), recipe_.width, int(recipe_.height * (bottom - top)));
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setBold(true);
         font.setPixelSize(std::max(6, int(band.height() * 0.8)));
@@ -84,12 +84,12 @@ private:
         painter.drawText(band, Qt::AlignCenter, text);
     }
 
-    const CameraFileSpec& spec_;
+    const CameraFileRecipe& recipe_;
     QImage base_;
 };
 
 // Busy footage is coded like the car's: at its bit rate, with CABAC and without B-frames.
-void setCarRateControl(AVCodecContext& context, const CameraFileSpec& recipe, AVDictionary** options) {
+void setCarRateControl(AVCodecContext& context, const CameraFileRecipe& recipe, AVDictionary** options) {
     const std::int64_t bitRate = carBitRate(recipe.width, recipe.height, recipe.framesPerSecond);
     context.bit_rate = bitRate;
     context.rc_max_rate = bitRate * 3 / 2;
@@ -108,10 +108,10 @@ struct Encoder {
     CodecContextPtr codec;
     AVStream* stream = nullptr;
     PacketPtr packet = makePacket();
-    const CameraFileSpec* recipe = nullptr;
+    const CameraFileRecipe* recipe = nullptr;
 };
 
-QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec& recipe) {
+QString openEncoder(Encoder& encoder, const QString& path, const CameraFileRecipe& recipe) {
     AVFormatContext* rawFormat = nullptr;
     const QByteArray fileName = QFile::encodeName(path);
     int result = avformat_alloc_output_context2(&rawFormat, nullptr, "mp4", fileName.constData());
@@ -175,7 +175,7 @@ QString openEncoder(Encoder& encoder, const QString& path, const CameraFileSpec&
 
 class FrameDurations {
 public:
-    explicit FrameDurations(const CameraFileSpec& recipe) {
+    explicit FrameDurations(const CameraFileRecipe& recipe) {
         const int count = frameCountOf(recipe);
         pts_.reserve(count + 1);
         for (int i = 0; i <= count; ++i)
@@ -220,7 +220,7 @@ QString encode(Encoder& encoder, const AVFrame* frame, const FrameDurations& dur
 // Converts one RGB picture into the frame's planes (full range).
 class PictureConverter {
 public:
-    explicit PictureConverter(const CameraFileSpec& recipe)
+    explicit PictureConverter(const CameraFileRecipe& recipe)
         : scaler_(sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB32, recipe.width, recipe.height,
                                  AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr)) {
         // Same planes as yuvj420p; the range is said here rather than by the deprecated format.
@@ -242,7 +242,7 @@ private:
     SwsContextPtr scaler_;
 };
 
-FramePtr makePictureFrame(const CameraFileSpec& recipe) {
+FramePtr makePictureFrame(const CameraFileRecipe& recipe) {
     FramePtr frame = makeFrame();
     frame->format = AV_PIX_FMT_YUVJ420P;
     frame->width = recipe.width;
@@ -253,11 +253,11 @@ FramePtr makePictureFrame(const CameraFileSpec& recipe) {
     return frame;
 }
 
-QDateTime secondTime(const CameraFileSpec& recipe, std::int64_t second) {
+QDateTime secondTime(const CameraFileRecipe& recipe, std::int64_t second) {
     return recipe.startTime.isValid() ? recipe.startTime.addSecs(second) : QDateTime();
 }
 
-QString writeFrames(Encoder& encoder, const CameraFileSpec& recipe, const FrameDurations& durations) {
+QString writeFrames(Encoder& encoder, const CameraFileRecipe& recipe, const FrameDurations& durations) {
     const Painter painter(recipe);
     const PictureConverter converter(recipe);
     std::optional<BusyPicture> busy;
@@ -295,13 +295,13 @@ QString writeFrames(Encoder& encoder, const CameraFileSpec& recipe, const FrameD
 
 } // namespace
 
-int frameCountOf(const CameraFileSpec& recipe) {
+int frameCountOf(const CameraFileRecipe& recipe) {
     if (recipe.frameCount >= 0)
         return recipe.frameCount;
     return std::max(0, int(std::lround(recipe.durationSeconds * recipe.framesPerSecond)));
 }
 
-std::int64_t framePts(const CameraFileSpec& recipe, int frameIndex) {
+std::int64_t framePts(const CameraFileRecipe& recipe, int frameIndex) {
     const auto even = std::int64_t(std::llround(frameIndex * 10000.0 / recipe.framesPerSecond));
     if (!recipe.unevenDurations || frameIndex == 0)
         return even;
@@ -310,7 +310,7 @@ std::int64_t framePts(const CameraFileSpec& recipe, int frameIndex) {
     return frameIndex % 3 == 1 ? even - 1 : even;
 }
 
-int frameShownAt(const CameraFileSpec& recipe, std::int64_t ticks) {
+int frameShownAt(const CameraFileRecipe& recipe, std::int64_t ticks) {
     // Frame times are increasing, so the first frame later than `ticks` is found by bisection.
     int low = 0, high = frameCountOf(recipe);
     while (low < high) {
@@ -323,7 +323,7 @@ int frameShownAt(const CameraFileSpec& recipe, std::int64_t ticks) {
     return std::max(0, low - 1);
 }
 
-CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& recipe) {
+CameraFileResult writeCameraFile(const QString& path, const CameraFileRecipe& recipe) {
     CameraFileResult outcome;
     if (recipe.width < 16 || recipe.height < 16 || recipe.width % 2 || recipe.height % 2 ||
         recipe.framesPerSecond <= 0) {
@@ -353,7 +353,7 @@ CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& reci
     return outcome;
 }
 
-QImage renderFrame(const CameraFileSpec& recipe, int frameIndex) {
+QImage renderFrame(const CameraFileRecipe& recipe, int frameIndex) {
     QImage picture = Painter(recipe).secondPicture(secondTime(recipe, framePts(recipe, frameIndex) / 10000));
     drawFrameCode(picture, recipe.firstFrameIndex + frameIndex);
     return picture;

@@ -19,7 +19,7 @@ namespace camdeck::footage {
 
 enum class VideoCodec { h264, hevc };
 
-struct CameraFileSpec {
+struct CameraFileRecipe {
     int width = 1280;
     int height = 960;
     double framesPerSecond = 36.0;
@@ -49,19 +49,19 @@ struct CameraFileResult {
 };
 
 // The number of frames a recipe yields.
-int frameCountOf(const CameraFileSpec& recipe);
+int frameCountOf(const CameraFileRecipe& recipe);
 // Presentation time of frame i in 1/10000 s ticks (uneven when the recipe says so; always increasing).
-std::int64_t framePts(const CameraFileSpec& recipe, int frameIndex);
+std::int64_t framePts(const CameraFileRecipe& recipe, int frameIndex);
 // The frame on screen at `ticks` (1/10000 s from the file's start): the last one whose time has come;
 // 0 before the first, the last frame after the end.
-int frameShownAt(const CameraFileSpec& recipe, std::int64_t ticks);
+int frameShownAt(const CameraFileRecipe& recipe, std::int64_t ticks);
 
 // Writes the file; on failure nothing is left at `path`.
-CameraFileResult writeCameraFile(const QString& path, const CameraFileSpec& recipe);
+CameraFileResult writeCameraFile(const QString& path, const CameraFileRecipe& recipe);
 
 // The RGB picture of frame i as it goes into the encoder (for thumbnails and for comparisons); without
 // the busy pattern.
-QImage renderFrame(const CameraFileSpec& recipe, int frameIndex);
+QImage renderFrame(const CameraFileRecipe& recipe, int frameIndex);
 
 // Keeps the first `keptFraction` of a file, as when the car loses power before the index is written
 // (the index goes last, so the cut file has none).

@@ -6,7 +6,7 @@
 
 namespace camdeck::footage {
 
-void addDriveTelemetry(CameraFileSpec& recipe, double driveSeconds) {
+void addDriveTelemetry(CameraFileRecipe& recipe, double driveSeconds) {
     const std::int64_t firstFrame = recipe.firstFrameIndex;
     recipe.frameSei = [driveSeconds, firstFrame](int frameIndex, double seconds) {
         const auto message = telemetry::encodeTelemetryMessage(
@@ -15,7 +15,7 @@ void addDriveTelemetry(CameraFileSpec& recipe, double driveSeconds) {
     };
 }
 
-bool withoutTelemetry(const DriveTelemetrySpec& drive, int minute, const QString& camera) {
+bool withoutTelemetry(const DriveTelemetryRecipe& drive, int minute, const QString& camera) {
     for (const auto& [listedMinute, listedCamera] : drive.without)
         if (listedMinute == minute && (listedCamera.isEmpty() || listedCamera == camera))
             return true;

@@ -14,16 +14,16 @@
 
 namespace camdeck::footage {
 
-struct DriveTelemetrySpec {
+struct DriveTelemetryRecipe {
     double driveStartSeconds = 0; // drive time of the recording's first frame
     // Minutes (0-based) and cameras whose files carry none; an empty camera name stands for all.
     std::vector<std::pair<int, QString>> without;
 };
 
 // Makes the recipe carry the drive's values: `driveSeconds` is the drive time of its first frame.
-void addDriveTelemetry(CameraFileSpec& recipe, double driveSeconds);
+void addDriveTelemetry(CameraFileRecipe& recipe, double driveSeconds);
 
 // Whether this minute's file of `camera` is listed as carrying none.
-bool withoutTelemetry(const DriveTelemetrySpec& drive, int minute, const QString& camera);
+bool withoutTelemetry(const DriveTelemetryRecipe& drive, int minute, const QString& camera);
 
 } // namespace camdeck::footage

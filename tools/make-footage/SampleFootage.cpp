@@ -12,8 +12,8 @@ QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
 }
 
-RecordingSpec recording(const char* start, int minutes, double lastMinuteSeconds, bool flagged = false) {
-    RecordingSpec recipe;
+RecordingRecipe recording(const char* start, int minutes, double lastMinuteSeconds, bool flagged = false) {
+    RecordingRecipe recipe;
     recipe.start = at(start);
     recipe.minutes = minutes;
     recipe.lastMinuteSeconds = lastMinuteSeconds;
@@ -22,9 +22,9 @@ RecordingSpec recording(const char* start, int minutes, double lastMinuteSeconds
 }
 
 // The car saves the minutes before the moment of the event, so the moment lies near the end.
-EventSpec event(EventKind kind, RecordingSpec recording, const char* city, const char* lat, const char* lon,
-                const char* reason) {
-    EventSpec recipe;
+EventRecipe event(EventKind kind, RecordingRecipe recording, const char* city, const char* lat,
+                  const char* lon, const char* reason) {
+    EventRecipe recipe;
     recipe.kind = kind;
     const double seconds = 60.0 * (recording.minutes - 1) + recording.lastMinuteSeconds;
     EventJson json;
@@ -42,8 +42,8 @@ EventSpec event(EventKind kind, RecordingSpec recording, const char* city, const
 
 } // namespace
 
-TreeSpec sampleTreeSpec(const QString& root) {
-    TreeSpec recipe;
+TreeRecipe sampleTreeRecipe(const QString& root) {
+    TreeRecipe recipe;
     recipe.root = root;
     recipe.width = 384;
     recipe.height = 288;
@@ -51,8 +51,8 @@ TreeSpec sampleTreeSpec(const QString& root) {
                      recording("2024-05-11T17:40:00", 1, 42.0, true),
                      recording("2024-05-12T08:05:00", 3, 35.0)};
     // The Springfield event is a drive whose files carry the car's telemetry.
-    RecordingSpec drive = recording("2024-05-11T12:03:27", 2, 30.0, true);
-    drive.telemetry = DriveTelemetrySpec{};
+    RecordingRecipe drive = recording("2024-05-11T12:03:27", 2, 30.0, true);
+    drive.telemetry = DriveTelemetryRecipe{};
     recipe.events = {
         event(EventKind::saved, std::move(drive), "Springfield", "37.7749", "-122.4194",
               "user_interaction_dashcam_icon_tapped"),
@@ -64,11 +64,11 @@ TreeSpec sampleTreeSpec(const QString& root) {
     return recipe;
 }
 
-TreeSpec sixCameraSampleSpec(const QString& root) {
-    TreeSpec recipe = sampleTreeSpec(root);
+TreeRecipe sixCameraSampleRecipe(const QString& root) {
+    TreeRecipe recipe = sampleTreeRecipe(root);
     recipe.recent.clear();
-    EventSpec six = event(EventKind::saved, recording("2024-05-13T16:45:12", 1, 40.0), "Monterey", "36.6002",
-                          "-121.8947", "user_interaction_dashcam_panel_save");
+    EventRecipe six = event(EventKind::saved, recording("2024-05-13T16:45:12", 1, 40.0), "Monterey",
+                            "36.6002", "-121.8947", "user_interaction_dashcam_panel_save");
     six.recording.pillarCameras = true;
     recipe.events = {six};
     return recipe;
@@ -97,10 +97,10 @@ QStringList writeEncryptedClips(const QString& teslaCam) {
 }
 
 TreeResult buildSampleFolder(const QString& root) {
-    TreeResult result = buildTeslaCamTree(sampleTreeSpec(root));
+    TreeResult result = buildTeslaCamTree(sampleTreeRecipe(root));
     if (!result.ok)
         return result;
-    const TreeResult six = buildTeslaCamTree(sixCameraSampleSpec(root));
+    const TreeResult six = buildTeslaCamTree(sixCameraSampleRecipe(root));
     if (!six.ok)
         return six;
     const QStringList encrypted = writeEncryptedClips(result.teslaCam);

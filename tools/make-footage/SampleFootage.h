@@ -8,11 +8,11 @@
 
 namespace camdeck::footage {
 
-TreeSpec sampleTreeSpec(const QString& root);
+TreeRecipe sampleTreeRecipe(const QString& root);
 
 // What a newer car adds to the sample: one Saved event with all six cameras (the pillar cameras
 // beside the classic four), on a day of its own.
-TreeSpec sixCameraSampleSpec(const QString& root);
+TreeRecipe sixCameraSampleRecipe(const QString& root);
 
 // An "EncryptedClips" entry as firmware 2026.20 writes it: one minute of the four cameras, whose bytes
 // are not MP4. Returns the files written (none when a write failed).

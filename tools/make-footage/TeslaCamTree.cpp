@@ -19,19 +19,19 @@ namespace {
 // One camera file to make.
 struct FileJob {
     QString path;
-    CameraFileSpec recipe;
+    CameraFileRecipe recipe;
     std::optional<FileFault> fault;
 };
 
-std::optional<FileFault> faultOf(const RecordingSpec& recording, int minute, const QString& camera) {
+std::optional<FileFault> faultOf(const RecordingRecipe& recording, int minute, const QString& camera) {
     for (const FaultAt& fault : recording.faults)
         if (fault.minute == minute && fault.camera == camera)
             return fault.fault;
     return std::nullopt;
 }
 
-CameraFileSpec cameraSpec(const TreeSpec& tree, const QString& camera) {
-    CameraFileSpec recipe;
+CameraFileRecipe cameraRecipe(const TreeRecipe& tree, const QString& camera) {
+    CameraFileRecipe recipe;
     const bool front = camera == kFrontCamera;
     recipe.width = front ? (tree.frontWidth > 0 ? tree.frontWidth : tree.width)
                          : (tree.sideWidth > 0 ? tree.sideWidth : tree.width);
@@ -46,7 +46,7 @@ CameraFileSpec cameraSpec(const TreeSpec& tree, const QString& camera) {
 
 // The files of one recording: every camera of every minute, frame codes counting on from minute to
 // minute.
-void addRecording(std::vector<FileJob>& jobs, const TreeSpec& tree, const RecordingSpec& recording,
+void addRecording(std::vector<FileJob>& jobs, const TreeRecipe& tree, const RecordingRecipe& recording,
                   const QString& folder, StampStyle style) {
     std::int64_t firstFrame = 0;
     for (int minute = 0; minute < recording.minutes; ++minute) {
@@ -57,7 +57,7 @@ void addRecording(std::vector<FileJob>& jobs, const TreeSpec& tree, const Record
              allCameraNames(tree.backCamera, tree.pillarCameras || recording.pillarCameras)) {
             FileJob job;
             job.path = cameraFilePath(folder, minuteStart, style, camera);
-            job.recipe = cameraSpec(tree, camera);
+            job.recipe = cameraRecipe(tree, camera);
             job.recipe.durationSeconds = last ? recording.lastMinuteSeconds : recording.minuteSeconds;
             job.recipe.startTime = minuteStart;
             job.recipe.firstFrameIndex = firstFrame;
@@ -105,7 +105,7 @@ QString makeFile(const FileJob& job, int encoderThreads) {
         return {};
     if (job.fault == FileFault::zeroBytes)
         return writeBytes(job.path, {}) ? QString() : QStringLiteral("cannot write ") + job.path;
-    CameraFileSpec recipe = job.recipe;
+    CameraFileRecipe recipe = job.recipe;
     recipe.encoderThreads = encoderThreads;
     const CameraFileResult result = writeCameraFile(job.path, recipe);
     if (!result.ok)
@@ -144,14 +144,14 @@ QString makeFiles(const std::vector<FileJob>& jobs, int parallel) {
     return firstError;
 }
 
-QString writeEventExtras(const TreeSpec& tree, const EventSpec& event, const QString& folder) {
+QString writeEventExtras(const TreeRecipe& tree, const EventRecipe& event, const QString& folder) {
     if (event.rawJson && !writeBytes(folder + QStringLiteral("/event.json"), *event.rawJson))
         return QStringLiteral("cannot write event.json in ") + folder;
     if (!event.rawJson && event.json &&
         !writeBytes(folder + QStringLiteral("/event.json"), eventJsonText(*event.json)))
         return QStringLiteral("cannot write event.json in ") + folder;
     if (event.thumb) {
-        CameraFileSpec front = cameraSpec(tree, kFrontCamera);
+        CameraFileRecipe front = cameraRecipe(tree, kFrontCamera);
         front.startTime = event.recording.start;
         const QImage thumb =
             renderFrame(front, 0).scaled(192, 144, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -172,7 +172,7 @@ QStringList allCameraNames(bool withBack, bool withPillars) {
     return names;
 }
 
-void useNewerCarSizes(TreeSpec& recipe) {
+void useNewerCarSizes(TreeRecipe& recipe) {
     recipe.frontWidth = 2896;
     recipe.frontHeight = 1876;
     recipe.sideWidth = 1448;
@@ -189,18 +189,18 @@ QString cameraFilePath(const QString& folder, const QDateTime& minuteStart, Stam
     return folder + u'/' + stampText(minuteStart, style) + u'-' + camera + QStringLiteral(".mp4");
 }
 
-TreeResult buildTeslaCamTree(const TreeSpec& recipe) {
+TreeResult buildTeslaCamTree(const TreeRecipe& recipe) {
     TreeResult result;
     result.teslaCam = QDir(recipe.root).absoluteFilePath(QStringLiteral("TeslaCam"));
     const QString recentFolder = result.teslaCam + QStringLiteral("/RecentClips");
     std::vector<FileJob> jobs;
-    for (const RecordingSpec& recording : recipe.recent)
+    for (const RecordingRecipe& recording : recipe.recent)
         addRecording(jobs, recipe, recording, recentFolder, recipe.recentStamps);
 
     QDir().mkpath(recentFolder);
     QDir().mkpath(result.teslaCam + QStringLiteral("/SavedClips"));
     QDir().mkpath(result.teslaCam + QStringLiteral("/SentryClips"));
-    for (const EventSpec& event : recipe.events) {
+    for (const EventRecipe& event : recipe.events) {
         const QString parent =
             event.kind == EventKind::saved ? QStringLiteral("/SavedClips/") : QStringLiteral("/SentryClips/");
         const QString folder =
@@ -224,7 +224,7 @@ TreeResult buildTeslaCamTree(const TreeSpec& recipe) {
         if (!platform::writeLabelNumber(target, 7, &error) && result.error.isEmpty())
             result.error = QStringLiteral("cannot flag ") + target + QStringLiteral(": ") + error;
     };
-    for (const RecordingSpec& recording : recipe.recent)
+    for (const RecordingRecipe& recording : recipe.recent)
         if (recording.flagged)
             flag(cameraFilePath(recentFolder, recording.start, recipe.recentStamps, kFrontCamera));
     for (std::size_t i = 0; i < recipe.events.size(); ++i)

@@ -44,7 +44,7 @@ struct FaultAt {
 
 // A stretch of minutes recorded without a break. Frame codes count on across the minutes of one
 // stretch, from 0, so a test can tell where in the video a frame comes from.
-struct RecordingSpec {
+struct RecordingRecipe {
     QDateTime start;                 // local time of the first minute (its stamp)
     int minutes = 1;                 // files per camera, 60 s apart
     double minuteSeconds = 60.0;     // length of every minute's files but the last (shorter in tests)
@@ -52,7 +52,7 @@ struct RecordingSpec {
     std::vector<FaultAt> faults;
     bool flagged = false;       // label 7 on the flag target (event folder / first front file)
     bool pillarCameras = false; // also the two pillar cameras (newer cars: six files a minute)
-    std::optional<DriveTelemetrySpec> telemetry; // the scripted drive in every frame; unset: none
+    std::optional<DriveTelemetryRecipe> telemetry; // the scripted drive in every frame; unset: none
 };
 
 // The fields of event.json; an unset field is left out of the file.
@@ -68,15 +68,15 @@ struct EventJson {
 
 enum class EventKind { saved, sentry };
 
-struct EventSpec {
+struct EventRecipe {
     EventKind kind = EventKind::saved;
-    RecordingSpec recording;           // recording.start is the folder's stamp (seconds)
+    RecordingRecipe recording;         // recording.start is the folder's stamp (seconds)
     std::optional<EventJson> json;     // unset: no event.json
     std::optional<QByteArray> rawJson; // written verbatim instead of `json` (broken files)
     bool thumb = true;                 // thumb.png
 };
 
-struct TreeSpec {
+struct TreeRecipe {
     QString root;     // "TeslaCam" is made inside it
     int width = 1280; // every camera, unless frontWidth/sideWidth say otherwise
     int height = 960;
@@ -87,21 +87,21 @@ struct TreeSpec {
     bool backCamera = true;
     bool pillarCameras = false;                    // every recording with the pillar cameras
     StampStyle recentStamps = StampStyle::minutes; // events always use seconds
-    std::vector<RecordingSpec> recent;
-    std::vector<EventSpec> events;
+    std::vector<RecordingRecipe> recent;
+    std::vector<EventRecipe> events;
     int parallelFiles = 0; // files written at once; 0: one per core
-    bool busy = false;     // moving detail and noise at the car's bit rate (CameraFileSpec::busy)
+    bool busy = false;     // moving detail and noise at the car's bit rate (CameraFileRecipe::busy)
 };
 
 // Newer cars: 2896 x 1876 front, 1448 x 938 on the other cameras.
-void useNewerCarSizes(TreeSpec& recipe);
+void useNewerCarSizes(TreeRecipe& recipe);
 
 struct TreeResult {
     bool ok = false;
     QString error;
     QString teslaCam;         // <root>/TeslaCam
     QStringList files;        // every camera file written (damaged ones included), sorted
-    QStringList eventFolders; // in the order of TreeSpec::events
+    QStringList eventFolders; // in the order of TreeRecipe::events
 };
 
 // Stamp text of a local time in the given style.
@@ -110,6 +110,6 @@ QString stampText(const QDateTime& time, StampStyle style);
 QString cameraFilePath(const QString& folder, const QDateTime& minuteStart, StampStyle style,
                        const QString& camera);
 
-TreeResult buildTeslaCamTree(const TreeSpec& recipe);
+TreeResult buildTeslaCamTree(const TreeRecipe& recipe);
 
 } // namespace camdeck::footage

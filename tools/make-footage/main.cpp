@@ -38,9 +38,9 @@ bool parseSize(const QString& text, int& width, int& height) {
 }
 
 // "START[,MINUTES[,LAST_MINUTE_SECONDS]]" with START as yyyy-MM-ddTHH:mm:ss (local time).
-std::optional<RecordingSpec> parseRecording(const QString& text) {
+std::optional<RecordingRecipe> parseRecording(const QString& text) {
     const QStringList parts = text.split(u',');
-    RecordingSpec recording;
+    RecordingRecipe recording;
     recording.start = QDateTime::fromString(parts[0], Qt::ISODate);
     bool ok = recording.start.isValid();
     if (ok && parts.size() > 1)
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("--telemetry needs H.264"));
 
     if (parser.isSet(file)) {
-        CameraFileSpec recipe;
+        CameraFileRecipe recipe;
         recipe.width = width;
         recipe.height = height;
         recipe.framesPerSecond = framesPerSecond;
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     }
 
     if (parser.isSet(tree)) {
-        TreeSpec recipe;
+        TreeRecipe recipe;
         recipe.root = parser.value(tree);
         recipe.width = width;
         recipe.height = height;
@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
         recipe.busy = parser.isSet(busy);
         recipe.pillarCameras = parser.isSet(sixCameras);
         recipe.recentStamps = parser.isSet(secondStamps) ? StampStyle::seconds : StampStyle::minutes;
-        const std::optional<DriveTelemetrySpec> drive =
-            parser.isSet(telemetry) ? std::optional(DriveTelemetrySpec{}) : std::nullopt;
+        const std::optional<DriveTelemetryRecipe> drive =
+            parser.isSet(telemetry) ? std::optional(DriveTelemetryRecipe{}) : std::nullopt;
         double fileSeconds = 0; // 0: the car's minute
         if (parser.isSet(minuteSeconds)) {
             fileSeconds = parser.value(minuteSeconds).toDouble(&ok);
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
                 return fail(QStringLiteral("bad --minute-seconds"));
         }
         // A recording's own last-minute length wins; else every file is as long as the others.
-        auto shorten = [&](RecordingSpec& recording, const QString& text) {
+        auto shorten = [&](RecordingRecipe& recording, const QString& text) {
             if (fileSeconds <= 0)
                 return;
             recording.minuteSeconds = fileSeconds;
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
                 const auto recording = parseRecording(text);
                 if (!recording)
                     return fail(QStringLiteral("bad event: ") + text);
-                EventSpec event;
+                EventRecipe event;
                 event.kind = kind;
                 event.recording = *recording;
                 event.recording.telemetry = drive;

@@ -34,8 +34,8 @@ QDateTime at(int month, int day, int hour, int minute = 0, int second = 0) {
     return QDateTime(QDate(2024, month, day), QTime(hour, minute, second));
 }
 
-footage::RecordingSpec recording(const QDateTime& start, bool flagged = false) {
-    footage::RecordingSpec recipe;
+footage::RecordingRecipe recording(const QDateTime& start, bool flagged = false) {
+    footage::RecordingRecipe recipe;
     recipe.start = start;
     recipe.minutes = 1;
     recipe.lastMinuteSeconds = 1;
@@ -43,8 +43,8 @@ footage::RecordingSpec recording(const QDateTime& start, bool flagged = false) {
     return recipe;
 }
 
-footage::EventSpec event(EventKind kind, const QDateTime& start, bool flagged = false) {
-    footage::EventSpec recipe;
+footage::EventRecipe event(EventKind kind, const QDateTime& start, bool flagged = false) {
+    footage::EventRecipe recipe;
     recipe.kind = kind;
     recipe.recording = recording(start, flagged);
     footage::EventJson json;
@@ -58,14 +58,14 @@ footage::EventSpec event(EventKind kind, const QDateTime& start, bool flagged = 
 // Thirteen videos around May 2024 (the 1st a Wednesday): a flagged event on 30 April, a grey cell of
 // May's grid; three videos on 10 May (one flagged), six on 12 May (three flagged), one either side of
 // the midnight that begins 20 May, and the newest on Sunday 2 June.
-footage::TreeSpec calendarTreeSpec(const QString& root) {
-    footage::TreeSpec recipe;
+footage::TreeRecipe calendarTreeRecipe(const QString& root) {
+    footage::TreeRecipe recipe;
     recipe.root = root;
     recipe.width = 64;
     recipe.height = 48;
     recipe.framesPerSecond = 10;
     recipe.backCamera = false;
-    footage::RecordingSpec longer = recording(at(5, 12, 7)); // 4 s, to keep a position in
+    footage::RecordingRecipe longer = recording(at(5, 12, 7)); // 4 s, to keep a position in
     longer.minutes = 2;
     longer.minuteSeconds = 3;
     recipe.recent = {recording(at(5, 10, 8)), longer, recording(at(5, 12, 9), true),
@@ -99,7 +99,7 @@ class CalendarWindowTest : public testing::WindowTest {
 protected:
     static const footage::TreeResult& calendarFolder() {
         static QTemporaryDir dir;
-        static const footage::TreeResult result = footage::buildTeslaCamTree(calendarTreeSpec(dir.path()));
+        static const footage::TreeResult result = footage::buildTeslaCamTree(calendarTreeRecipe(dir.path()));
         return result;
     }
     // A copy of the folder for tests that flag or delete.

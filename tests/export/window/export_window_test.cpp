@@ -194,17 +194,17 @@ TEST_F(ExportWindowTest, TheFirstSavePanelOpensInTheVideosFolder) {
 // Recent Clips 12:00 and 12:01 (a second each) and a Saved event holding a copy of 12:01: selected
 // together, or as their day in the calendar, they make one movie of two seconds.
 TEST_F(ExportWindowTest, SeveralVideosOrADayAreExportedAsOneMovieEachMinuteOnce) {
-    footage::TreeSpec tree;
+    footage::TreeRecipe tree;
     tree.root = ownRoot_.path();
     tree.width = 64;
     tree.height = 48;
     tree.framesPerSecond = 10;
-    footage::RecordingSpec recent;
+    footage::RecordingRecipe recent;
     recent.start = testing::stampTime("2021-05-01_12-00-00");
     recent.minutes = 2;
     recent.minuteSeconds = recent.lastMinuteSeconds = 1;
     tree.recent.push_back(recent);
-    footage::EventSpec saved;
+    footage::EventRecipe saved;
     saved.recording = recent;
     saved.recording.start = recent.start.addSecs(60);
     saved.recording.minutes = 1;
@@ -455,7 +455,7 @@ TEST_F(ExportWindowTest, OpeningAFolderUndoesAnInterruptedReencodingAndSaysSo) {
     const auto recorded = testing::checksums(event);
     // What a batch killed halfway leaves: the journal and the recordings moved aside, one file written.
     const InPlaceFolders folders{event, event + "-original"};
-    std::vector<TranscodeJobSpec> jobs;
+    std::vector<TranscodeJobPlan> jobs;
     for (const QString& camera : testing::fourCameras) {
         const QString name = stamp_ + "-" + camera + ".mp4";
         jobs.push_back({folders.originalsFolder + "/" + name, event + "/" + name});

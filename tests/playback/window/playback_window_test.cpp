@@ -33,11 +33,11 @@ using testing::waitUntil;
 const footage::TreeResult& footageFolder() {
     static QTemporaryDir dir;
     static const footage::TreeResult tree = [] {
-        footage::TreeSpec recipe;
+        footage::TreeRecipe recipe;
         recipe.root = dir.path();
         recipe.width = 160;
         recipe.height = 120;
-        footage::EventSpec event;
+        footage::EventRecipe event;
         event.recording.start = QDateTime(QDate(2021, 5, 1), QTime(10, 15, 30));
         event.recording.lastMinuteSeconds = 3;
         footage::EventJson json;

@@ -31,7 +31,7 @@ class BusyFootageCodec : public ::testing::TestWithParam<BusyCase> {};
 TEST_P(BusyFootageCodec, HasTheCarsBitRateMovesEverywhereAndKeepsItsFrameCodes) {
     QTemporaryDir dir;
     const QString path = dir.filePath("busy.mp4");
-    CameraFileSpec recipe;
+    CameraFileRecipe recipe;
     recipe.width = 320;
     recipe.height = 240;
     recipe.durationSeconds = 3.0;

@@ -14,8 +14,8 @@
 namespace camdeck::footage {
 namespace {
 
-CameraFileSpec smallSpec(double seconds) {
-    CameraFileSpec recipe;
+CameraFileRecipe smallRecipe(double seconds) {
+    CameraFileRecipe recipe;
     recipe.width = 160;
     recipe.height = 120;
     recipe.durationSeconds = seconds;
@@ -36,7 +36,7 @@ class CameraFileCodec : public ::testing::TestWithParam<CodecCase> {};
 TEST_P(CameraFileCodec, LooksLikeTheCarsFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath("2021-05-01_12-34-56-front.mp4");
-    CameraFileSpec recipe = smallSpec(2.0);
+    CameraFileRecipe recipe = smallRecipe(2.0);
     recipe.codec = GetParam().codec;
     const CameraFileResult result = writeCameraFile(path, recipe);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CameraFileCodec,
                          [](const auto& tested) { return std::string(tested.param.codecName); });
 
 TEST(CameraFile, FramePtsAreEvenWhenAskedAndAlwaysIncreasing) {
-    CameraFileSpec recipe = smallSpec(60.0);
+    CameraFileRecipe recipe = smallRecipe(60.0);
     for (int i = 1; i <= frameCountOf(recipe); ++i)
         ASSERT_GT(framePts(recipe, i), framePts(recipe, i - 1));
     EXPECT_EQ(frameCountOf(recipe), 2160);
@@ -99,7 +99,7 @@ TEST(CameraFile, FramePtsAreEvenWhenAskedAndAlwaysIncreasing) {
 }
 
 TEST(CameraFile, RenderedFrameShowsTheCameraAndCarriesTheCode) {
-    CameraFileSpec recipe = smallSpec(1.0);
+    CameraFileRecipe recipe = smallRecipe(1.0);
     recipe.width = 320;
     recipe.height = 240;
     recipe.firstFrameIndex = 100;
@@ -114,7 +114,7 @@ TEST(CameraFile, RenderedFrameShowsTheCameraAndCarriesTheCode) {
             colours.insert(top.pixel(x, y));
     EXPECT_GT(colours.size(), 2u);
     // Each camera has a colour of its own.
-    CameraFileSpec left = recipe;
+    CameraFileRecipe left = recipe;
     left.cameraName = "left_repeater";
     EXPECT_NE(renderFrame(left, 0).pixel(2, 2), frame.pixel(2, 2));
 }
@@ -122,20 +122,20 @@ TEST(CameraFile, RenderedFrameShowsTheCameraAndCarriesTheCode) {
 TEST(CameraFile, RefusesSizesTheEncoderCannotTakeAndLeavesNoFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("odd.mp4");
-    CameraFileSpec recipe = smallSpec(1.0);
+    CameraFileRecipe recipe = smallRecipe(1.0);
     recipe.width = 161;
     const CameraFileResult result = writeCameraFile(path, recipe);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 
-    EXPECT_FALSE(writeCameraFile(dir.filePath("no-such-folder/front.mp4"), smallSpec(1.0)).ok);
+    EXPECT_FALSE(writeCameraFile(dir.filePath("no-such-folder/front.mp4"), smallRecipe(1.0)).ok);
 }
 
 TEST(CameraFile, CutOffFileHasNoIndex) {
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.mp4");
-    ASSERT_TRUE(writeCameraFile(path, smallSpec(1.0)).ok);
+    ASSERT_TRUE(writeCameraFile(path, smallRecipe(1.0)).ok);
     const qint64 fullSize = QFileInfo(path).size();
     ASSERT_TRUE(cutOffFile(path, 0.6));
     EXPECT_EQ(QFileInfo(path).size(), qint64(fullSize * 0.6));

@@ -98,7 +98,7 @@ TEST(FrameCode, OneFlippedCellIsCaughtByTheCheck) {
 TEST(FrameCode, SurvivesEncodeDecodeScaleAndRange) {
     QTemporaryDir dir;
     const QString path = dir.filePath("front.mp4");
-    CameraFileSpec recipe;
+    CameraFileRecipe recipe;
     recipe.width = 320;
     recipe.height = 240;
     recipe.frameCount = 40;

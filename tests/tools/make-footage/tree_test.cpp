@@ -25,8 +25,8 @@ QDateTime local(int day, int hour, int minute, int second = 0) {
     return QDateTime(QDate(2021, 5, day), QTime(hour, minute, second));
 }
 
-RecordingSpec recording(QDateTime start, int minutes, double lastSeconds) {
-    RecordingSpec recipe;
+RecordingRecipe recording(QDateTime start, int minutes, double lastSeconds) {
+    RecordingRecipe recipe;
     recipe.start = start;
     recipe.minutes = minutes;
     recipe.lastMinuteSeconds = lastSeconds;
@@ -55,20 +55,20 @@ class GeneratedTree : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<QTemporaryDir>();
-        TreeSpec recipe;
+        TreeRecipe recipe;
         recipe.root = dir_->path();
         recipe.width = 160;
         recipe.height = 120;
 
-        RecordingSpec drive = recording(local(1, 12, 0), 2, 0.5);
+        RecordingRecipe drive = recording(local(1, 12, 0), 2, 0.5);
         drive.minuteSeconds = 1.0;
         drive.flagged = true;
         drive.faults = {{1, kBackCamera, FileFault::zeroBytes}};
-        RecordingSpec later = recording(local(1, 12, 10), 1, 0.5);
+        RecordingRecipe later = recording(local(1, 12, 10), 1, 0.5);
         later.faults = {{0, kRightCamera, FileFault::missing}};
         recipe.recent = {drive, later};
 
-        EventSpec saved;
+        EventRecipe saved;
         saved.kind = EventKind::saved;
         saved.recording = recording(local(1, 13, 0, 5), 1, 0.5);
         saved.recording.flagged = true;
@@ -78,7 +78,7 @@ protected:
         saved.json->est_lat = "37.5";
         saved.json->est_lon = "-122.25";
         saved.json->reason = "user_interaction_honk";
-        EventSpec sentry;
+        EventRecipe sentry;
         sentry.kind = EventKind::sentry;
         sentry.recording = recording(local(2, 2, 3, 4), 1, 0.5);
         sentry.recording.faults = {{0, kFrontCamera, FileFault::cutOff}, {0, kLeftCamera, FileFault::stub}};
@@ -198,7 +198,7 @@ TEST_F(GeneratedTree, FlagsAreLabelSevenInSidecars) {
 
 TEST(TeslaCamTree, NewerCarSizesSecondStampsAndNoBackCamera) {
     QTemporaryDir dir;
-    TreeSpec recipe;
+    TreeRecipe recipe;
     recipe.root = dir.path();
     useNewerCarSizes(recipe);
     recipe.backCamera = false;
@@ -223,7 +223,7 @@ TEST(TeslaCamTree, ReportsAFolderItCannotWrite) {
     QFile blocker(dir.filePath("TeslaCam"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should go
     blocker.close();
-    TreeSpec recipe;
+    TreeRecipe recipe;
     recipe.root = dir.path();
     recipe.width = 160;
     recipe.height = 120;
@@ -234,11 +234,11 @@ TEST(TeslaCamTree, ReportsAFolderItCannotWrite) {
 }
 
 TEST(SampleFootage, HoldsTwoSavedOneSentryAndThreeRecentVideosOverTwoDays) {
-    const TreeSpec recipe = sampleTreeSpec("/tmp/unused");
+    const TreeRecipe recipe = sampleTreeRecipe("/tmp/unused");
     EXPECT_LT(recipe.width, 1280);
     std::set<QString> cities, reasons;
     int saved = 0, sentry = 0;
-    for (const EventSpec& event : recipe.events) {
+    for (const EventRecipe& event : recipe.events) {
         (event.kind == EventKind::saved ? saved : sentry)++;
         ASSERT_TRUE(event.json && event.json->city && event.json->reason);
         cities.insert(*event.json->city);
@@ -250,7 +250,7 @@ TEST(SampleFootage, HoldsTwoSavedOneSentryAndThreeRecentVideosOverTwoDays) {
     EXPECT_EQ(reasons.size(), 3u);
     ASSERT_EQ(recipe.recent.size(), 3u);
     std::set<QDate> days;
-    for (const RecordingSpec& recent : recipe.recent) {
+    for (const RecordingRecipe& recent : recipe.recent) {
         EXPECT_GE(recent.minutes, 1);
         EXPECT_LE(recent.minutes, 3);
         days.insert(recent.start.date());
@@ -287,7 +287,7 @@ namespace {
 // The sample shows a newcomer what newer cars write: one Saved event of six cameras and an
 // "EncryptedClips" entry whose files are not MP4.
 TEST(SampleFootage, AddsASixCameraSavedEventAndEncryptedClips) {
-    const TreeSpec six = sixCameraSampleSpec("/tmp/unused");
+    const TreeRecipe six = sixCameraSampleRecipe("/tmp/unused");
     ASSERT_EQ(six.events.size(), 1u);
     EXPECT_EQ(six.events[0].kind, EventKind::saved);
     EXPECT_TRUE(six.events[0].recording.pillarCameras);
