@@ -16,6 +16,8 @@ constexpr auto pollInterval = 20ms;
 // Further behind the shown moment than this (media time), a camera left out of it jumps ahead instead
 // of decoding its way back.
 constexpr double farBehindSeconds = 0.5;
+// Catching up skips more than this much wall time of frames, or it costs more than decoding them.
+constexpr double shortestCatchUpSeconds = 0.1;
 // How far ahead of the clock a camera's own jump aims, in wall time, to make up for the decoding it takes.
 constexpr double jumpLeadSeconds = 0.03;
 // Paused, the frames after the one on screen are decoded this long after it was queued.
@@ -40,7 +42,7 @@ MediaTime shownOrClock(const PlaybackClock::State& state) {
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
     : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options),
-      trackEnd_(track.timeRange().end()), outputSize_(outputSize) {
+      trackEnd_(track.timeRange().end()), pictureWidth_(track.naturalSize().width), outputSize_(outputSize) {
     clock_.addCoverageSource(this, [this] { return coverage(); });
     thread_ = std::thread([this] { run(); });
 }
@@ -143,8 +145,9 @@ void DecodeWorker::run() {
         woken_ = false;
         const bool justPaused = state.isPaused() && !wasPaused_ && state.generation == generation_;
         wasPaused_ = state.isPaused();
+        // Paused after pictures decoded roughly, the one on screen is decoded again exactly.
         if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
-            (justPaused && !showsClocksFrame(onScreenTime(state.time)))) {
+            (justPaused && (roughPictures_ || !showsClocksFrame(onScreenTime(state.time))))) {
             const bool resized = outputSizeChanged_;
             const bool fresh = state.generation != generation_ || !everStarted_;
             everStarted_ = true;
@@ -190,7 +193,8 @@ void DecodeWorker::run() {
         // A jump of every camera goes ahead even with the queue full: the frames queued are the
         // other cameras' reason to wait.
         const bool jumpDue = !state.isPaused() && queuedThisGeneration_ && state.jump != jumpSeen_;
-        if ((ended_ || queue_.size() >= queueCapacity) && !jumpDue) {
+        const bool full = queue_.size() >= queueCapacity && (state.isPaused() || !catchingUp());
+        if ((ended_ || full) && !jumpDue) {
             if (ended_ && !queuedThisGeneration_) {
                 clock_.setSeeking(this, false); // nothing to show here
             }
@@ -233,13 +237,18 @@ void DecodeWorker::run() {
 // A seek (or a new output size): show the frame at the clock's time, from the recent frames when held.
 void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resized, bool fresh) {
     ended_ = false;
+    catchUpTo_.reset();
     queuedThisGeneration_ = false;
     nextKeyframeFrom_.reset();
     source_->setSkipNonReference(false);
     keyframesOnly_ = false;
-    if (resized) {
-        recent_.clear(); // pictures of the old size
+    if (resized || (state.isPaused() && roughPictures_)) {
+        recent_.clear(); // pictures of the old size, or decoded roughly
     }
+    if (state.isPaused()) {
+        roughPictures_ = false;
+    }
+    decodeRoughly(state);
     const std::optional<MediaTime> refining = std::exchange(refineTo_, std::nullopt);
     std::optional<ShownFrame> preview = std::exchange(lastPreview_, std::nullopt);
     previewing_ = state.keyframePreview && state.isPaused();
@@ -338,11 +347,16 @@ void DecodeWorker::decodeOne() {
     }
     const PlaybackClock::State now = clock_.state();
     source_->setPacketCoverage(std::max(1.0, now.rate) * packetCoverageWallSeconds);
+    decodeRoughly(now);
     const bool playing = !now.isPaused() && queuedThisGeneration_;
     if (playing && now.jump != jumpSeen_) {
-        // Every camera jumps to the keyframe at or after the same time.
         jumpSeen_ = now.jump;
-        jumpToKeyframe(now.jumpTo, false, now.keyframesOnly);
+        if (now.jumpKind == SharedPresentation::Jump::ahead) {
+            // Every camera jumps to the keyframe at or after the same time.
+            jumpToKeyframe(now.jumpTo, false, now.keyframesOnly);
+        } else if (!now.keyframesOnly) {
+            catchUp(now.jumpTo, now.rate);
+        }
         return;
     }
     if (playing && now.keyframesOnly) {
@@ -414,11 +428,45 @@ void DecodeWorker::measure(std::chrono::steady_clock::duration spent, const Deco
     }
 }
 
+// Behind the clock: every camera whose pictures do not reach the latest keyframe at or before `to`
+// yet goes on to it, by a seek when that skips more than a few frames. The queue's limit does not
+// hold it back on the way: the frames queued are the others' reason to wait, and the shown moment
+// gets past the hole the slowest camera leaves only once every camera has that keyframe.
+void DecodeWorker::catchUp(MediaTime to, double rate) {
+    const std::optional<DecodedFrame>& last = source_->lastFrame();
+    if (!last) {
+        return; // just sought: it starts from a keyframe anyway
+    }
+    const MediaTime keyframe = source_->keyframeTimeAtOrBefore(to);
+    if (!keyframe.isValid() || keyframe < last->end()) {
+        return;
+    }
+    catchUpTo_ = keyframe;
+    if ((keyframe - last->end()).seconds() <= shortestCatchUpSeconds * rate) {
+        return;
+    }
+    source_->seekToKeyframe(keyframe);
+    nextKeyframeFrom_.reset();
+    std::lock_guard lock(mutex_);
+    ++statistics_.keyframeJumps;
+    breakCoverage_ = true;
+}
+
+// Catching up, the frame at the keyframe is not decoded yet.
+bool DecodeWorker::catchingUp() {
+    const std::optional<DecodedFrame>& last = source_->lastFrame();
+    if (catchUpTo_ && last && last->time >= *catchUpTo_) {
+        catchUpTo_.reset();
+    }
+    return catchUpTo_.has_value();
+}
+
 // Queues the first keyframe at or after `from`, decoded on its own; it is shown when the shown moment
 // gets there. Decoding goes on from the frame after it, unless keyframes only: then the next keyframe
 // follows, and `inTurn` (it is the keyframe right after the one queued last) keeps that one on screen
 // up to it.
 void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnly) {
+    catchUpTo_.reset();
     const std::optional<DecodedFrame> frame = source_->keyframeAtOrAfter(from);
     if (!frame) {
         // No keyframe ahead: the track's last frame is the next picture, as every camera stops on it.
@@ -475,6 +523,12 @@ void DecodeWorker::bridgeCoverage(MediaTime next) {
     if (!coverage_.empty()) {
         extendCoverage(coverage_.back().end(), next);
     }
+}
+
+void DecodeWorker::decodeRoughly(const PlaybackClock::State& state) {
+    const bool rough = decodesRoughly(state.rate, convertSize_.width(), pictureWidth_);
+    source_->setSkipLoopFilter(rough);
+    roughPictures_ = roughPictures_ || rough;
 }
 
 void DecodeWorker::markEnded() {
@@ -596,7 +650,8 @@ ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
     pendingSeek_.reset();
     refineTo_.reset();
     lastPreview_.reset();
-    source_->setSkipNonReference(false); // a step shows every frame
+    source_->setSkipNonReference(false); // a step shows every frame, exactly
+    source_->setSkipLoopFilter(false);
     const std::optional<ShownFrame> current = frameOnScreenAt(request.base);
     if (!current || request.count == 0) {
         return current.value_or(ShownFrame{});

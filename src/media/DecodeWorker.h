@@ -6,8 +6,9 @@
 // after the picture of the new time, leaving the cores to the other cameras still seeking). It tells
 // the clock what it holds (its coverage), from which the clock picks the moment all cameras show.
 // Frames already behind that moment, or that no refresh of the screen would show, are not converted.
-// When the clock says so, every camera jumps to the keyframe ahead together, or decodes keyframes
-// only; a camera left far behind jumps on its own. A keyframe preview (scrubbing) shows the keyframe
+// When the clock says so, each camera behind catches up to the keyframe before the clock, every
+// camera jumps to the keyframe ahead together, or decodes keyframes only; a camera left far behind
+// jumps on its own. A keyframe preview (scrubbing) shows the keyframe
 // before the time, then decodes on to the exact frame a frame at a time, so that the next hover need
 // not wait for it.
 
@@ -104,6 +105,9 @@ private:
     bool showsClocksFrame(MediaTime time) const;
     void measure(std::chrono::steady_clock::duration spent, const DecodedFrame& frame);
     void jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnly);
+    void catchUp(MediaTime to, double rate);
+    void decodeRoughly(const PlaybackClock::State& state);
+    bool catchingUp();
     void extendCoverage(MediaTime start, MediaTime end);
     void bridgeCoverage(MediaTime next);
     void markEnded();
@@ -113,6 +117,7 @@ private:
     const CompositionTrack track_;
     const FrameSourceOptions options_;
     const MediaTime trackEnd_;
+    const int pictureWidth_;
     std::unique_ptr<FrameSource> source_;         // made and used by the decode thread only
     ImageConverter converter_{ScaleFilter::area}; // tiles are a fraction of the pictures' size
     RecentFrames recent_{recentCapacity, recentBytes};
@@ -146,11 +151,13 @@ private:
     std::chrono::steady_clock::time_point firstQueuedWall_; // of this generation
     std::vector<DecodedFrame> backFill_;        // decoded before a step back's target, converted after it
     std::optional<MediaTime> nextKeyframeFrom_; // after the keyframe queued last by a jump
+    std::optional<MediaTime> catchUpTo_;        // catching up: the keyframe this camera decodes on to
     bool keyframesOnly_ = false;                // the source stands after a keyframe decoded alone
     std::uint64_t jumpSeen_ = 0;                // the clock's last jump this camera made
     QSize convertSize_;
     DecodeSpeed speed_;
     bool wasPaused_ = true;
+    bool roughPictures_ = false; // decoded without the deblocking filter since the last exact start
     // The frames queued last (more than the queue holds, so the one on screen is among them): a pause
     // between two of them restarts at the clock's frame.
     std::deque<MediaTimeRange> queuedRanges_;

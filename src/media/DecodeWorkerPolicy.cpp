@@ -18,4 +18,8 @@ bool refreshShows(MediaTime start, MediaTime end, double rate, double refreshRat
     return std::ceil(from / spacing) * spacing < to;
 }
 
+bool decodesRoughly(double rate, int outputWidth, int pictureWidth) {
+    return rate > 1 && outputWidth > 0 && 2 * outputWidth <= pictureWidth;
+}
+
 } // namespace camdeck::media

@@ -17,4 +17,10 @@ inline constexpr double assumedRefreshRate = 60;
 // the spacing). Paused, and wherever a frame lasts longer than a refresh, every frame is shown.
 bool refreshShows(MediaTime start, MediaTime end, double rate, double refreshRate = assumedRefreshRate);
 
+// Whether pictures `pictureWidth` wide, shown `outputWidth` wide (0: their own size) while playing at
+// `rate`, are decoded without the deblocking filter. Only playing faster than real time, where every
+// cut in decoding keeps the cameras moving together, and only on a view at most half the picture's
+// width, where blocking edges fall within a pixel or two; paused, and at rate 1, pictures are exact.
+bool decodesRoughly(double rate, int outputWidth, int pictureWidth);
+
 } // namespace camdeck::media

@@ -37,6 +37,16 @@ void FrameSource::setSkipNonReference(bool skip) {
     }
 }
 
+void FrameSource::setSkipLoopFilter(bool skip) {
+    if (skip == skipLoopFilter_) {
+        return;
+    }
+    skipLoopFilter_ = skip;
+    if (decoder_) {
+        decoder_->setSkipLoopFilter(skip);
+    }
+}
+
 void FrameSource::setPacketCoverage(double seconds) {
     if (seconds == packetCoverage_) {
         return;
@@ -95,6 +105,7 @@ void FrameSource::openDecoderFor(const CompositionSegment& segment) {
     decodersOpened_ += decoder_ ? 1 : 0;
     if (decoder_) {
         decoder_->setSkipNonReference(skipNonReference_);
+        decoder_->setSkipLoopFilter(skipLoopFilter_);
         decoder_->setPacketCoverage(packetCoverage_);
     }
 }
@@ -236,6 +247,20 @@ std::optional<DecodedFrame> FrameSource::keyframeAt(MediaTime time) {
         return std::nullopt;
     }
     return keyframeIn(index, time, false);
+}
+
+MediaTime FrameSource::keyframeTimeAtOrBefore(MediaTime time) const {
+    const int index = track_.segmentIndexAt(max(time, MediaTime::zero()));
+    if (index < 0) {
+        return MediaTime::invalid();
+    }
+    const CompositionSegment& segment = track_.segments()[static_cast<std::size_t>(index)];
+    if (segment.isEmpty() || !decoder_ || !decoder_->isReading(segment)) {
+        return segment.targetRange.start;
+    }
+    const MediaTime keyframe = decoder_->keyframeTimeAtOrBefore(segment.sourceTime(time));
+    return keyframe.isValid() ? max(segment.targetTime(keyframe), segment.targetRange.start)
+                              : MediaTime::invalid();
 }
 
 std::optional<DecodedFrame> FrameSource::keyframeAtOrAfter(MediaTime time) {

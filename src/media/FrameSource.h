@@ -50,6 +50,11 @@ public:
     // a picture that is due a little later rather than one already late). Empty stretches on the way
     // come back as a frame without a picture. Seek before calling next() again.
     std::optional<DecodedFrame> keyframeAtOrAfter(MediaTime time);
+    // The latest keyframe at or before `time` known without reading or decoding (seekToKeyframe goes
+    // there): by the index of the file being read; in another file or an empty stretch, the start of
+    // its segment, as a file starts with a keyframe. Invalid when the index names none, and at or
+    // after the end.
+    MediaTime keyframeTimeAtOrBefore(MediaTime time) const;
     // Frames in timeline order after the last one; none at the end of the track.
     std::optional<DecodedFrame> next();
     // The frame on screen at `time`, none at or after the end. Asking for later times decodes on
@@ -64,6 +69,9 @@ public:
     bool keyframesOnly() const { return keyframesOnly_; }
     // Leave out the pictures no other picture refers to (catching up when behind the clock).
     void setSkipNonReference(bool skip);
+    // Leave out the deblocking filter: about a quarter less decoding, at the cost of blocking edges
+    // (and their drift up to the next keyframe) that a picture scaled well down does not show.
+    void setSkipLoopFilter(bool skip);
     // With a packet queue: the media time kept read ahead (a second at the playing rate).
     void setPacketCoverage(double seconds);
 
@@ -94,6 +102,7 @@ private:
     MediaTime seekTarget_;                   // frames ending before it are dropped
     bool keyframesOnly_ = false;
     bool skipNonReference_ = false;
+    bool skipLoopFilter_ = false;
     double packetCoverage_ = PacketQueue::defaultCoverageSeconds;
     int decodersOpened_ = 0;
     std::optional<DecodedFrame> last_;

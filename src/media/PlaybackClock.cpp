@@ -53,6 +53,7 @@ PlaybackClock::State PlaybackClock::state() const {
     }
     state.jump = shown_.jump;
     state.jumpTo = shown_.jumpTo;
+    state.jumpKind = shown_.jumpKind;
     return state;
 }
 
@@ -72,8 +73,9 @@ void PlaybackClock::present() {
         coverages.push_back(source());
     }
     const State now = state();
+    const double sustainable = skippingRate();
     const SharedPresentation::Choice choice =
-        presentation_.update(now.time, now.rate, now.generation, coverages, skippingRate(), wallClock_());
+        presentation_.update(now.time, now.rate, now.generation, coverages, sustainable, wallClock_());
     if (lcMedia().isDebugEnabled()) {
         QString held;
         for (const CameraCoverage& coverage : coverages) {
@@ -85,9 +87,11 @@ void PlaybackClock::present() {
             }
             held += coverage.ended ? QStringLiteral(" end]") : QStringLiteral("]");
         }
+        const bool catchUp = choice.jumpKind == SharedPresentation::Jump::catchUp;
         qCDebug(lcMedia).nospace() << "clock " << now.time.seconds() << " shown "
                                    << (choice.shown.isValid() ? choice.shown.seconds() : -1) << " jump "
-                                   << choice.jump << (choice.keyframesOnly ? " keyframes only" : "") << held;
+                                   << choice.jump << (catchUp ? " (catch up)" : " (ahead)") << " sustained "
+                                   << sustainable << (choice.keyframesOnly ? " keyframes only" : "") << held;
     }
     std::lock_guard lock(mutex_);
     if (generation_ == now.generation && rate_ == now.rate) {

@@ -38,9 +38,11 @@ public:
         // Running: the moment every camera shows (SharedPresentation), picked at the last tick;
         // invalid while paused or before the cameras have a moment in common.
         MediaTime shown;
-        // Jumps of all cameras to the keyframe at or after jumpTo, counted; keyframes only, in turn.
+        // Jumps of the cameras, counted: to catch up (to the keyframe at or before jumpTo, each camera
+        // behind it) or ahead (all to the keyframe at or after jumpTo); keyframes only, in turn.
         std::uint64_t jump = 0;
         MediaTime jumpTo;
+        SharedPresentation::Jump jumpKind = SharedPresentation::Jump::ahead;
         bool keyframesOnly = false;
         bool isPaused() const { return rate == 0; }
     };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/SegmentDecoder.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace camdeck::media {
 
 namespace {
@@ -27,6 +30,22 @@ CodecContextPtr openCodec(const AVCodecParameters& parameters, const FrameSource
         return nullptr;
     }
     return context;
+}
+
+// The keyframes the index lists, rising. Copied while no reader thread uses the file: looking one up
+// later needs no lock and waits for no read.
+std::vector<std::int64_t> keyframeTicksOf(AVStream& stream) {
+    std::vector<std::int64_t> ticks;
+    const int entries = avformat_index_get_entries_count(&stream);
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+        if (entry != nullptr && (entry->flags & AVINDEX_KEYFRAME) != 0 &&
+            (entry->flags & AVINDEX_DISCARD_FRAME) == 0 &&
+            (ticks.empty() || entry->timestamp > ticks.back())) {
+            ticks.push_back(entry->timestamp);
+        }
+    }
+    return ticks;
 }
 
 } // namespace
@@ -69,6 +88,7 @@ bool SegmentDecoder::openFile(const CompositionSegment& segment, InputFormatCont
     extradata_ = extradataOf(parameters);
     queue_.reset(); // the reader of the file before
     format_ = std::move(format);
+    keyframeTicks_ = keyframeTicksOf(*format_->streams[streamIndex]);
     path_ = segment.sourcePath;
     streamIndex_ = streamIndex;
     draining_ = false;
@@ -124,6 +144,10 @@ bool SegmentDecoder::switchTo(const CompositionSegment& segment, InputFormatCont
 
 void SegmentDecoder::setSkipNonReference(bool skip) {
     codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
+void SegmentDecoder::setSkipLoopFilter(bool skip) {
+    codec_->skip_loop_filter = skip ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
 }
 
 void SegmentDecoder::seek(MediaTime sourceTime) {
@@ -191,6 +215,13 @@ FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime, KeyframeSide sid
     avcodec_flush_buffers(codec_.get());
     draining_ = false;
     return frame;
+}
+
+MediaTime SegmentDecoder::keyframeTimeAtOrBefore(MediaTime sourceTime) const {
+    const std::int64_t ticks = ticksFromTime(sourceTime, timeBase_);
+    const auto after = std::upper_bound(keyframeTicks_.begin(), keyframeTicks_.end(), ticks);
+    return after == keyframeTicks_.begin() ? MediaTime::invalid()
+                                           : timeFromTicks(*std::prev(after), timeBase_);
 }
 
 MediaTime SegmentDecoder::timeOf(const AVFrame& frame) const {

@@ -38,6 +38,7 @@ public:
     bool switchTo(const CompositionSegment& segment, InputFormatContextPtr opened = nullptr);
 
     void setSkipNonReference(bool skip);
+    void setSkipLoopFilter(bool skip);
     // With a packet queue (FrameSourceOptions::packetQueue): the media time it keeps read ahead.
     void setPacketCoverage(double seconds);
     // The next packets come from the keyframe at or before `sourceTime`.
@@ -47,6 +48,9 @@ public:
     // Decodes the keyframe at or before (or at or after) `sourceTime` on its own, without the delay of
     // frame threads; null when there is none. The next receive() needs a seek first.
     FramePtr decodeKeyframeAt(MediaTime sourceTime, KeyframeSide side);
+    // The time of the keyframe at or before `sourceTime` by the file's index, without reading or
+    // decoding anything; invalid when the index names none.
+    MediaTime keyframeTimeAtOrBefore(MediaTime sourceTime) const;
     // Presentation time of a decoded picture, in the source's time.
     MediaTime timeOf(const AVFrame& frame) const;
     MediaTime durationOf(const AVFrame& frame) const;
@@ -68,6 +72,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> extradata_;
+    std::vector<std::int64_t> keyframeTicks_; // the index's keyframes, copied before the reader starts
     bool draining_ = false;
     bool queued_ = false;
     double coverageSeconds_ = PacketQueue::defaultCoverageSeconds;

@@ -25,6 +25,22 @@ bool holds(const CameraCoverage& coverage, MediaTime time) {
     return false;
 }
 
+// Media time behind the clock beyond which the cameras catch up, jump ahead, or leave a camera out.
+struct LagBounds {
+    double catchUp; // 0: never (keyframes only)
+    double jumpAhead;
+    double leaveOut;
+};
+
+LagBounds lagBoundsAt(double rate, bool keyframesOnly) {
+    const double bound = SharedPresentation::lagBoundSeconds * rate;
+    if (keyframesOnly) {
+        return {0, bound, SharedPresentation::keyframesLeaveOutSeconds * rate};
+    }
+    const double jumpAhead = bound + SharedPresentation::keyframeSpacingSeconds;
+    return {bound, jumpAhead, jumpAhead + SharedPresentation::leaveOutSeconds * rate};
+}
+
 } // namespace
 
 std::optional<MediaTime> latestCommonTime(const std::vector<CameraCoverage>& coverages, MediaTime from,
@@ -68,6 +84,7 @@ SharedPresentation::Choice SharedPresentation::update(MediaTime time, double rat
         generation_ = generation;
         rate_ = rate;
         jumping_ = false;
+        caughtUpWall_.reset();
         runStart_ = time;
         if (!sameRun) {
             choice_.shown = MediaTime::invalid();
@@ -78,9 +95,10 @@ SharedPresentation::Choice SharedPresentation::update(MediaTime time, double rat
     if (sustainableRate > 0 && rate > keyframesOnlyBeyond * sustainableRate) {
         choice_.keyframesOnly = true;
     }
+    const LagBounds bounds = lagBoundsAt(rate, choice_.keyframesOnly);
     // The cameras of this generation that are not far behind; one still on its first picture counts
     // from the run's start.
-    const MediaTime leaveOutBefore = time - MediaTime::fromSeconds(leaveOutSeconds * rate, 1'000'000);
+    const MediaTime leaveOutBefore = time - MediaTime::fromSeconds(bounds.leaveOut, 1'000'000);
     std::vector<CameraCoverage> kept;
     for (const CameraCoverage& coverage : coverages) {
         const bool current = coverage.generation == generation;
@@ -104,11 +122,21 @@ SharedPresentation::Choice SharedPresentation::update(MediaTime time, double rat
         ((choice_.shown.isValid() && choice_.shown >= choice_.jumpTo) || now - jumpWall_ > longestJump)) {
         jumping_ = false;
     }
-    if (!jumping_ && lag.seconds() > lagBoundSeconds * rate) {
+    if (jumping_) {
+        return choice_;
+    }
+    if (lag.seconds() > bounds.jumpAhead) {
         jumping_ = true;
         jumpWall_ = now;
         ++choice_.jump;
+        choice_.jumpKind = Jump::ahead;
         choice_.jumpTo = time + MediaTime::fromSeconds(jumpLeadSeconds * rate, 1'000'000);
+    } else if (bounds.catchUp > 0 && lag.seconds() > bounds.catchUp &&
+               (!caughtUpWall_ || now - *caughtUpWall_ >= catchUpEvery)) {
+        caughtUpWall_ = now;
+        ++choice_.jump;
+        choice_.jumpKind = Jump::catchUp;
+        choice_.jumpTo = time;
     }
     return choice_;
 }

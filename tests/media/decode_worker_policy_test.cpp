@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which decoded frames are worth converting for the screen: those some refresh shows.
+// Which decoded frames are worth converting for the screen (those some refresh shows), and which are
+// decoded without the deblocking filter.
 
 #include "media/DecodeWorkerPolicy.h"
 
@@ -43,6 +44,20 @@ TEST(RefreshShowsFrame, PausedLongFramesAndEmptyStretchesAreAlwaysShownAnEmptyFr
     EXPECT_TRUE(refreshShows(start, start + MediaTime(1, 10), 4));   // as long as two refreshes
     EXPECT_TRUE(refreshShows(start, start + MediaTime(30, 1), 10));  // a gap of half a minute
     EXPECT_FALSE(refreshShows(start, start, 2));
+}
+
+TEST(DecodesRoughly, OnlyPlayingFasterThanRealTimeOnAViewAtMostHalfThePicturesWidth) {
+    struct Case {
+        double rate;
+        int outputWidth, pictureWidth;
+        bool rough;
+    };
+    for (const Case& c : {Case{2, 386, 2896, true}, Case{10, 724, 1448, true}, Case{2, 725, 1448, false},
+                          Case{1, 386, 2896, false}, Case{0, 386, 2896, false}, Case{4, 0, 2896, false},
+                          Case{1.5, 640, 1280, true}}) {
+        EXPECT_EQ(decodesRoughly(c.rate, c.outputWidth, c.pictureWidth), c.rough)
+            << "rate " << c.rate << ", " << c.outputWidth << " of " << c.pictureWidth;
+    }
 }
 
 } // namespace

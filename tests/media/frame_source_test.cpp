@@ -112,6 +112,29 @@ TEST(FrameSource, FindsKeyframesAndEarlierFrameTimes) {
     EXPECT_EQ(source.frameTimesBefore(seconds(0.01), 2).size(), 0u);
 }
 
+TEST(FrameSource, KnowsKeyframeTimesWithoutDecoding) {
+    MediaTime secondStart;
+    FrameSource source(mainGapSecond(&secondStart));
+    const MediaTime keyframeAfterOneSecond(footage::framePts(mainFile().recipe, 36), 10000);
+    EXPECT_EQ(source.keyframeTimeAtOrBefore(seconds(1.7)), keyframeAfterOneSecond);
+    EXPECT_EQ(source.keyframeTimeAtOrBefore(keyframeAfterOneSecond), keyframeAfterOneSecond);
+    EXPECT_EQ(source.keyframeTimeAtOrBefore(keyframeAfterOneSecond - MediaTime(1, 10000)), MediaTime::zero());
+    // In the empty second, and in a file not read yet: where that stretch starts.
+    EXPECT_EQ(source.keyframeTimeAtOrBefore(secondStart - seconds(0.5)),
+              Asset::open(mainFile().path).duration());
+    EXPECT_EQ(source.keyframeTimeAtOrBefore(secondStart + seconds(1.5)), secondStart);
+    // Reading second.mp4: by its index, and a seek to that keyframe hands it out.
+    ASSERT_TRUE(source.frameAt(secondStart + seconds(0.2)));
+    const MediaTime inSecond = source.keyframeTimeAtOrBefore(secondStart + seconds(1.5));
+    EXPECT_EQ(inSecond, secondStart + MediaTime(footage::framePts(secondFile().recipe, 36), 10000));
+    source.seekToKeyframe(inSecond);
+    const std::optional<DecodedFrame> keyframe = source.next();
+    ASSERT_TRUE(keyframe && keyframe->hasPicture());
+    EXPECT_EQ(keyframe->time, inSecond);
+    EXPECT_EQ(codedIndex(*keyframe->picture), 1036);
+    EXPECT_FALSE(source.keyframeTimeAtOrBefore(source.duration()).isValid());
+}
+
 TEST(FrameSource, NeighbouringFilesOfTheSameKindShareOneDecoder) {
     const std::string copy = mainFile().path + ".copy.mp4";
     QFile::copy(QString::fromStdString(mainFile().path), QString::fromStdString(copy));

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
@@ -142,6 +144,48 @@ TEST(Player, PlayersOnOneClockShowTheSameFrameAtEveryTick) {
         }
         EXPECT_TRUE(apart.empty()) << "rate " << rate << ": " << apart.size() << " of " << samples
                                    << " ticks with cameras apart (the frames, then the clock):" << frames;
+    }
+}
+
+// Far behind the clock, as when the decoders cannot keep up, the cameras go on from the keyframe
+// before the clock's time, skipping the frames in between: pictures come again at once, and the
+// picture is not held until the clock reaches a keyframe ahead (here it never does: the clock's wall
+// time stands still after its leap).
+TEST(Player, CamerasFarBehindTheClockCatchUpToTheKeyframeBeforeIt) {
+    std::atomic<std::int64_t> wallMs{0};
+    auto clock = std::make_shared<PlaybackClock>(
+        nullptr, [&wallMs] { return PlaybackClock::WallTime{} + std::chrono::milliseconds(wallMs.load()); });
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::int64_t> shown;
+    for (const QSize size : {QSize(160, 120), QSize(80, 60)}) {
+        players.push_back(std::make_unique<Player>(clock));
+        Player* player = players.back().get();
+        player->setOutputSize(size);
+        player->replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+        QObject::connect(player, &Player::frameChanged, [&shown, player] {
+            if (player->currentFrame().isValid()) {
+                shown.push_back(shownIndex(*player));
+            }
+        });
+    }
+    const auto allShow = [&](std::int64_t index) {
+        return std::all_of(players.begin(), players.end(),
+                           [&](const auto& p) { return shownIndex(*p) == index; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return allShow(0); }));
+    clock->setRate(2);
+    ASSERT_TRUE(waitUntil([&] { return clock->state().shown.isValid(); })); // a tick of the run
+    // 1.6 s of media at once at rate 2: beyond catching up's bound (0.5 s), within the jump ahead's.
+    wallMs = 800;
+    const std::int64_t atClock = expectedIndex(mainFile(), 1.6);
+    ASSERT_TRUE(waitUntil([&] { return allShow(atClock); }));
+    EXPECT_EQ(clock->state().jumpKind, SharedPresentation::Jump::catchUp);
+    const std::int64_t keyframe = 36; // a keyframe a second
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [&](std::int64_t index) {
+        return index >= 18 && index < keyframe;
+    })) << "frames between half a second and the keyframe at 1 s were shown, not skipped";
+    for (const auto& player : players) {
+        EXPECT_GE(player->decodeStatistics().keyframeJumps, 1);
     }
 }
 

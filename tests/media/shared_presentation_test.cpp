@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The moment the cameras of one clock show together: the latest time every camera holds a picture
-// for, a bounded hold for a camera that lags, a jump of all cameras together beyond the bound, and a
-// camera far behind left out.
+// for, a bounded hold for a camera that lags, catching up to the keyframe before the clock beyond the
+// bound, a jump of all cameras ahead when that fails, and a camera far behind left out.
 
 #include "media/SharedPresentation.h"
 
@@ -92,7 +92,7 @@ struct Refreshes {
     }
 };
 
-TEST(SharedPresentation, ALaggingCameraHoldsTheOthersBackWithinTheBoundThenAllJump) {
+TEST(SharedPresentation, ALaggingCameraHoldsTheOthersBackWithinTheBoundThenAllCatchUp) {
     Refreshes run;
     const CameraCoverage ahead = holding({span(0, 2000)});
     EXPECT_NEAR(run.at(0, {ahead, holding({span(0, 100)})}).shown.seconds(), 0, 1e-9);
@@ -100,25 +100,61 @@ TEST(SharedPresentation, ALaggingCameraHoldsTheOthersBackWithinTheBoundThenAllJu
     SharedPresentation::Choice choice = run.at(400, {ahead, holding({span(0, 300)})});
     EXPECT_NEAR(choice.shown.seconds(), 0.3, 1e-5);
     EXPECT_EQ(choice.jump, 0u);
-    // Lagging 0.6 s of media at rate 2: every camera jumps to the keyframe ahead of the clock (0.2 s of
-    // media ahead) while the shown moment stays where all still hold pictures.
+    // Lagging 0.6 s of media at rate 2: the cameras catch up to the keyframe at or before the clock's
+    // time, while the shown moment stays where all still hold pictures.
     choice = run.at(900, {ahead, holding({span(0, 300)})});
     EXPECT_NEAR(choice.shown.seconds(), 0.3, 1e-5);
     EXPECT_EQ(choice.jump, 1u);
-    EXPECT_NEAR(choice.jumpTo.seconds(), 1.1, 1e-6);
-    // No second jump while that one has not come together.
-    EXPECT_EQ(run.at(950, {ahead, holding({span(0, 300)})}).jump, 1u);
-    // Every camera has the keyframe at 1.2 s: the shown moment moves there once the clock does.
-    choice = run.at(1250, {ahead, holding({span(0, 300), span(1200, 1300)})});
-    EXPECT_NEAR(choice.shown.seconds(), 1.25, 1e-6);
+    EXPECT_EQ(choice.jumpKind, SharedPresentation::Jump::catchUp);
+    EXPECT_NEAR(choice.jumpTo.seconds(), 0.9, 1e-6);
+    // Offered again while the lag lasts, not at every refresh: the clock may pass a keyframe that the
+    // slow camera's pictures are still before.
+    EXPECT_EQ(run.at(910, {ahead, holding({span(0, 300)})}).jump, 1u);
+    run.wall += SharedPresentation::catchUpEvery;
+    choice = run.at(1000, {ahead, holding({span(0, 300)})});
+    EXPECT_EQ(choice.jump, 2u);
+    EXPECT_NEAR(choice.jumpTo.seconds(), 1.0, 1e-6);
+    // The slow camera goes on from the keyframe at 0.8 s: the shown moment follows the clock there,
+    // with no hold until it reaches a keyframe ahead.
+    choice = run.at(1050, {ahead, holding({span(0, 300), span(800, 1060)})});
+    EXPECT_NEAR(choice.shown.seconds(), 1.05, 1e-6);
+}
+
+TEST(SharedPresentation, WhenCatchingUpFailsForLongerThanAKeyframeSpacingAllJumpAhead) {
+    Refreshes run;
+    const CameraCoverage ahead = holding({span(0, 4000)});
+    run.at(0, {ahead, holding({span(0, 100)})});
+    // 1.8 s of media behind at rate 2, more than the bound and the keyframe spacing: every camera
+    // to the keyframe ahead of the clock (0.2 s of media ahead).
+    SharedPresentation::Choice choice = run.at(1900, {ahead, holding({span(0, 100)})});
+    EXPECT_EQ(choice.jumpKind, SharedPresentation::Jump::ahead);
+    EXPECT_NEAR(choice.jumpTo.seconds(), 2.1, 1e-6);
+    const std::uint64_t jump = choice.jump;
+    // Neither another jump nor an offer to catch up while that one has not come together.
+    run.wall += SharedPresentation::catchUpEvery;
+    EXPECT_EQ(run.at(1950, {ahead, holding({span(0, 100)})}).jump, jump);
+    // Every camera has the keyframe at 2.2 s: the shown moment moves there once the clock does.
+    choice = run.at(2250, {ahead, holding({span(0, 100), span(2200, 2300)})});
+    EXPECT_NEAR(choice.shown.seconds(), 2.25, 1e-6);
 }
 
 TEST(SharedPresentation, ACameraFarBehindIsLeftOut) {
-    Refreshes run;
-    const CameraCoverage ahead = holding({span(0, 3000)});
-    run.at(0, {ahead, holding({span(0, 100)})});
-    // 1.2 s of media behind at rate 2 (0.6 s of wall time): the others go on without it.
-    EXPECT_NEAR(run.at(1500, {ahead, holding({span(0, 100)})}).shown.seconds(), 1.5, 1e-9);
+    struct Case {
+        bool keyframesOnly;
+        std::int64_t clock; // the slow camera's pictures end at 0.1 s
+        bool leftOut;
+    };
+    // Rate 2. Every frame: beyond the jump ahead's bound (1.75 s) and 0.35 s of wall time more.
+    // Keyframes only: beyond 0.6 s of wall time.
+    for (const Case& c : {Case{false, 2500, false}, Case{false, 2600, true}, Case{true, 1250, false},
+                          Case{true, 1350, true}}) {
+        Refreshes run;
+        const CameraCoverage ahead = holding({span(0, 3000)});
+        const double sustainable = c.keyframesOnly ? 0.5 : 0;
+        run.at(0, {ahead, holding({span(0, 100)})}, sustainable);
+        const MediaTime shown = run.at(c.clock, {ahead, holding({span(0, 100)})}, sustainable).shown;
+        EXPECT_EQ(shown == ms(c.clock), c.leftOut) << c.clock << (c.keyframesOnly ? " keyframes only" : "");
+    }
 }
 
 TEST(SharedPresentation, CamerasOfAnOlderGenerationOrStillSeekingHoldTheStartBack) {
