@@ -189,6 +189,32 @@ TEST(Player, CamerasFarBehindTheClockCatchUpToTheKeyframeBeforeIt) {
     }
 }
 
+// Faster than real time on a small view, pictures are decoded without the deblocking filter; once
+// paused, the picture on screen is the exact one, as a seek to that moment shows it.
+TEST(Player, PausedAfterPlayingFastThePictureIsDecodedExactly) {
+    QTemporaryDir folder;
+    footage::CameraFileRecipe recipe;
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.durationSeconds = 2;
+    recipe.busy = true; // detail that the deblocking filter changes
+    const QString path = folder.filePath("busy.mp4");
+    ASSERT_TRUE(footage::writeCameraFile(path, recipe).ok);
+    Player playing, reference;
+    for (Player* player : {&playing, &reference}) {
+        player->setOutputSize({160, 120});
+        player->replaceCurrentItem(itemOf({{path.toStdString(), 0}}));
+    }
+    playing.setRate(2);
+    ASSERT_TRUE(waitUntil([&] { return playing.currentTime() > seconds(1.4); }));
+    playing.pause();
+    reference.seek(playing.currentTime());
+    ASSERT_TRUE(waitUntil([&] { return settled(reference); }));
+    const QImage exact = reference.currentFrame().image;
+    EXPECT_TRUE(waitUntil([&] { return settled(playing) && playing.currentFrame().image == exact; }))
+        << "frame " << shownIndex(playing) << " on screen, " << shownIndex(reference) << " exact";
+}
+
 TEST(Player, CamerasStillStepAfterTheFirstOneHasEnded) {
     auto clock = std::make_shared<PlaybackClock>();
     Player shorter(clock), longer(clock); // the ended camera is asked first
