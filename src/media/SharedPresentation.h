@@ -54,7 +54,10 @@ public:
     // A jump ahead that has not come together by then may be followed by another.
     static constexpr std::chrono::milliseconds longestJump{1000};
     // Keyframes only when the rate is more than this many times what the slowest decoder sustains.
-    static constexpr double keyframesOnlyBeyond = 2;
+    // Below it, catching up shows more real pictures (a 2-core machine at rate 2 decodes a third or
+    // more of the frames, against two keyframes a second), each stretch of them in motion; beyond it,
+    // those stretches would leave most of the video unseen, and a keyframe a second samples it all.
+    static constexpr double keyframesOnlyBeyond = 3.5;
 
     // catchUp: to the keyframe at or before jumpTo, for each camera whose pictures are behind it;
     // ahead: every camera to the keyframe at or after jumpTo.

@@ -169,7 +169,9 @@ TEST(SharedPresentation, KeyframesOnlyWhenTheRateIsFarBeyondTheSlowestDecoder) {
         double rate, sustainable;
         bool keyframesOnly;
     };
-    for (const Case& c : {Case{10, 3, true}, Case{4, 2.5, false}, Case{4, 1.5, true}, Case{10, 0, false}}) {
+    // Rate 10 on four cores, rate 2 and rate 4 on two (decoders at about 2.5, 0.7 and 1 times real time).
+    for (const Case& c : {Case{10, 2.5, true}, Case{2, 0.7, false}, Case{4, 1, true}, Case{4, 1.5, false},
+                          Case{10, 0, false}}) {
         Refreshes run;
         EXPECT_EQ(run.at(0, {holding({span(0, 100)})}, c.sustainable, c.rate).keyframesOnly, c.keyframesOnly)
             << c.rate << " with " << c.sustainable;
