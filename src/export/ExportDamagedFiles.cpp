@@ -67,8 +67,7 @@ private:
         }
         QImage image(tile.width, tile.height, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
-        paintDamagedFilePlaceholder(painter, image.rect(), file.fileName,
-                                    file.missing ? missingFileTitle : damagedFileTitle);
+        paintDamagedFilePlaceholder(painter, image.rect(), file.fileName, file.missing);
         painter.end();
         auto prepared = std::make_shared<const media::YuvOverlayImage>(image);
         const std::lock_guard lock(mutex_);

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
+#include "library/FileOperations.h"
+#include "media/DamagedFileCard.h"
+#include "platform/FileLabels.h"
 #include "shell/AboutDialog.h"
 #include "shell/Translations.h"
 #include "ui_MainWindow.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace camdeck {
 namespace {
@@ -26,6 +31,33 @@ TEST(Translations, GermanIsCompiledInAndOtherLanguagesFallBackToEnglish) {
     EXPECT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
     EXPECT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Austria)));
     EXPECT_FALSE(installTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
+}
+
+// What the window shows but the layers below it word: the damaged-file card (drawn on an export's own
+// threads too), the reasons a file step failed, the question before a deletion.
+TEST(Translations, TextsWordedBelowTheWindowAreGermanToo) {
+    TranslatorsRemoved removed;
+    ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    QString onAnotherThread;
+    std::thread([&] { onAnotherThread = damagedFileCardTitle(true); }).join();
+    EXPECT_EQ(onAnotherThread, "fehlende Datei");
+    EXPECT_EQ(damagedFileCardTitle(false), "beschädigte Datei");
+
+    QTemporaryDir dir;
+    const QString gone = dir.filePath("gone.mp4");
+    QString error;
+    EXPECT_FALSE(platform::removeItem(gone, &error));
+    EXPECT_TRUE(error.startsWith(gone + " kann nicht entfernt werden: ")) << error.toStdString();
+    EXPECT_FALSE(platform::writeLabelNumber(gone, 7, &error));
+    EXPECT_TRUE(error.startsWith(gone + " kann nicht gelesen werden: ")) << error.toStdString();
+
+    auto row = std::make_shared<TableRow>(false, dir.path(), QString("Heimweg"), QDateTime(), false,
+                                          QString(), QString("Saved Clips"), nullptr);
+    const std::optional<DeletionTexts> texts = deletionTexts({row}, DeletionSize{3, 2048});
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->messageText, "Das Video „Heimweg“ löschen?");
+    EXPECT_TRUE(texts->informativeText.startsWith("Vom Laufwerk entfernt werden: 3 Dateien"))
+        << texts->informativeText.toStdString();
 }
 
 using TranslatedWindowTest = testing::WindowTest;
