@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
 #include <thread>
@@ -91,6 +92,33 @@ TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
     AboutDialog* about = app.aboutDialog();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), "Über Camdeck");
+}
+
+// At the first window's size, with the list pane dragged as narrow as it goes, each of the
+// Sentry/Saved/Recent toggles still gets the width its mark and text ask for, in English and in German
+// (whose "Gespeichert" is the longest), and the sort button beside them too.
+TEST_F(TranslatedWindowTest, TheTypeTogglesFitTheirTextInEnglishAndGerman) {
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german);
+        TranslatorsRemoved removed;
+        if (german) {
+            ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+        }
+        Application& app = launch();
+        app.ui().splitter->setSizes({1, 1279});
+        QCoreApplication::processEvents();
+        EXPECT_LT(app.ui().listArea->width(), 480) << "narrower than the first window's";
+        const auto buttons = app.ui().filterSegmentedControl->findChildren<QToolButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        EXPECT_EQ(buttons[1]->text(), german ? "Gespeichert" : "Saved");
+        for (QToolButton* button : buttons) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+        }
+        QToolButton* sort = app.ui().sortByPopUpButton;
+        EXPECT_GE(sort->width(), sort->sizeHint().width()) << sort->text().toStdString();
+        EXPECT_LE(sort->geometry().right(), app.ui().listArea->width());
+    }
 }
 
 } // namespace
