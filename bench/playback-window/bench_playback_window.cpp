@@ -17,7 +17,8 @@
 //   cameras are; the end of the video at rates 1, 2, 4 and 10: the frame each camera stops on; then
 //   40 steps back while paused from two keyframes, each after every player is idle (time until every
 //   view shows the frame before; the steps across a keyframe apart), and 20 comma presses at a key
-//   repeat of 10 per second (steps lost). Pin it with taskset -c 0-3 or -c 0,1.
+//   repeat of 10 per second (steps lost); --steps-only measures these alone. Pin it with taskset -c 0-3
+//   or -c 0,1.
 //   --telemetry: the front camera's files carry the car's telemetry (a copy of each with the scripted
 //   drive's SEI, cached beside the footage), so the window draws its instrument panel over the front
 //   view; --hide-overlay turns View > Show Telemetry off, for the same figures without the panel.
@@ -258,6 +259,8 @@ void pressComma(QWidget* window) {
     QApplication::sendEvent(window, &release);
 }
 
+void stepFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views);
+
 void syncFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views,
                  int runs) {
     std::printf("load average %.1f at the start\n", loadAverage());
@@ -294,8 +297,11 @@ void syncFigures(Application& delegate, MultiCameraSession& session, const std::
         std::printf(" (the last is %lld)\n", static_cast<long long>(last));
     }
     session.applyPlaybackRate(1);
-    session.setPaused(true);
+    stepFigures(delegate, session, views);
+}
 
+void stepFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views) {
+    session.setPaused(true);
     // Steps back, each waited for, 40 from a keyframe (a keyframe every 36 frames): the first step and
     // the 37th go back across one; from 1:30, and from 1:01 (the 37th into the first minute's file).
     for (const double from : {90.0, 61.0}) {
@@ -392,7 +398,12 @@ int main(int argc, char** argv) {
         std::vector<CameraView*> shown;
         for (const auto& [camera, probe] : probes)
             shown.push_back(views.playerViews.at(camera));
-        syncFigures(delegate, session, shown, runs);
+        if (arguments.contains("--steps-only")) {
+            std::printf("load average %.1f at the start\n", loadAverage());
+            stepFigures(delegate, session, shown);
+        } else {
+            syncFigures(delegate, session, shown, runs);
+        }
         std::printf("machine: %u hardware threads\n", std::thread::hardware_concurrency());
         return 0;
     }

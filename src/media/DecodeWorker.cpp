@@ -2,6 +2,7 @@
 #include "media/DecodeWorker.h"
 
 #include "media/DecodeWorkerPolicy.h"
+#include "media/DecoderThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,8 @@ MediaTime shownOrClock(const PlaybackClock::State& state) {
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
     : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options),
-      trackEnd_(track.timeRange().end()), outputSize_(outputSize) {
+      trackEnd_(track.timeRange().end()), outputSize_(outputSize),
+      readersAtOnce_(std::max(1u, usableCores() / 2)) {
     clock_.addCoverageSource(this, [this] { return coverage(); });
     thread_ = std::thread([this] { run(); });
 }
@@ -60,6 +62,7 @@ DecodeWorker::~DecodeWorker() {
     }
     wakeup_.notify_all();
     thread_.join();
+    clock_.stopReadingBehind(this);
     clock_.reportSustainableRate(this, 0);
     clock_.setSeeking(this, false);
 }
@@ -154,6 +157,11 @@ void DecodeWorker::run() {
     while (!stopping_) {
         const PlaybackClock::State state = clock_.state();
         woken_ = false;
+        if (!state.isPaused()) {
+            stopReadingBehind();
+            behind_.reset(); // its decoder's memory back while playing
+            readBehind_.reset();
+        }
         const bool justPaused = state.isPaused() && !wasPaused_ && state.generation == generation_;
         wasPaused_ = state.isPaused();
         if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
@@ -224,11 +232,19 @@ void DecodeWorker::run() {
             // Nothing to decode ahead: the frames before the picture on screen, for steps back.
             if (readBehindDue(state)) {
                 idleGeneration_.reset();
+                if (!clock_.startReadingBehind(this, readersAtOnce_)) {
+                    wakeup_.wait_for(lock, pollInterval, [this] {
+                        return stopping_ || woken_ || stepRequest_ || outputSizeChanged_;
+                    });
+                    continue;
+                }
+                readingBehind_ = true;
                 lock.unlock();
                 readBehindOne(state);
                 lock.lock();
                 continue;
             }
+            stopReadingBehind();
             idleGeneration_ = generation_;
             if (restoreDue()) {
                 lock.unlock();
@@ -538,31 +554,36 @@ bool DecodeWorker::readBehindDue(const PlaybackClock::State& state) const {
     return readBehindFull_ != std::pair{focus, held->start};
 }
 
-// One frame of the keyframe run before the earliest frame held up to the picture on screen. The
-// forward decoding goes on from where it was (pendingSeek_); a step, seek or play in between leaves
-// the run, which starts again from its keyframe when still wanted.
+void DecodeWorker::stopReadingBehind() {
+    if (readingBehind_) {
+        clock_.stopReadingBehind(this);
+        readingBehind_ = false;
+    }
+}
+
+// One frame of the keyframe run before the earliest frame held up to the picture on screen, from a
+// source of its own: the one that plays stays where playing goes on. Playing drops that source.
 void DecodeWorker::readBehindOne(const PlaybackClock::State& state) {
     const MediaTime focus = onScreenTime(state.time);
     const std::optional<HeldStretch> held = recent_.stretchAround(focus);
     if (!held) {
         return;
     }
-    const std::optional<DecodedFrame>& at = source_->lastFrame();
-    const bool inPlace = readBehind_ && readBehind_->until == held->start && readBehind_->last && at &&
-                         at->time == *readBehind_->last;
-    if (!pendingSeek_) {
-        pendingSeek_ = queuedRanges_.back().end(); // paused, every frame decoded forward was queued
+    if (!behind_) {
+        FrameSourceOptions options = options_;
+        options.packetQueue = false; // reads only what the run needs
+        behind_ = std::make_unique<FrameSource>(track_, options);
+        readBehind_.reset();
     }
-    if (!inPlace) {
+    if (!readBehind_ || readBehind_->until != held->start) {
         // Half a frame back: a microsecond before a keyframe may round to it in the file's time base.
         const MediaTime half =
             MediaTime::fromSeconds(recent_.covering(held->start)->duration.seconds() / 2, 1'000'000);
-        source_->setSkipNonReference(false);
-        source_->seekToKeyframe(held->start - half);
+        behind_->seekToKeyframe(held->start - half);
         readBehind_ = ReadBehind{held->start, std::nullopt};
     }
     const MediaTime until = readBehind_->until;
-    const std::optional<DecodedFrame> frame = source_->next();
+    const std::optional<DecodedFrame> frame = behind_->next();
     const bool first = !readBehind_->last;
     if (!frame || frame->time >= until) {
         readBehindFull_ = std::pair{focus, until}; // nothing to read before it
@@ -606,7 +627,7 @@ void DecodeWorker::readBehindOne(const PlaybackClock::State& state) {
 // A frame ahead of the last one queued, out of the recent frames: decoding forward goes on after it.
 void DecodeWorker::queueHeld(ShownFrame frame) {
     const std::optional<DecodedFrame>& last = source_->lastFrame();
-    if (last && last->end() == frame.end() && !readBehind_ && !restoring_) {
+    if (last && last->end() == frame.end() && !restoring_) {
         pendingSeek_.reset();
     } else {
         pendingSeek_ = frame.end();
@@ -627,7 +648,6 @@ void DecodeWorker::restoreOne() {
     const MediaTime to = *pendingSeek_;
     const std::optional<DecodedFrame>& at = source_->lastFrame();
     if (!restoring_ || !at || at->time != *restoring_ || restoringTo_ != to) {
-        readBehind_.reset();
         source_->setSkipNonReference(false);
         source_->seekToKeyframe(to - MediaTime(1, 100)); // not a tick that may round to `to` itself
         restoringTo_ = to;

@@ -125,6 +125,7 @@ private:
     bool restoreDue() const;
     void restoreOne();
     void readBehindOne(const PlaybackClock::State& state);
+    void stopReadingBehind();
 
     PlaybackClock& clock_;
     DecodeWorkerCallbacks callbacks_;
@@ -174,12 +175,16 @@ private:
     // between two of them restarts at the clock's frame.
     std::deque<MediaTimeRange> queuedRanges_;
     // Reading behind: the keyframe run ending at `until` (the earliest frame held before the picture on
-    // screen), decoded from its keyframe; `last` is the frame read last, where the source stands.
+    // screen), decoded from its keyframe by behind_; `last` is the frame read last.
     struct ReadBehind {
         MediaTime until;
         std::optional<MediaTime> last;
     };
     std::optional<ReadBehind> readBehind_;
+    std::unique_ptr<FrameSource> behind_; // paused only; made and used by the decode thread
+    bool readingBehind_ = false;          // holds one of the clock's places for reading behind
+    // Cameras of a clock reading behind at once: half the cores, the rest for the interface and steps.
+    const std::size_t readersAtOnce_;
     // No room for the run before `until` with the picture at `focus` on screen: read no further behind
     // until either moves.
     std::optional<std::pair<MediaTime, MediaTime>> readBehindFull_;
