@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "TerminalText.h"
 #include "library/EscapedLog.h"
+#include "media/FFmpegLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,6 +55,8 @@ int printUsage() {
 int main(int argc, char** argv) {
     // Log lines (--verbose) carry paths and names from the drive.
     camdeck::installEscapedLog();
+    // FFmpeg's complaints about damaged files go to a log category (--verbose shows them).
+    camdeck::media::routeFFmpegLog();
     // Text burnt into an export is drawn with Qt's fonts, which need a GUI application (no screen).
     const bool drawsText =
         std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--overlay") == 0; });
