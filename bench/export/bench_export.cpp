@@ -7,7 +7,7 @@
 //
 //   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--cli-only] [--quality]
 //                [--reference MOVIE] [--pre-roll N] [--post-roll N] [--keep] [--fps 30|source]
-//                [--speed N]
+//                [--speed N] [--camera-size WxH]
 //
 //   --seconds S only the first S seconds of the minutes (quick memory checks)
 //   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
@@ -21,6 +21,8 @@
 //               instead of exporting it again
 //   --fps source every frame as recorded (the front camera's own times) instead of 30 a second
 //   --speed N   a timelapse N times faster (the ffmpeg side is then left out: it has no like of it)
+//   --camera-size WxH  cameras of that size (made once into the cache), the canvas two (three for
+//               six) tiles across and two down: an hour of footage exported in minutes
 //   --pre-roll N, --post-roll N  frames each chunk encodes before and after its own (default: the
 //               export's own)
 //
@@ -64,7 +66,13 @@ struct Options {
     QString runExportTo; // set in the child
     bool sourceRate = false;
     int speed = 1;
+    int cameraWidth = 1280;
+    int cameraHeight = 960;
 };
+
+std::string minuteFile(const Options& options, int camera, int minute) {
+    return bench::cameraMinuteFile(camera, minute, options.cameraWidth, options.cameraHeight);
+}
 
 int cameraCount(const Options& options) {
     return options.six ? 6 : 4;
@@ -72,10 +80,10 @@ int cameraCount(const Options& options) {
 
 ExportPreset presetFor(const Options& options) {
     ExportPreset preset = *exportPresetNamed(defaultExportPresetName);
-    if (options.six) {
-        preset.name = "3840x1920";
-        preset.width = 3840;
-        preset.height = 1920;
+    preset.width = options.cameraWidth * (options.six ? 3 : 2);
+    preset.height = options.cameraHeight * 2;
+    if (options.six || options.cameraWidth != 1280 || options.cameraHeight != 960) {
+        preset.name = std::to_string(preset.width) + "x" + std::to_string(preset.height);
     }
     return preset;
 }
@@ -97,7 +105,7 @@ ExportJob jobFor(const Options& options, const std::string& output) {
     for (int k = 0; k < cameraCount(options); ++k) {
         CompositionTrack* track = job.composition.addMutableTrack(k + 1);
         for (int minute = 0; minute < options.minutes; ++minute) {
-            const Asset asset = Asset::open(bench::cameraMinuteFile(order[k], minute));
+            const Asset asset = Asset::open(minuteFile(options, order[k], minute));
             const AssetTrack& source = asset.videoTracks().front();
             MediaTimeRange range = source.timeRange;
             if (options.seconds > 0) {
@@ -111,7 +119,8 @@ ExportJob jobFor(const Options& options, const std::string& output) {
             track->insertTimeRange(range, asset, source.trackID, track->timeRange().end());
         }
         instruction.layerInstructions.push_back(
-            {k + 1, LayerTransform::translation(1280.0 * (k % columns), 960.0 * (k / columns))});
+            {k + 1, LayerTransform::translation(double(options.cameraWidth) * (k % columns),
+                                                double(options.cameraHeight) * (k / columns))});
     }
     instruction.timeRange = {MediaTime::zero(), job.composition.duration()};
     job.videoComposition = {{job.preset.width, job.preset.height}, MediaTime(1, 30), {instruction}, {}};
@@ -150,7 +159,8 @@ QStringList exportArguments(const Options& options, const QString& output, int c
         arguments << "--fps"
                   << "source";
     }
-    arguments << "--speed" << QString::number(options.speed);
+    arguments << "--speed" << QString::number(options.speed) << "--camera-size"
+              << QString("%1x%2").arg(options.cameraWidth).arg(options.cameraHeight);
     return arguments;
 }
 
@@ -164,7 +174,7 @@ QStringList commandLineArguments(const Options& options, const QString& work, co
         if (list.open(QIODevice::WriteOnly)) {
             for (int minute = 0; minute < options.minutes; ++minute) {
                 list.write(QString("file '%1'\n")
-                               .arg(QString::fromStdString(bench::cameraMinuteFile(order[k], minute)))
+                               .arg(QString::fromStdString(minuteFile(options, order[k], minute)))
                                .toUtf8());
             }
         }
@@ -313,6 +323,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--speed" && i + 1 < argc) {
             options.speed = std::max(1, std::atoi(argv[++i]));
             options.cli = options.speed == 1 && options.cli;
+        } else if (arg == "--camera-size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.cameraWidth, &options.cameraHeight) != 2 ||
+                options.cameraWidth < 16 || options.cameraHeight < 16) {
+                std::fprintf(stderr, "bad --camera-size\n");
+                return 2;
+            }
         } else if (arg == "--six") {
             options.six = true;
         } else if (arg == "--cli-only") {
@@ -332,15 +348,16 @@ int main(int argc, char** argv) {
     }
     for (int minute = 0; minute < options.minutes; ++minute) {
         for (int camera = 0; camera < 4; ++camera) {
-            bench::cameraMinuteFile(camera, minute); // made now, not inside a timed run
+            minuteFile(options, camera, minute); // made now, not inside a timed run
         }
     }
     QTemporaryDir work;
     work.setAutoRemove(!options.keep);
     const ExportPreset preset = presetFor(options);
-    std::printf("export of %d min x %d busy cameras (1280x960, 36 fps) at %s, %d cores, footage in %s\n",
-                options.minutes, cameraCount(options), preset.name.c_str(), bench::usableCores(),
-                qPrintable(bench::footageFolder()));
+    std::printf(
+        "export of %d min x %d busy cameras (%dx%d, 36 fps) at %s, speed %d, %d cores, footage in %s\n",
+        options.minutes, cameraCount(options), options.cameraWidth, options.cameraHeight, preset.name.c_str(),
+        options.speed, bench::usableCores(), qPrintable(bench::footageFolder()));
     const QString self = QCoreApplication::applicationFilePath();
     const QString ours = work.filePath("ours.mp4");
     bench::RunFigures export_;

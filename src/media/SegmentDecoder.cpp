@@ -193,6 +193,18 @@ FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime, KeyframeSide sid
     return frame;
 }
 
+MediaTime SegmentDecoder::keyframeTimeAtOrBefore(MediaTime sourceTime) const {
+    const AVStream& stream = *format_->streams[streamIndex_];
+    // The index holds decoding times; without reordered pictures (as the stream or, once it has seen
+    // the parameter sets, the decoder says) they are the presentation times.
+    if (queue_ || stream.codecpar->video_delay != 0 || codec_->has_b_frames != 0) {
+        return MediaTime::invalid();
+    }
+    const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(
+        const_cast<AVStream*>(&stream), ticksFromTime(sourceTime, timeBase_), AVSEEK_FLAG_BACKWARD);
+    return entry ? timeFromTicks(entry->timestamp, timeBase_) : MediaTime::invalid();
+}
+
 MediaTime SegmentDecoder::timeOf(const AVFrame& frame) const {
     const std::int64_t ticks =
         frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;

@@ -47,6 +47,9 @@ public:
     // Decodes the keyframe at or before (or at or after) `sourceTime` on its own, without the delay of
     // frame threads; null when there is none. The next receive() needs a seek first.
     FramePtr decodeKeyframeAt(MediaTime sourceTime, KeyframeSide side);
+    // The keyframe at or before `sourceTime` by the file's index, nothing decoded; invalid when the
+    // index cannot say (none, reordered pictures, or a packet queue reading the file meanwhile).
+    MediaTime keyframeTimeAtOrBefore(MediaTime sourceTime) const;
     // Presentation time of a decoded picture, in the source's time.
     MediaTime timeOf(const AVFrame& frame) const;
     MediaTime durationOf(const AVFrame& frame) const;
