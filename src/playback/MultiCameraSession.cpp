@@ -194,7 +194,15 @@ void MultiCameraSession::onTime(MediaTime time) {
     emit timeReported(currentPosition_, duration > 0 ? currentPosition_ / duration : 0);
 }
 
+bool MultiCameraSession::atEnd() const {
+    return videoLoaded_ && maxDurationCamera_ && clock_->time() >= maxDurationCamera_->second;
+}
+
 void MultiCameraSession::setPaused(bool paused) {
+    // Play at the end plays the video again from its start, as desktop players do; otherwise the
+    // controls would say "playing" over a picture that cannot move.
+    if (!paused && atEnd())
+        clock_->seek(MediaTime::zero());
     paused_ = paused;
     if (!paused && exactScrubTimer_.isActive()) {
         exactScrubTimer_.stop(); // playing on from the scrubbed moment, exactly

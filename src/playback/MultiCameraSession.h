@@ -48,6 +48,8 @@ public:
     void unloadVideo();
 
     bool paused() const { return paused_; }
+    // The clock stands at the end of the video's longest camera.
+    bool atEnd() const;
     // Every assignment, also of an unchanged value, pauses or resumes all cameras. Resuming starts at
     // normal speed and switches to the chosen rate 0.2 s later.
     void setPaused(bool paused);

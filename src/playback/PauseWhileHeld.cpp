@@ -14,7 +14,8 @@ void PauseWhileHeld::setHeld(MultiCameraSession* session, bool held) {
         if (session)
             session->setPaused(true);
     } else if (session) {
-        session->setPaused(pausedBefore_);
+        // A video that reached its end during the hold stays at its end, paused.
+        session->setPaused(pausedBefore_ || session->atEnd());
     }
 }
 

@@ -10,7 +10,13 @@ namespace camdeck {
 
 FullScreenMode::FullScreenMode(MainWindow* window, QAction* item, QWidget* listArea, QObject* parent)
     : QObject(parent), window_(window), item_(item), listArea_(listArea) {
-    item_->setShortcut(QKeySequence::FullScreen);
+    // F11 on every desktop: Qt's own binding is Ctrl+Shift+F on KDE and none at all on GNOME and
+    // plain X11, where F11 is what users press.
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_F11)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::FullScreen))
+        if (!keys.contains(key))
+            keys << key;
+    item_->setShortcuts(keys);
     connect(item_, &QAction::toggled, this, &FullScreenMode::setOn);
     connect(window_, &MainWindow::leaveFullScreenRequested, this, [this] { setOn(false); });
 }

@@ -6,6 +6,7 @@
 #include "playback/CameraCompositions.h"
 #include "playback/CameraPlayerItem.h"
 #include "playback/MultiCameraSession.h"
+#include "playback/PauseWhileHeld.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -325,6 +326,35 @@ TEST(MultiCameraSession, TheLongestCameraEndingPausesAllAndAShorterOneDoesNot) {
     EXPECT_FALSE(session.paused());
     ASSERT_TRUE(waitUntil([&] { return session.paused(); }));
     EXPECT_NEAR(clockSeconds(session), session.maxDurationCamera()->second.seconds(), 0.001);
+}
+
+// At the end, Play starts the video again; a hover that outlasts the end leaves it ended and paused,
+// not "playing" over a picture that cannot move.
+TEST(MultiCameraSession, PlayAtTheEndStartsAgainAndAHoverOverTheEndLeavesItPaused) {
+    MultiCameraSession session;
+    session.currentRow = shortBackRow();
+    EXPECT_TRUE(testing::loadVideo(session, true));
+    const double longest = session.maxDurationCamera()->second.seconds();
+    session.setPaused(true);
+    session.seekAllPlayers(longest - 0.2);
+    session.setPaused(false);
+    ASSERT_TRUE(waitUntil([&] { return session.paused(); }));
+    EXPECT_TRUE(session.atEnd());
+
+    session.setPaused(false);
+    EXPECT_FALSE(session.atEnd());
+    EXPECT_LT(clockSeconds(session), 0.2);
+    ASSERT_TRUE(waitUntil([&] { return clockSeconds(session) > 0.1; }));
+
+    PauseWhileHeld hover;
+    session.setPaused(true);
+    session.seekAllPlayers(longest - 0.2);
+    hover.setHeld(&session, true);
+    session.setPaused(false); // Space while the pointer rests on the strip
+    ASSERT_TRUE(waitUntil([&] { return session.paused(); }));
+    hover.setHeld(&session, false);
+    EXPECT_TRUE(session.paused());
+    EXPECT_NEAR(clockSeconds(session), longest, 0.001);
 }
 
 TEST(MultiCameraSession, StepsMoveAllCamerasOneFrame) {

@@ -570,7 +570,9 @@ TEST_F(WindowTest, KeyboardShortcutsListsTheMenusKeys) {
     EXPECT_EQ(keys["Previous Frame"], "Left, ,");
     EXPECT_EQ(keys["Next Frame"], "Right, .");
     EXPECT_EQ(keys["Quit"], "Ctrl+Q");
-    EXPECT_EQ(keys["Full Screen"], "F11, Esc");
+    // F11 first, then whatever the platform binds to full screen (Alt+Enter offscreen), then Esc.
+    EXPECT_TRUE(keys["Full Screen"].startsWith("F11, ")) << keys["Full Screen"].toStdString();
+    EXPECT_TRUE(keys["Full Screen"].endsWith(", Esc")) << keys["Full Screen"].toStdString();
     EXPECT_EQ(keys["Delete…"], "Del");
     EXPECT_EQ(keys.count("Clear Menu"), 0u); // items without a key are left out
 }
