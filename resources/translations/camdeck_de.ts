@@ -455,29 +455,6 @@
     </message>
 </context>
 <context>
-    <name>camdeck</name>
-    <message>
-        <source>Delete the video “%1”?</source>
-        <translation>Das Video „%1“ löschen?</translation>
-    </message>
-    <message>
-        <source>Delete %1 videos?</source>
-        <translation>%1 Videos löschen?</translation>
-    </message>
-    <message>
-        <source>1 file</source>
-        <translation>1 Datei</translation>
-    </message>
-    <message>
-        <source>%1 files</source>
-        <translation>%1 Dateien</translation>
-    </message>
-    <message>
-        <source>%1 (%2) will be removed from the drive. This cannot be undone.</source>
-        <translation>Vom Laufwerk entfernt werden: %1 (%2). Das kann nicht rückgängig gemacht werden.</translation>
-    </message>
-</context>
-<context>
     <name>camdeck::AboutDialog</name>
     <message>
         <source>About Camdeck</source>
@@ -576,6 +553,17 @@
     <message>
         <source>Today</source>
         <translation>Heute</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::DamagedFileCard</name>
+    <message>
+        <source>missing file</source>
+        <translation>fehlende Datei</translation>
+    </message>
+    <message>
+        <source>damaged file</source>
+        <translation>beschädigte Datei</translation>
     </message>
 </context>
 <context>
@@ -848,6 +836,33 @@
     </message>
 </context>
 <context>
+    <name>camdeck::FileOperations</name>
+    <message>
+        <source>“%1” could not be deleted. %2</source>
+        <translation>„%1“ konnte nicht gelöscht werden. %2</translation>
+    </message>
+    <message>
+        <source>Delete the video “%1”?</source>
+        <translation>Das Video „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>Delete %1 videos?</source>
+        <translation>%1 Videos löschen?</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1 (%2) will be removed from the drive. This cannot be undone.</source>
+        <translation>Vom Laufwerk entfernt werden: %1 (%2). Das kann nicht rückgängig gemacht werden.</translation>
+    </message>
+</context>
+<context>
     <name>camdeck::FolderSelection</name>
     <message>
         <source>Select the folder where you store your videos...</source>
@@ -1045,6 +1060,57 @@
     <message>
         <source>Type</source>
         <translation>Art</translation>
+    </message>
+</context>
+<context>
+    <name>camdeck::platform</name>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 bytes</source>
+        <translation>%1 ist größer als %2 Byte</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Not a metadata file: %1</source>
+        <translation>Keine Metadaten-Datei: %1</translation>
+    </message>
+    <message>
+        <source>The metadata file %1 is in a form this program cannot read; it was left unchanged</source>
+        <translation>Die Metadaten-Datei %1 liegt in einer Form vor, die dieses Programm nicht lesen kann; sie wurde nicht verändert</translation>
+    </message>
+    <message>
+        <source>Cannot store metadata in %1</source>
+        <translation>In %1 können keine Metadaten gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to %2: %3</source>
+        <translation>%1 kann nicht nach %2 verschoben werden: %3</translation>
+    </message>
+    <message>
+        <source>Label number %1 is not 0 to 7</source>
+        <translation>Die Etikettnummer %1 liegt nicht zwischen 0 und 7</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1: %2</source>
+        <translation>%1 kann nicht entfernt werden: %2</translation>
     </message>
 </context>
 </TS>

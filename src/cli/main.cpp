@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "TerminalText.h"
 #include "library/EscapedLog.h"
+#include "media/FFmpegLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,8 +55,12 @@ int printUsage() {
 int main(int argc, char** argv) {
     // Log lines (--verbose) carry paths and names from the drive.
     camdeck::installEscapedLog();
-    // Text burnt into an export is drawn with Qt's fonts, which need a GUI application (no screen).
+    // FFmpeg's complaints about damaged files go to a log category (--verbose shows them).
+    camdeck::media::routeFFmpegLog();
+    // Text drawn into an export (the burn-in, the damaged-file cards of any damaged footage) uses Qt's
+    // fonts, which need a GUI application (no screen).
     const bool drawsText =
+        (argc > 1 && std::strcmp(argv[1], "export") == 0) ||
         std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--overlay") == 0; });
     if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

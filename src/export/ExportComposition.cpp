@@ -214,7 +214,7 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
         if (!total) {
             return std::nullopt;
         }
-        removeEmptyTracks(movie.trackMap);
+        removeTracksWithoutPictures(movie.trackMap);
         instruction = makeExportInstruction(exportCamera, media::MediaTime(*total, state_.defaultTimescale),
                                             movie.trackMap);
     } else {
@@ -228,7 +228,7 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
             joinRangesBackToBack(state_.selectedRanges, state_.scrubberDuration->timeScale);
         insertSelection(source.trackMap, movie.trackMap, ranges);
         damage_ = joinedDamage(damage_, ranges);
-        removeEmptyTracks(movie.trackMap);
+        removeTracksWithoutPictures(movie.trackMap);
         instruction = makeExportInstruction(exportCamera, ranges.duration, movie.trackMap);
     }
     instruction.backgroundColor = {0, 0, 0, 1};
@@ -244,7 +244,7 @@ std::optional<ExportMovie> ExportComposer::buildExportComposition(Camera exportC
         exportCamera, cameraArrangement(state_.hasPillarVideo), state_.layout, state_.hasBackVideo);
     result.videoComposition.frameDuration = media::MediaTime(1, 30);
     result.videoComposition.instructions = {instruction};
-    removeEmptyTracks(*result.composition);
+    keepOnlyTracks(*result.composition, movie.trackMap);
     std::vector<int> reference; // the camera whose pictures set the frames, then the others
     for (Camera camera : realCameras) {
         if (const auto track = movie.trackMap.find(camera); track != movie.trackMap.end()) {
@@ -286,18 +286,26 @@ void ExportComposer::insertSelection(const ExportTrackMap& source, ExportTrackMa
     }
 }
 
-void removeEmptyTracks(ExportTrackMap& trackMap) {
-    std::erase_if(trackMap, [](const auto& entry) { return entry.second->isEmpty(); });
+void ExportComposer::removeTracksWithoutPictures(ExportTrackMap& trackMap) const {
+    std::erase_if(trackMap, [this](const auto& entry) {
+        return entry.second->isEmpty() &&
+               std::ranges::none_of(damage_, [&](const CameraDamage& d) { return d.camera == entry.first; });
+    });
 }
 
-void removeEmptyTracks(media::Composition& composition) {
-    std::vector<int> empty;
+bool hasFootage(const media::Composition& composition) {
+    return std::ranges::any_of(composition.tracks(),
+                               [](const media::CompositionTrack& track) { return !track.isEmpty(); });
+}
+
+void keepOnlyTracks(media::Composition& composition, const ExportTrackMap& trackMap) {
+    std::vector<int> dropped;
     for (const media::CompositionTrack& track : composition.tracks()) {
-        if (track.isEmpty()) {
-            empty.push_back(track.trackID());
+        if (std::ranges::none_of(trackMap, [&](const auto& entry) { return entry.second == &track; })) {
+            dropped.push_back(track.trackID());
         }
     }
-    for (int id : empty) {
+    for (int id : dropped) {
         composition.removeTrack(id);
     }
 }

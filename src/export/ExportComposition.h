@@ -67,6 +67,9 @@ private:
         bool missing = false;
     };
     // The stretches within the ranges, where the ranges put them in the movie.
+    // Drops the cameras whose track holds no footage, except those whose files are all there but
+    // unreadable (or missing for a minute): their tile stays, to show the card.
+    void removeTracksWithoutPictures(ExportTrackMap& trackMap) const;
     static std::vector<CameraDamage> joinedDamage(const std::vector<CameraDamage>& damage,
                                                   const JoinedRanges& ranges);
 
@@ -75,9 +78,9 @@ private:
     std::vector<CameraDamage> damage_;           // what the files of this export leave without pictures
 };
 
-// Drops the cameras whose track holds no footage.
-void removeEmptyTracks(ExportTrackMap& trackMap);
-// Drops the composition's tracks that hold no footage.
-void removeEmptyTracks(media::Composition& composition);
+// Drops the composition's tracks that are not in `trackMap`.
+void keepOnlyTracks(media::Composition& composition, const ExportTrackMap& trackMap);
+// Whether any track holds footage: a movie of nothing but damaged-file cards is not made.
+bool hasFootage(const media::Composition& composition);
 
 } // namespace camdeck

@@ -127,6 +127,18 @@ bool ExportController::startExport() {
         }
         return false;
     }
+    // Not one picture to show (every file of the camera, or of them all, unreadable): a movie of
+    // nothing but cards would serve nobody.
+    if (!hasFootage(*movie->composition)) {
+        exporterTimer_.stop();
+        if (callbacks_.endProgressSheet)
+            callbacks_.endProgressSheet();
+        if (callbacks_.exportEnded)
+            callbacks_.exportEnded(
+                ExportOutcome::failed,
+                unreadableCamerasText(state_.unreadableFiles, QStringLiteral("no camera file can be read")));
+        return false;
+    }
     // The sizes depend on the canvas, which the footage decides (four or six cameras, a back camera).
     const media::VideoSize canvas = movie->videoComposition.renderSize;
     const std::vector<ExportSizeChoice> sizes = exportSizeChoices(
@@ -161,11 +173,13 @@ bool ExportController::startExport() {
         if (std::abs(shape - 1) > 0.01)
             movie->videoComposition = fittedInto(std::move(movie->videoComposition), size->size);
     }
+    // The damaged-file cards go into their tiles first; the burn-in is drawn over everything.
+    media::FrameOverlay cards =
+        makeDamagedFileOverlay(std::move(movie->damagedFiles), movie->videoComposition);
     session->setVideoComposition(std::move(movie->videoComposition));
     session->setOutputPath(exportingTo_->toStdString());
-    // The damaged-file cards go into their tiles first; the burn-in is drawn over everything.
     media::FrameOverlay overlay =
-        chainedOverlays(makeDamagedFileOverlay(std::move(movie->damagedFiles)),
+        chainedOverlays(std::move(cards),
                         state_.frameOverlay ? state_.frameOverlay(session->asset()) : media::FrameOverlay{});
     if (overlay)
         session->setFrameOverlay(std::move(overlay));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/ExportDamagedFiles.h"
 
+#include "export/ExportLayout.h"
 #include "media/DamagedFileCard.h"
+#include "media/LayerTransform.h"
 #include "media/YuvOverlayImage.h"
 
 #include <QImage>
@@ -9,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <tuple>
 
 extern "C" {
@@ -21,22 +25,37 @@ namespace {
 
 class DamagedFileCards {
 public:
-    explicit DamagedFileCards(std::vector<ExportDamagedFile> files) : files_(std::move(files)) {}
+    DamagedFileCards(std::vector<ExportDamagedFile> files, media::VideoComposition video)
+        : files_(std::move(files)), video_(std::move(video)) {}
 
     void draw(const media::OutputFrameMoment& moment, AVFrame& canvas) const {
-        for (const media::LayerSource& layer : moment.layers) {
-            if (layer.tile.isEmpty())
+        std::set<int> drawn;
+        for (const ExportDamagedFile& file : files_) {
+            if (!file.range.containsTime(moment.compositionTime) || !drawn.insert(file.trackID).second)
                 continue;
-            for (const ExportDamagedFile& file : files_) {
-                if (file.trackID == layer.trackID && file.range.containsTime(moment.compositionTime)) {
-                    card(file, layer.tile)->blendInto(canvas, {layer.tile.x, layer.tile.y});
-                    break;
-                }
-            }
+            if (const std::optional<media::PixelRect> tile = tileOf(file.trackID, moment, canvas))
+                card(file, *tile)->blendInto(canvas, {tile->x, tile->y});
         }
     }
 
 private:
+    std::optional<media::PixelRect> tileOf(int trackID, const media::OutputFrameMoment& moment,
+                                           const AVFrame& canvas) const {
+        for (const media::LayerSource& layer : moment.layers)
+            if (layer.trackID == trackID)
+                return layer.tile.isEmpty() ? std::nullopt : std::optional(layer.tile);
+        // A track without a single picture has nothing to decode, so the pipeline reports no layer for
+        // it: its tile is where its layer puts a picture of unknown size, one cell of the layout.
+        const media::VideoCompositionInstruction* instruction = video_.instructionAt(moment.compositionTime);
+        if (!instruction)
+            return std::nullopt;
+        for (const media::VideoCompositionLayerInstruction& layer : instruction->layerInstructions)
+            if (layer.trackID == trackID)
+                return media::placedRect(layer.transform, exportTileSize, video_.renderSize,
+                                         {canvas.width, canvas.height});
+        return std::nullopt;
+    }
+
     // Drawn once per file and tile size, on whichever chunk's thread first needs it.
     std::shared_ptr<const media::YuvOverlayImage> card(const ExportDamagedFile& file,
                                                        media::PixelRect tile) const {
@@ -48,8 +67,7 @@ private:
         }
         QImage image(tile.width, tile.height, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
-        paintDamagedFilePlaceholder(painter, image.rect(), file.fileName,
-                                    file.missing ? missingFileTitle : damagedFileTitle);
+        paintDamagedFilePlaceholder(painter, image.rect(), file.fileName, file.missing);
         painter.end();
         auto prepared = std::make_shared<const media::YuvOverlayImage>(image);
         const std::lock_guard lock(mutex_);
@@ -59,6 +77,7 @@ private:
     }
 
     std::vector<ExportDamagedFile> files_;
+    media::VideoComposition video_;
     mutable std::mutex mutex_;
     mutable std::map<std::tuple<QString, bool, int, int>, std::shared_ptr<const media::YuvOverlayImage>>
         cards_;
@@ -66,10 +85,11 @@ private:
 
 } // namespace
 
-media::FrameOverlay makeDamagedFileOverlay(std::vector<ExportDamagedFile> files) {
+media::FrameOverlay makeDamagedFileOverlay(std::vector<ExportDamagedFile> files,
+                                           const media::VideoComposition& video) {
     if (files.empty())
         return {};
-    auto cards = std::make_shared<const DamagedFileCards>(std::move(files));
+    auto cards = std::make_shared<const DamagedFileCards>(std::move(files), video);
     return [cards](const media::OutputFrameMoment& moment, AVFrame& canvas) {
         cards->draw(moment, canvas);
         return true;

@@ -2,10 +2,12 @@
 #pragma once
 // The damaged-file card in exports: where a camera file is damaged, empty or missing, its tile shows
 // the card the player shows (media/DamagedFileCard.h) for exactly the stretch the file leaves without
-// pictures, drawn over the composited picture of every output frame whose moment falls in it.
+// pictures, drawn over the composited picture of every output frame whose moment falls in it. A camera
+// none of whose files can be read keeps its tile too, the card over all of it.
 
 #include "media/ExportPipeline.h"
 #include "media/MediaTimeRange.h"
+#include "media/VideoComposition.h"
 
 #include <QString>
 #include <vector>
@@ -19,8 +21,10 @@ struct ExportDamagedFile {
     bool missing = false;
 };
 
-// Draws the cards; empty when there are none.
-media::FrameOverlay makeDamagedFileOverlay(std::vector<ExportDamagedFile> files);
+// Draws the cards into the tiles `video` (the composition as exported) gives their tracks; empty when
+// there are none.
+media::FrameOverlay makeDamagedFileOverlay(std::vector<ExportDamagedFile> files,
+                                           const media::VideoComposition& video);
 
 // Both overlays, `first` below `second`; either may be empty.
 media::FrameOverlay chainedOverlays(media::FrameOverlay first, media::FrameOverlay second);

@@ -87,7 +87,8 @@ std::optional<std::vector<FoundMinute>> sortedMinutesIn(const QString& folder,
 }
 
 QString deletionError(const QString& path, const QString& failure) {
-    return QStringLiteral("“%1” could not be deleted. %2").arg(QFileInfo(path).fileName(), failure);
+    return QCoreApplication::translate("camdeck::FileOperations", "“%1” could not be deleted. %2")
+        .arg(QFileInfo(path).fileName(), failure);
 }
 
 } // namespace
@@ -136,14 +137,19 @@ DeletionSize deletionSize(const std::vector<TableRowPtr>& rows) {
 std::optional<DeletionTexts> deletionTexts(const std::vector<TableRowPtr>& rows, const DeletionSize& size) {
     if (rows.empty())
         return std::nullopt;
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("camdeck::FileOperations", text);
-    };
-    const QString message = rows.size() == 1 ? tr("Delete the video “%1”?").arg(rows.front()->title)
-                                             : tr("Delete %1 videos?").arg(rows.size());
-    const QString files = size.files == 1 ? tr("1 file") : tr("%1 files").arg(size.files);
-    return DeletionTexts{message, tr("%1 (%2) will be removed from the drive. This cannot be undone.")
-                                      .arg(files, QLocale().formattedDataSize(size.bytes))};
+    // A literal context at each call: lupdate files a tr() of a free function under the bare namespace.
+    const QString message =
+        rows.size() == 1
+            ? QCoreApplication::translate("camdeck::FileOperations", "Delete the video “%1”?")
+                  .arg(rows.front()->title)
+            : QCoreApplication::translate("camdeck::FileOperations", "Delete %1 videos?").arg(rows.size());
+    const QString files =
+        size.files == 1 ? QCoreApplication::translate("camdeck::FileOperations", "1 file")
+                        : QCoreApplication::translate("camdeck::FileOperations", "%1 files").arg(size.files);
+    return DeletionTexts{
+        message, QCoreApplication::translate("camdeck::FileOperations",
+                                             "%1 (%2) will be removed from the drive. This cannot be undone.")
+                     .arg(files, QLocale().formattedDataSize(size.bytes))};
 }
 
 struct FootageDeletion::FolderMinutes {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/DamagedFileCard.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,8 +32,13 @@ void paintWarningSign(QPainter& painter, const QRect& box) {
 
 } // namespace
 
-void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QString& fileName,
-                                 const char* titleText, const QIcon& icon) {
+QString damagedFileCardTitle(bool missing) {
+    return missing ? QCoreApplication::translate("camdeck::DamagedFileCard", "missing file")
+                   : QCoreApplication::translate("camdeck::DamagedFileCard", "damaged file");
+}
+
+void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QString& fileName, bool missing,
+                                 const QIcon& icon) {
     painter.save();
     painter.fillRect(area, QColor(48, 48, 48));
     const int margin = std::max(4, area.width() / 40);
@@ -59,7 +65,7 @@ void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QSt
     painter.setPen(QColor(235, 235, 235));
     painter.setFont(title);
     painter.drawText(QRect(inner.left(), y, inner.width(), titleMetrics.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(titleText));
+                     Qt::AlignHCenter | Qt::AlignTop, damagedFileCardTitle(missing));
     y += titleMetrics.height() + margin / 2;
 
     painter.setPen(QColor(190, 190, 190));

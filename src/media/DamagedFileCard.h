@@ -13,12 +13,13 @@ class QPainter;
 
 namespace camdeck {
 
-inline constexpr const char* damagedFileTitle = "damaged file";
-inline constexpr const char* missingFileTitle = "missing file";
+// "damaged file" or "missing file" in the user's language. Safe on any thread (an export draws its
+// cards on its chunks' threads): the translators are installed before any export starts.
+QString damagedFileCardTitle(bool missing);
 
 // Paints the card over `area` with `icon` above the title; without an icon (an export, which has no
 // widget style), a warning sign of its own. The name is drawn as plain text, elided to fit.
 void paintDamagedFilePlaceholder(QPainter& painter, const QRect& area, const QString& fileName,
-                                 const char* title = damagedFileTitle, const QIcon& icon = {});
+                                 bool missing = false, const QIcon& icon = {});
 
 } // namespace camdeck

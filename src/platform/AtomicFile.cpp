@@ -2,6 +2,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/ConfinedFiles.h"
+#include "platform/FileErrors.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -39,8 +40,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         ::unlink(QFile::encodeName(temporary).constData());
     }
     if (!written && error)
-        *error =
-            QStringLiteral("Could not write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(reason)));
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Could not write %1: %2"), path, reason);
     return written;
 }
 

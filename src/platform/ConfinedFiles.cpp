@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ConfinedFiles.h"
 
+#include "platform/FileErrors.h"
+
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -30,11 +32,6 @@ std::optional<struct stat> statItem(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info;
-}
-
-void setSystemError(QString* error, const QString& what, const QString& path, int number) {
-    if (error)
-        *error = QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(number)));
 }
 
 // O_NONBLOCK: a named pipe put there must not make the open wait for a writer.
@@ -95,24 +92,28 @@ bool itemExists(const QString& path) {
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error) {
     const Descriptor file{openForReading(path)};
     if (file.fd < 0) {
-        setSystemError(error, QStringLiteral("Cannot read"), path, errno);
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot read %1: %2"), path, errno);
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (error)
-            *error = QStringLiteral("%1 is not a regular file").arg(path);
+            *error =
+                fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "%1 is not a regular file")).arg(path);
         return std::nullopt;
     }
     if (info.st_size > maxBytes) {
         if (error)
-            *error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes);
+            *error = fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "%1 is larger than %2 bytes"))
+                         .arg(path)
+                         .arg(maxBytes);
         return std::nullopt;
     }
     // The size is a claim until read: a file that grows meanwhile is still cut at the bound.
     QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
     if (!readFully(file.fd, bytes.data(), info.st_size)) {
-        setSystemError(error, QStringLiteral("Cannot read"), path, errno == 0 ? EIO : errno);
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot read %1: %2"), path,
+                       errno == 0 ? EIO : errno);
         return std::nullopt;
     }
     return bytes;
@@ -122,7 +123,7 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error, 
     const int fd = createExclusively(path, mode);
     if (fd < 0) {
         const int reason = errno;
-        setSystemError(error, QStringLiteral("Cannot write"), path, reason);
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot write %1: %2"), path, reason);
         errno = reason;
         return false;
     }
@@ -134,7 +135,7 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error, 
     }
     if (!written) {
         ::unlink(QFile::encodeName(path).constData());
-        setSystemError(error, QStringLiteral("Cannot write"), path, reason);
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot write %1: %2"), path, reason);
         errno = reason;
     }
     return written;
@@ -143,7 +144,7 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error, 
 bool createNewFile(const QString& path, QString* error) {
     const int fd = createExclusively(path);
     if (fd < 0) {
-        setSystemError(error, QStringLiteral("Cannot create"), path, errno);
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot create %1: %2"), path, errno);
         return false;
     }
     ::close(fd);

@@ -3,6 +3,7 @@
 
 #include "platform/AppleDouble.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/UserTags.h"
 
 #include <QDir>
@@ -25,11 +26,6 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
-void setSystemError(QString* error, const QString& what, const QString& path, int errorNumber) {
-    setError(error,
-             QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errorNumber))));
-}
-
 std::optional<struct stat> statNoFollow(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -40,7 +36,7 @@ std::optional<struct stat> statNoFollow(const QString& path) {
 bool checkItemExists(const QString& itemPath, QString* error) {
     if (statNoFollow(itemPath))
         return true;
-    setSystemError(error, QStringLiteral("Cannot read"), itemPath, errno);
+    setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot read %1: %2"), itemPath, errno);
     return false;
 }
 
@@ -71,7 +67,8 @@ LoadedSidecar loadSidecar(const QString& path) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        loaded.failure = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        loaded.failure = fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "Cannot read %1: %2"))
+                             .arg(path, file.errorString());
         return loaded;
     }
     loaded.parsed = parseAppleDouble(file.read(maxSidecarSize + 1));
@@ -95,15 +92,18 @@ bool updateSidecar(const QString& itemPath, bool isDefault, Update update, QStri
     const QString path = sidecarPath(itemPath);
     const LoadedSidecar loaded = loadSidecar(path);
     if (loaded.unusable) {
-        setError(error, QStringLiteral("Not a metadata file: %1").arg(path));
+        setError(error,
+                 fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "Not a metadata file: %1")).arg(path));
         return false;
     }
     if (loaded.exists && !loaded.parsed) {
-        setError(error, !loaded.failure.isEmpty()
-                            ? loaded.failure
-                            : QStringLiteral("The metadata file %1 is in a form this program cannot read; "
-                                             "it was left unchanged")
-                                  .arg(path));
+        setError(error,
+                 !loaded.failure.isEmpty()
+                     ? loaded.failure
+                     : fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform",
+                                                       "The metadata file %1 is in a form this program "
+                                                       "cannot read; it was left unchanged"))
+                           .arg(path));
         return false;
     }
     if (!loaded.parsed && isDefault)
@@ -112,7 +112,9 @@ bool updateSidecar(const QString& itemPath, bool isDefault, Update update, QStri
         loaded.parsed ? *loaded.parsed : *parseAppleDouble(emptyAppleDouble(debugTagFor(itemPath)));
     const std::optional<QByteArray> bytes = update(base);
     if (!bytes) {
-        setError(error, QStringLiteral("Cannot store metadata in %1").arg(path));
+        setError(
+            error,
+            fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "Cannot store metadata in %1")).arg(path));
         return false;
     }
     if (loaded.parsed && *bytes == loaded.parsed->bytes)
@@ -133,8 +135,9 @@ bool renameNoReplace(const QString& from, const QString& to, QString* error) {
             result = ::rename(f.constData(), t.constData());
         }
     }
-    if (result != 0)
-        setSystemError(error, QStringLiteral("Cannot move %1 to").arg(from), to, errno);
+    if (result != 0 && error)
+        *error = fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "Cannot move %1 to %2: %3"))
+                     .arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
     return result == 0;
 }
 
@@ -170,7 +173,8 @@ std::optional<FileMetadata> readFileMetadata(const QString& itemPath, QString* e
 
 bool writeLabelNumber(const QString& itemPath, int labelNumber, QString* error) {
     if (labelNumber < 0 || labelNumber > 7) {
-        setError(error, QStringLiteral("Label number %1 is not 0 to 7").arg(labelNumber));
+        setError(error, fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "Label number %1 is not 0 to 7"))
+                            .arg(labelNumber));
         return false;
     }
     return updateSidecar(
@@ -205,7 +209,9 @@ bool moveItem(const QString& from, const QString& to, QString* error) {
     if (statNoFollow(fromSidecar)) {
         if (::rename(QFile::encodeName(fromSidecar).constData(), QFile::encodeName(toSidecar).constData()) !=
             0) {
-            setSystemError(error, QStringLiteral("Cannot move %1 to").arg(fromSidecar), toSidecar, errno);
+            if (error)
+                *error = fileErrorText(QT_TRANSLATE_NOOP("camdeck::platform", "Cannot move %1 to %2: %3"))
+                             .arg(fromSidecar, toSidecar, QString::fromLocal8Bit(std::strerror(errno)));
             renameNoReplace(to, from, nullptr); // keep the item and its label together
             return false;
         }
@@ -219,14 +225,16 @@ bool moveItem(const QString& from, const QString& to, QString* error) {
 bool removeItem(const QString& itemPath, QString* error) {
     const auto st = statNoFollow(itemPath);
     if (!st) {
-        setSystemError(error, QStringLiteral("Cannot remove"), itemPath, errno);
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot remove %1: %2"), itemPath,
+                       errno);
         return false;
     }
     // Links are removed themselves, never followed; the system's reason is kept for the user.
     std::error_code failure;
     std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(itemPath).toStdString()), failure);
     if (failure) {
-        setSystemError(error, QStringLiteral("Cannot remove"), itemPath, failure.value());
+        setSystemError(error, QT_TRANSLATE_NOOP("camdeck::platform", "Cannot remove %1: %2"), itemPath,
+                       failure.value());
         return false;
     }
     const QString sidecar = sidecarPath(itemPath);

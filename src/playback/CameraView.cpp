@@ -64,8 +64,7 @@ void CameraView::paintEvent(QPaintEvent*) {
     if (!player_)
         return;
     if (const DamagedFile* damaged = damagedFileAtClock()) {
-        paintDamagedFilePlaceholder(painter, rect(), damaged->fileName,
-                                    damaged->missing ? missingFileTitle : damagedFileTitle,
+        paintDamagedFilePlaceholder(painter, rect(), damaged->fileName, damaged->missing,
                                     style()->standardIcon(QStyle::SP_MessageBoxWarning));
         return;
     }

@@ -117,8 +117,8 @@ void ExportSheets::finishExport(ExportOutcome outcome, const QString& error) {
     if (outcome == ExportOutcome::completed) {
         showExportedMessage(movie, runningState_.unreadableFiles);
     } else if (outcome == ExportOutcome::failed) {
-        showSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."),
-                         failureDetails(error, movie, earlierFile_));
+        presentResult(makeSheetMessage(window_, tr("Export Failed"), tr("The video could not be exported."),
+                                       failureDetails(error, movie, earlierFile_)));
     }
     queue_->runningEnded();
     emit exportEnded(outcome, error);
@@ -156,7 +156,26 @@ void ExportSheets::showExportedMessage(const QString& movie, const std::vector<Q
     });
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    presentResult(box);
+}
+
+void ExportSheets::presentResult(QMessageBox* box) {
+    connect(box, &QDialog::finished, this, [this] {
+        shownResult_.clear();
+        presentNextResult();
+    });
+    waitingResults_.emplace_back(box);
+    if (!shownResult_)
+        presentNextResult();
+}
+
+void ExportSheets::presentNextResult() {
+    while (!waitingResults_.empty() && !shownResult_) {
+        shownResult_ = waitingResults_.front();
+        waitingResults_.pop_front();
+    }
+    if (shownResult_)
+        shownResult_->open();
 }
 
 QString ExportSheets::failureDetails(const QString& error, const QString& destination, bool earlierFile) {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -120,6 +121,10 @@ private:
     // The running export has ended: its message, then the next export.
     void finishExport(ExportOutcome outcome, const QString& error);
     void showExportedMessage(const QString& movie, const std::vector<QString>& damaged);
+    // One export's result at a time: those that end while the user is away wait behind the one shown,
+    // rather than piling up over the window, and each comes up as the one before is closed.
+    void presentResult(QMessageBox* box);
+    void presentNextResult();
 
     QWidget* window_;
     ExportSheetsHooks hooks_;
@@ -135,6 +140,8 @@ private:
     QString destination_;
     bool earlierFile_ = false; // a file was at the destination when it started
     QPointer<QMessageBox> quitQuestion_;
+    QPointer<QMessageBox> shownResult_;
+    std::deque<QPointer<QMessageBox>> waitingResults_;
     bool quitting_ = false;
 };
 

@@ -35,7 +35,8 @@ bool ProgressSheet::isShown() const {
     return sheet_->isVisible();
 }
 
-void showSheetMessage(QWidget* window, const QString& title, const QString& text, const QString& details) {
+QMessageBox* makeSheetMessage(QWidget* window, const QString& title, const QString& text,
+                              const QString& details) {
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(details);
@@ -44,7 +45,11 @@ void showSheetMessage(QWidget* window, const QString& title, const QString& text
         label->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    return box;
+}
+
+void showSheetMessage(QWidget* window, const QString& title, const QString& text, const QString& details) {
+    makeSheetMessage(window, title, text, details)->open();
 }
 
 } // namespace camdeck

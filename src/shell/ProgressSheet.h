@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QMessageBox;
 class QString;
 class QWidget;
 
@@ -30,7 +31,11 @@ private:
     bool ending_ = false;
 };
 
-// A window-modal message over `window` that does not block; the texts are shown as plain text.
+// A window-modal warning over `window` that does not block and deletes itself when closed; the texts are
+// shown as plain text. Made, not yet opened (open() shows it).
+QMessageBox* makeSheetMessage(QWidget* window, const QString& title, const QString& text,
+                              const QString& details);
+// The same, shown at once.
 void showSheetMessage(QWidget* window, const QString& title, const QString& text, const QString& details);
 
 } // namespace camdeck

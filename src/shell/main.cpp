@@ -2,6 +2,7 @@
 // camdeck: the window. `camdeck FOLDER` opens that footage folder right after launch, or in the
 // window of the Camdeck that is already running.
 #include "library/EscapedLog.h"
+#include "media/FFmpegLog.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
@@ -14,10 +15,6 @@
 #include <QTimer>
 #include <memory>
 #include <string_view>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace {
 
@@ -39,8 +36,8 @@ bool onlyAnswers(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Log lines (QT_LOGGING_RULES) carry folder names and event text from the drive.
     camdeck::installEscapedLog();
-    // Damaged files on a drive are common; FFmpeg's per-packet complaints about them are noise here.
-    av_log_set_level(AV_LOG_ERROR);
+    // Damaged files on a drive are common; FFmpeg's complaints about them go to a quiet log category.
+    camdeck::media::routeFFmpegLog();
     const std::unique_ptr<QCoreApplication> qtApplication =
         onlyAnswers(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
                                 : std::make_unique<QApplication>(argc, argv);

@@ -54,9 +54,16 @@ TimelineFrame VideoTelemetry::frameAt(MediaTime time) const {
     if (after == segments_.begin())
         return {};
     const TelemetrySegment& segment = *(after - 1);
-    if (time >= segment.start + segment.duration)
-        return {};
-    const MediaTime fileTime = time - segment.start;
+    MediaTime fileTime = time - segment.start;
+    if (time >= segment.start + segment.duration) {
+        // The clock stops on the video's end, where the player keeps the last picture: so does the
+        // panel. Later than that (a millisecond of rounding aside) there is nothing.
+        const bool atVideoEnd =
+            &segment == &segments_.back() && time <= segment.start + segment.duration + MediaTime(1, 1000);
+        if (!atVideoEnd)
+            return {};
+        fileTime = segment.duration - MediaTime(1, timelineScale);
+    }
     const TelemetryFrame* frame = segment.file->frameAt(fileTime);
     if (!frame)
         return {};

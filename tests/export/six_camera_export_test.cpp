@@ -91,7 +91,8 @@ TEST(ExportPresetOnCanvas, EachPresetKeepsItsHeightOnTheWideCanvasAtTheLevelItsS
 }
 
 // Each kind of damage the car leaves: an empty file, one cut off before its index, and garbage. The
-// movie is still made, the damaged files are named, and each has a damaged stretch over its minute.
+// movie is still made, the damaged files are named, and each keeps its tile with a damaged stretch over
+// its minute (none of them has a picture in this one-minute event).
 TEST_F(SixCameraExportTest, DamagedFilesAreNamedGetTheirCardAndTheExportSucceeds) {
     const QString folder = makeSixCameraEvent();
     const QString stamp = folder + "/2024-05-01_12-34-56";
@@ -104,7 +105,10 @@ TEST_F(SixCameraExportTest, DamagedFilesAreNamedGetTheirCardAndTheExportSucceeds
     }
     std::optional<ExportMovie> movie = ExportComposer(state_).buildExportComposition(Camera::all);
     ASSERT_TRUE(movie);
-    EXPECT_EQ(movie->composition->tracks().size(), 3u);
+    EXPECT_EQ(movie->composition->tracks().size(), 6u);
+    EXPECT_EQ(movie->damagedFiles.size(), 3u);
+    for (const ExportDamagedFile& damaged : movie->damagedFiles)
+        EXPECT_EQ(damaged.range.end(), movie->composition->duration()) << damaged.fileName.toStdString();
     EXPECT_EQ(movie->videoComposition.renderSize, (media::VideoSize{3840, 1920}));
     std::vector<QString> names;
     for (const QString& file : state_.unreadableFiles)

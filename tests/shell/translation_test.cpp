@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
+#include "library/FileOperations.h"
+#include "media/DamagedFileCard.h"
+#include "platform/FileLabels.h"
 #include "shell/AboutDialog.h"
 #include "shell/Translations.h"
 #include "ui_MainWindow.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace camdeck {
 namespace {
@@ -26,6 +32,33 @@ TEST(Translations, GermanIsCompiledInAndOtherLanguagesFallBackToEnglish) {
     EXPECT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
     EXPECT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Austria)));
     EXPECT_FALSE(installTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
+}
+
+// What the window shows but the layers below it word: the damaged-file card (drawn on an export's own
+// threads too), the reasons a file step failed, the question before a deletion.
+TEST(Translations, TextsWordedBelowTheWindowAreGermanToo) {
+    TranslatorsRemoved removed;
+    ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    QString onAnotherThread;
+    std::thread([&] { onAnotherThread = damagedFileCardTitle(true); }).join();
+    EXPECT_EQ(onAnotherThread, "fehlende Datei");
+    EXPECT_EQ(damagedFileCardTitle(false), "beschädigte Datei");
+
+    QTemporaryDir dir;
+    const QString gone = dir.filePath("gone.mp4");
+    QString error;
+    EXPECT_FALSE(platform::removeItem(gone, &error));
+    EXPECT_TRUE(error.startsWith(gone + " kann nicht entfernt werden: ")) << error.toStdString();
+    EXPECT_FALSE(platform::writeLabelNumber(gone, 7, &error));
+    EXPECT_TRUE(error.startsWith(gone + " kann nicht gelesen werden: ")) << error.toStdString();
+
+    auto row = std::make_shared<TableRow>(false, dir.path(), QString("Heimweg"), QDateTime(), false,
+                                          QString(), QString("Saved Clips"), nullptr);
+    const std::optional<DeletionTexts> texts = deletionTexts({row}, DeletionSize{3, 2048});
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->messageText, "Das Video „Heimweg“ löschen?");
+    EXPECT_TRUE(texts->informativeText.startsWith("Vom Laufwerk entfernt werden: 3 Dateien"))
+        << texts->informativeText.toStdString();
 }
 
 using TranslatedWindowTest = testing::WindowTest;
@@ -59,6 +92,33 @@ TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
     AboutDialog* about = app.aboutDialog();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), "Über Camdeck");
+}
+
+// At the first window's size, with the list pane dragged as narrow as it goes, each of the
+// Sentry/Saved/Recent toggles still gets the width its mark and text ask for, in English and in German
+// (whose "Gespeichert" is the longest), and the sort button beside them too.
+TEST_F(TranslatedWindowTest, TheTypeTogglesFitTheirTextInEnglishAndGerman) {
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german);
+        TranslatorsRemoved removed;
+        if (german) {
+            ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+        }
+        Application& app = launch();
+        app.ui().splitter->setSizes({1, 1279});
+        QCoreApplication::processEvents();
+        EXPECT_LT(app.ui().listArea->width(), 480) << "narrower than the first window's";
+        const auto buttons = app.ui().filterSegmentedControl->findChildren<QToolButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        EXPECT_EQ(buttons[1]->text(), german ? "Gespeichert" : "Saved");
+        for (QToolButton* button : buttons) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+        }
+        QToolButton* sort = app.ui().sortByPopUpButton;
+        EXPECT_GE(sort->width(), sort->sizeHint().width()) << sort->text().toStdString();
+        EXPECT_LE(sort->geometry().right(), app.ui().listArea->width());
+    }
 }
 
 } // namespace

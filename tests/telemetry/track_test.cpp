@@ -113,7 +113,11 @@ TEST(VideoTelemetry, MinutesSitInTheirSlotsWithAGapWhereNoFileCarriesAny) {
     EXPECT_FLOAT_EQ(third->vehicleSpeedMps,
                     footage::driveValuesAt(driveStart + 2 * minuteSeconds + 1.0, 0).vehicleSpeedMps);
     EXPECT_FALSE(track.valuesAt(-1));
+    // At the very end, where the player stops on the last picture, the panel shows that picture's values.
+    ASSERT_TRUE(track.valuesAt(3 * minuteSeconds));
+    EXPECT_EQ(track.valuesAt(3 * minuteSeconds)->frameSeqNo, std::uint64_t(3 * framesPerMinute - 1));
     EXPECT_FALSE(track.valuesAt(3 * minuteSeconds + 0.01)) << "after the end";
+    EXPECT_FALSE(track.valuesAt(minuteSeconds)) << "the end of a minute followed by a gap";
     EXPECT_NEAR(track.endSeconds(), 3 * minuteSeconds, 1e-9);
 
     int frames = 0;

@@ -751,6 +751,35 @@ TEST_F(ExportWindowTest, TheFinishedMessageNamesTheMovieAndPlaysOrShowsIt) {
     EXPECT_EQ(played.size(), 1);
 }
 
+// Exports that end while the user is away: one message at a time over the window, not a pile; closing
+// it brings up the next one's, Show in Folder and Play still there.
+TEST_F(ExportWindowTest, ResultsOfSeveralExportsComeOneAtATime) {
+    launchOn(sharedFolder().teslaCam);
+    playFirst("Saved Clips");
+    QSignalSpy ended(&exportSheets(), &ExportSheets::exportEnded);
+    exportFromMenu(outDir_.filePath("one.mp4"), "1280x960");
+    exportFromMenu(outDir_.filePath("two.mp4"), "1280x960");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 300000));
+    const auto shown = [this] {
+        QStringList texts;
+        for (QMessageBox* box : application().window()->findChildren<QMessageBox*>())
+            if (box->isVisible())
+                texts << box->text();
+        return texts;
+    };
+    EXPECT_EQ(shown(), QStringList{"“one.mp4” is ready."});
+    QMessageBox* first = message("exportFinishedMessage");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    first->button(QMessageBox::Close)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringList{"“two.mp4” is ready."}; }, 5000))
+        << shown().join(", ").toStdString();
+    QMessageBox* second = message("exportFinishedMessage");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(button(second, "Show in Folder"), nullptr);
+    EXPECT_NE(button(second, "Play"), nullptr);
+}
+
 TEST_F(ExportWindowTest, AFailedExportSaysWhyAndThatAnEarlierFileWasKept) {
     const QString event = makeOwnEvent();
     const auto recorded = testing::checksums(event);
