@@ -15,8 +15,10 @@
 //   shows, read from the frame code, 30 times a second): rate 2 from 0:50 to 1:10 (N runs), rate 4
 //   across 1:00 and rate 10: distinct frames per second per camera and how many frames apart the
 //   cameras are; the end of the video at rates 1, 2, 4 and 10: the frame each camera stops on; then
-//   20 steps back while paused (time until every view shows the frame before), and 20 comma presses
-//   at a key repeat of 10 per second (steps lost). Pin it with taskset -c 0-3 or -c 0,1.
+//   40 steps back while paused from two keyframes, each after every player is idle (time until every
+//   view shows the frame before; the steps across a keyframe apart), and 20 comma presses at a key
+//   repeat of 10 per second (steps lost); --steps-only measures these alone. Pin it with taskset -c 0-3
+//   or -c 0,1.
 //   --telemetry: the front camera's files carry the car's telemetry (a copy of each with the scripted
 //   drive's SEI, cached beside the footage), so the window draws its instrument panel over the front
 //   view; --hide-overlay turns View > Show Telemetry off, for the same figures without the panel.
@@ -209,6 +211,7 @@ double loadAverage() {
     return load;
 }
 
+// Polled every 2 ms from the event loop, which leaves the cores to the decoders meanwhile.
 bool allSettledOn(const std::vector<CameraView*>& views, std::int64_t frame, double timeoutSeconds) {
     QElapsedTimer timer;
     timer.start();
@@ -216,9 +219,37 @@ bool allSettledOn(const std::vector<CameraView*>& views, std::int64_t frame, dou
         if (std::all_of(views.begin(), views.end(),
                         [&](const CameraView* v) { return shownFrame(v) == frame; }))
             return true;
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        wait(0.002);
     }
     return false;
+}
+
+// Until every view's player is idle (paused, its picture up, the frames for steps back read), within a
+// generous bound: the seconds it took, or -1 when it did not get there.
+double untilIdle(const std::vector<CameraView*>& views, double boundSeconds = 30) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < boundSeconds * 1000) {
+        if (std::all_of(views.begin(), views.end(),
+                        [](const CameraView* v) { return v->player()->isIdle(); }))
+            return double(timer.elapsed()) / 1000;
+        wait(0.01);
+    }
+    return -1;
+}
+
+// A seek while paused, then until every camera shows the same frame and is idle.
+std::int64_t seekAndSettle(MultiCameraSession& session, const std::vector<CameraView*>& views, double to) {
+    session.seekAllPlayers(to);
+    const double idleAfter = untilIdle(views);
+    const std::int64_t frame = shownFrame(views.front());
+    if (idleAfter < 0 || !allSettledOn(views, frame, 5)) {
+        std::printf("at %.1f s: the views did not settle within 30 s\n", to);
+        return -1;
+    }
+    std::printf("at %.1f s: every view idle after %.2f s (its picture up, the frames before it read)\n", to,
+                idleAfter);
+    return frame;
 }
 
 void pressComma(QWidget* window) {
@@ -227,6 +258,8 @@ void pressComma(QWidget* window) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
     QApplication::sendEvent(window, &release);
 }
+
+void stepFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views);
 
 void syncFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views,
                  int runs) {
@@ -264,39 +297,41 @@ void syncFigures(Application& delegate, MultiCameraSession& session, const std::
         std::printf(" (the last is %lld)\n", static_cast<long long>(last));
     }
     session.applyPlaybackRate(1);
-    session.setPaused(true);
+    stepFigures(delegate, session, views);
+}
 
-    // Steps back, each waited for: from 1:30 (a keyframe every 36 frames, so most steps go back past
-    // one), and across the minute boundary.
-    for (const double from : {90.0, 60.3}) {
-        session.seekAllPlayers(from);
-        wait(0.5);
-        std::int64_t frame = shownFrame(views.front());
-        if (!allSettledOn(views, frame, 5)) {
-            std::printf("step back: the views did not settle at %.1f s\n", from);
+void stepFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views) {
+    session.setPaused(true);
+    // Steps back, each waited for, 40 from a keyframe (a keyframe every 36 frames): the first step and
+    // the 37th go back across one; from 1:30, and from 1:01 (the 37th into the first minute's file).
+    for (const double from : {90.0, 61.0}) {
+        std::int64_t frame = seekAndSettle(session, views, from);
+        if (frame < 0)
             continue;
-        }
         std::vector<double> steps;
-        for (int i = 0; i < 20; ++i) {
+        std::vector<double> crossings;
+        for (int i = 0; i < 40; ++i) {
             QElapsedTimer timer;
             timer.start();
+            const bool acrossKeyframe = frame % 36 == 0;
             pressComma(delegate.window());
             --frame;
             const bool settled = allSettledOn(views, frame, 3);
             steps.push_back(settled ? double(timer.elapsed()) : 3000.0);
+            if (acrossKeyframe)
+                crossings.push_back(steps.back());
             wait(0.05);
         }
         std::sort(steps.begin(), steps.end());
-        std::printf(
-            "step back from %.1f s: every view shows the frame before after median %.0f ms, max %.0f ms "
-            "(%zu steps)\n",
-            from, steps[steps.size() / 2], steps.back(), steps.size());
+        std::printf("step back from %.1f s: every view shows the frame before after median %.0f ms, max %.0f "
+                    "ms (%zu steps); across a keyframe:",
+                    from, steps[steps.size() / 2], steps.back(), steps.size());
+        for (const double crossing : crossings)
+            std::printf(" %.0f ms", crossing);
+        std::printf(" (load %.1f)\n", loadAverage());
     }
-    // Key repeat: a comma every 100 ms, 20 times, without waiting for the pictures.
-    session.seekAllPlayers(100);
-    wait(0.5);
-    const std::int64_t start = shownFrame(views.front());
-    allSettledOn(views, start, 5);
+    // Key repeat: a comma every 100 ms, 20 times, without waiting for the pictures, from a keyframe.
+    const std::int64_t start = seekAndSettle(session, views, 100);
     for (int i = 0; i < 20; ++i) {
         pressComma(delegate.window());
         wait(0.1);
@@ -363,7 +398,12 @@ int main(int argc, char** argv) {
         std::vector<CameraView*> shown;
         for (const auto& [camera, probe] : probes)
             shown.push_back(views.playerViews.at(camera));
-        syncFigures(delegate, session, shown, runs);
+        if (arguments.contains("--steps-only")) {
+            std::printf("load average %.1f at the start\n", loadAverage());
+            stepFigures(delegate, session, shown);
+        } else {
+            syncFigures(delegate, session, shown, runs);
+        }
         std::printf("machine: %u hardware threads\n", std::thread::hardware_concurrency());
         return 0;
     }

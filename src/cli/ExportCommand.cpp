@@ -283,6 +283,10 @@ std::optional<std::vector<SpanMinute>> findSpan(const ExportOptions& options) {
 } // namespace
 
 int runExportCommand(const QStringList& arguments) {
+    if (arguments.contains(QLatin1StringView("--help")) || arguments.contains(QLatin1StringView("-h"))) {
+        std::fputs(exportUsage, stdout);
+        return 0;
+    }
     const auto options = parseOptions(arguments);
     if (!options) {
         std::fputs(exportUsage, stderr);

@@ -78,9 +78,19 @@ int main(int argc, char** argv) {
         writeUsage(stdout);
         return 0;
     }
-    for (const Command& command : commands)
-        if (name == QLatin1StringView(command.name))
-            return command.run(arguments);
+    // `camdeck-cli COMMAND --help` answers on standard output and succeeds, as command-line tools do;
+    // export has a longer text of its own.
+    const bool wantsHelp =
+        arguments.contains(QLatin1StringView("--help")) || arguments.contains(QLatin1StringView("-h"));
+    for (const Command& command : commands) {
+        if (name != QLatin1StringView(command.name))
+            continue;
+        if (wantsHelp && command.run != camdeck::cli::runExportCommand) {
+            std::printf("usage: camdeck-cli %s\n", command.usage);
+            return 0;
+        }
+        return command.run(arguments);
+    }
     std::fprintf(stderr, "camdeck-cli: unknown command \"%s\"\n", camdeck::cli::printable(name).constData());
     return printUsage();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <numeric>
 #include <unistd.h>
 
 extern "C" {
@@ -293,6 +294,16 @@ std::optional<MovieTemplate> readMovieTemplate(const std::string& path) {
             continue;
         }
         movie.frameDuration = static_cast<std::uint32_t>(frameDuration);
+        // A whole number of ticks per picture drifts (278 for 277.78 at 1/10000 s is a picture late
+        // after half a minute); a finer time scale that makes the average whole is used where the
+        // rebuilt index's 32-bit fields hold it for the most pictures a file may have.
+        const std::uint64_t common = std::gcd(duration, std::uint64_t{sampleCount});
+        const std::uint64_t finerScale = std::uint64_t{movie.timeScale} * (sampleCount / common);
+        const std::uint64_t exactDuration = duration / common;
+        if (finerScale <= UINT32_MAX && exactDuration * maxCutOffPictures <= UINT32_MAX) {
+            movie.timeScale = static_cast<std::uint32_t>(finerScale);
+            movie.frameDuration = static_cast<std::uint32_t>(exactDuration);
+        }
         movie.width = readU32(tkhd, long1 ? 88 : 76);
         movie.height = readU32(tkhd, long1 ? 92 : 80);
         return movie;

@@ -2,8 +2,10 @@
 #include "media/DecodeWorker.h"
 
 #include "media/DecodeWorkerPolicy.h"
+#include "media/DecoderThreads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace camdeck::media {
@@ -20,6 +22,9 @@ constexpr double farBehindSeconds = 0.5;
 constexpr double jumpLeadSeconds = 0.03;
 // Paused, the frames after the one on screen are decoded this long after it was queued.
 constexpr auto pausedDecodeAheadAfter = 60ms;
+// Paused this long after the picture on screen was queued (no step or seek meanwhile), the source goes
+// back to where playing goes on.
+constexpr auto restoreAfter = 500ms;
 // Packets read ahead: this much wall time of playing at the current rate (a minute boundary, a slow
 // drive).
 constexpr double packetCoverageWallSeconds = 1;
@@ -29,6 +34,9 @@ constexpr auto longestRefineWait = 250ms;
 constexpr auto refineWaitPoll = 4ms;
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
+// Decoded frames a step back within a keyframe run keeps on the way to its target (full-size pictures:
+// beyond the car's 36-frame runs, only the last ones).
+constexpr std::size_t stepBackDecodedKept = 47;
 
 // Playing: the moment the cameras show together, once there is one; the clock's time before.
 MediaTime shownOrClock(const PlaybackClock::State& state) {
@@ -40,7 +48,8 @@ MediaTime shownOrClock(const PlaybackClock::State& state) {
 DecodeWorker::DecodeWorker(const CompositionTrack& track, PlaybackClock& clock,
                            DecodeWorkerCallbacks callbacks, QSize outputSize, FrameSourceOptions options)
     : clock_(clock), callbacks_(std::move(callbacks)), track_(track), options_(options),
-      trackEnd_(track.timeRange().end()), outputSize_(outputSize) {
+      trackEnd_(track.timeRange().end()), outputSize_(outputSize),
+      readersAtOnce_(std::max(1u, usableCores() / 2)) {
     clock_.addCoverageSource(this, [this] { return coverage(); });
     thread_ = std::thread([this] { run(); });
 }
@@ -53,6 +62,7 @@ DecodeWorker::~DecodeWorker() {
     }
     wakeup_.notify_all();
     thread_.join();
+    clock_.stopReadingBehind(this);
     clock_.reportSustainableRate(this, 0);
     clock_.setSeeking(this, false);
 }
@@ -131,6 +141,12 @@ DecodeStatistics DecodeWorker::statistics() const {
     return statistics_;
 }
 
+bool DecodeWorker::idle() const {
+    const std::uint64_t generation = clock_.state().generation;
+    std::lock_guard lock(mutex_);
+    return idleGeneration_ == generation && !stepRequest_ && !outputSizeChanged_;
+}
+
 void DecodeWorker::run() {
     // Opening the first file reads and probes it: here, so the thread that made the worker (the
     // interface's) never waits for a drive.
@@ -141,6 +157,11 @@ void DecodeWorker::run() {
     while (!stopping_) {
         const PlaybackClock::State state = clock_.state();
         woken_ = false;
+        if (!state.isPaused()) {
+            stopReadingBehind();
+            behind_.reset(); // its decoder's memory back while playing
+            readBehind_.reset();
+        }
         const bool justPaused = state.isPaused() && !wasPaused_ && state.generation == generation_;
         wasPaused_ = state.isPaused();
         if (!started_ || state.generation != generation_ || outputSizeChanged_ ||
@@ -156,6 +177,7 @@ void DecodeWorker::run() {
             coverage_.clear();
             coverageEnded_ = false;
             jumpSeen_ = state.jump;
+            idleGeneration_.reset();
             lock.unlock();
             startGeneration(state, resized, fresh);
             lock.lock();
@@ -164,7 +186,9 @@ void DecodeWorker::run() {
         if (stepRequest_) {
             const StepRequest request = *stepRequest_;
             stepRequest_.reset();
+            idleGeneration_.reset();
             lock.unlock();
+            stepDecoded_ = false;
             const ShownFrame target = resolveStep(request);
             std::optional<StepTarget> answer;
             if (target.isValid()) {
@@ -180,6 +204,7 @@ void DecodeWorker::run() {
             }
             backFill_.clear();
             lock.lock();
+            statistics_.stepsDecoded += stepDecoded_ ? 1 : 0;
             // Working the step out moved the source. The seek that the step ends in (if it moves the
             // clock at all, and if it is still to come) restarts the generation too; restarting now
             // puts the source back where the clock is either way, and costs nothing: the picture of the
@@ -190,6 +215,44 @@ void DecodeWorker::run() {
         // A jump of every camera goes ahead even with the queue full: the frames queued are the
         // other cameras' reason to wait.
         const bool jumpDue = !state.isPaused() && queuedThisGeneration_ && state.jump != jumpSeen_;
+        const bool pausedHere = state.isPaused() && queuedThisGeneration_ && !refineTo_;
+        if (pausedHere && !ended_ && queue_.size() < queueCapacity && !queuedRanges_.empty()) {
+            if (std::optional<ShownFrame> held = recent_.stepped(queuedRanges_.back().start, 1)) {
+                // Paused among the recent frames (stepping): the frames ahead come from them; decoding
+                // ahead would take the cores from the steps back.
+                idleGeneration_.reset();
+                lock.unlock();
+                queueHeld(*std::move(held));
+                lock.lock();
+                continue;
+            }
+        }
+        if (state.isPaused() && !refineTo_ &&
+            (ended_ || (queuedThisGeneration_ && queue_.size() >= queueCapacity))) {
+            // Nothing to decode ahead: the frames before the picture on screen, for steps back.
+            if (readBehindDue(state)) {
+                idleGeneration_.reset();
+                if (!clock_.startReadingBehind(this, readersAtOnce_)) {
+                    wakeup_.wait_for(lock, pollInterval, [this] {
+                        return stopping_ || woken_ || stepRequest_ || outputSizeChanged_;
+                    });
+                    continue;
+                }
+                readingBehind_ = true;
+                lock.unlock();
+                readBehindOne(state);
+                lock.lock();
+                continue;
+            }
+            stopReadingBehind();
+            idleGeneration_ = generation_;
+            if (restoreDue()) {
+                lock.unlock();
+                restoreOne();
+                lock.lock();
+                continue;
+            }
+        }
         if ((ended_ || queue_.size() >= queueCapacity) && !jumpDue) {
             if (ended_ && !queuedThisGeneration_) {
                 clock_.setSeeking(this, false); // nothing to show here
@@ -205,14 +268,6 @@ void DecodeWorker::run() {
                              [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
             continue;
         }
-        if (state.isPaused() && queuedThisGeneration_ && !refineTo_ && !queuedRanges_.empty() &&
-            recent_.stepped(queuedRanges_.back().start, 1)) {
-            // Paused among the recent frames (stepping): the next steps come from them; decoding
-            // ahead would take the cores from the steps back.
-            wakeup_.wait_for(lock, pollInterval,
-                             [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
-            continue;
-        }
         if (state.isPaused() && queuedThisGeneration_ && !refineTo_) {
             // Paused after a seek: the other cameras of the clock may still be decoding towards their
             // picture of the new time; decoding ahead now would take the cores from them.
@@ -224,6 +279,7 @@ void DecodeWorker::run() {
                 continue;
             }
         }
+        idleGeneration_.reset();
         lock.unlock();
         decodeOne();
         lock.lock();
@@ -483,7 +539,134 @@ void DecodeWorker::markEnded() {
     coverageEnded_ = true;
 }
 
-std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame) {
+// Paused with nothing else to do, and fewer frames held before the picture on screen than a step back
+// through a keyframe run needs.
+bool DecodeWorker::readBehindDue(const PlaybackClock::State& state) const {
+    if (!state.isPaused() || state.keyframePreview || previewing_ || !queuedThisGeneration_ ||
+        clock_.othersSeeking(this)) {
+        return false; // the cores go to the cameras still decoding their picture first
+    }
+    const MediaTime focus = onScreenTime(state.time);
+    const std::optional<HeldStretch> held = recent_.stretchAround(focus);
+    if (!held || held->start <= MediaTime::zero() || held->before >= readBehindFrames) {
+        return false;
+    }
+    return readBehindFull_ != std::pair{focus, held->start};
+}
+
+void DecodeWorker::stopReadingBehind() {
+    if (readingBehind_) {
+        clock_.stopReadingBehind(this);
+        readingBehind_ = false;
+    }
+}
+
+// One frame of the keyframe run before the earliest frame held up to the picture on screen, from a
+// source of its own: the one that plays stays where playing goes on. Playing drops that source.
+void DecodeWorker::readBehindOne(const PlaybackClock::State& state) {
+    const MediaTime focus = onScreenTime(state.time);
+    const std::optional<HeldStretch> held = recent_.stretchAround(focus);
+    if (!held) {
+        return;
+    }
+    if (!behind_) {
+        FrameSourceOptions options = options_;
+        options.packetQueue = false; // reads only what the run needs
+        behind_ = std::make_unique<FrameSource>(track_, options);
+        readBehind_.reset();
+    }
+    if (!readBehind_ || readBehind_->until != held->start) {
+        // Half a frame back: a microsecond before a keyframe may round to it in the file's time base.
+        const MediaTime half =
+            MediaTime::fromSeconds(recent_.covering(held->start)->duration.seconds() / 2, 1'000'000);
+        behind_->seekToKeyframe(held->start - half);
+        readBehind_ = ReadBehind{held->start, std::nullopt};
+    }
+    const MediaTime until = readBehind_->until;
+    const std::optional<DecodedFrame> frame = behind_->next();
+    const bool first = !readBehind_->last;
+    if (!frame || frame->time >= until) {
+        readBehindFull_ = std::pair{focus, until}; // nothing to read before it
+        readBehind_.reset();
+        return;
+    }
+    readBehind_->last = frame->time;
+    const std::optional<ShownFrame> onScreen = recent_.covering(focus);
+    if (first && onScreen) {
+        // The whole run must fit beside the frames near the picture on screen, or none of it is read:
+        // a run held in part leaves its keyframe to decode again.
+        const auto runFrames = static_cast<std::size_t>(
+            std::ceil((until - frame->time).seconds() / std::max(frame->duration.seconds(), 1e-3)));
+        const std::size_t near = held->before + 1 + std::min(held->after, queueCapacity);
+        if (near + runFrames > recent_.fitting(static_cast<std::size_t>(onScreen->image.sizeInBytes()))) {
+            readBehindFull_ = std::pair{focus, until};
+            readBehind_.reset();
+            return;
+        }
+    }
+    const std::optional<ShownFrame> kept = recent_.covering(frame->time);
+    if (!kept || kept->time != frame->time) {
+        convert(*frame, RecentFocus{focus, queueCapacity});
+        std::lock_guard lock(mutex_);
+        ++statistics_.framesReadBehind;
+    }
+    if (!recent_.covering(frame->time)) {
+        readBehindFull_ = std::pair{focus, until}; // dropped at once: no room after all
+        readBehind_.reset();
+        return;
+    }
+    if (frame->end() >= until) {
+        readBehind_.reset();
+        const std::optional<HeldStretch> now = recent_.stretchAround(focus);
+        if (!now || now->start >= until) {
+            readBehindFull_ = std::pair{focus, until}; // the run does not join the frames held
+        }
+    }
+}
+
+// A frame ahead of the last one queued, out of the recent frames: decoding forward goes on after it.
+void DecodeWorker::queueHeld(ShownFrame frame) {
+    const std::optional<DecodedFrame>& last = source_->lastFrame();
+    if (last && last->end() == frame.end() && !restoring_) {
+        pendingSeek_.reset();
+    } else {
+        pendingSeek_ = frame.end();
+    }
+    queueFrame(std::move(frame));
+}
+
+// Paused and left alone a while, with the source away from where decoding forward goes on (after a
+// step or reading behind): it goes back there, so that playing starts without a seek.
+bool DecodeWorker::restoreDue() const {
+    return pendingSeek_ && !ended_ && *pendingSeek_ < source_->duration() &&
+           std::chrono::steady_clock::now() >= firstQueuedWall_ + restoreAfter &&
+           restoreGaveUp_ != pendingSeek_ && !clock_.othersSeeking(this);
+}
+
+// A frame per turn, so that a step or a seek meanwhile waits for one frame at most.
+void DecodeWorker::restoreOne() {
+    const MediaTime to = *pendingSeek_;
+    const std::optional<DecodedFrame>& at = source_->lastFrame();
+    if (!restoring_ || !at || at->time != *restoring_ || restoringTo_ != to) {
+        source_->setSkipNonReference(false);
+        source_->seekToKeyframe(to - MediaTime(1, 100)); // not a tick that may round to `to` itself
+        restoringTo_ = to;
+    }
+    const std::optional<DecodedFrame> frame = source_->next();
+    restoring_.reset();
+    if (!frame || frame->end() > to) {
+        restoreGaveUp_ = to; // the frames do not end there: the seek stays for playing to make
+        return;
+    }
+    if (frame->end() == to) {
+        pendingSeek_.reset();
+        return;
+    }
+    restoring_ = frame->time;
+}
+
+std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame,
+                                                const std::optional<RecentFocus>& focus) {
     ShownFrame shown;
     shown.time = frame.time;
     shown.duration = frame.duration;
@@ -491,7 +674,7 @@ std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame) {
         const QSize size = fittedSize(displaySize(*frame.picture), convertSize_);
         shown.image = converter_.convert(*frame.picture, size);
     }
-    recent_.insert(shown);
+    recent_.insert(shown, focus);
     return shown;
 }
 
@@ -544,6 +727,7 @@ std::optional<ShownFrame> DecodeWorker::frameAtForStep(MediaTime time) {
     if (std::optional<ShownFrame> held = recent_.covering(time)) {
         return held;
     }
+    stepDecoded_ = true;
     const std::optional<DecodedFrame> frame = source_->frameAt(time);
     return frame ? convert(*frame) : std::nullopt;
 }
@@ -556,8 +740,10 @@ std::optional<ShownFrame> DecodeWorker::stepBackWithinKeyframeRun(const ShownFra
     if (current.time <= MediaTime::zero()) {
         return std::nullopt;
     }
-    const std::size_t kept = std::max<std::size_t>(static_cast<std::size_t>(count), recentCapacity - 1);
-    source_->seekToKeyframe(current.time - MediaTime(1, 1'000'000));
+    const std::size_t kept = std::max<std::size_t>(static_cast<std::size_t>(count), stepBackDecodedKept);
+    stepDecoded_ = true;
+    // Half a frame back: a microsecond before a keyframe may round to it in the file's time base.
+    source_->seekToKeyframe(current.time - MediaTime::fromSeconds(current.duration.seconds() / 2, 1'000'000));
     std::deque<DecodedFrame> before;
     while (std::optional<DecodedFrame> frame = source_->next()) {
         if (frame->time >= current.time) {
@@ -605,6 +791,7 @@ ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
         return *held;
     }
     if (request.count > 0) {
+        stepDecoded_ = true;
         ShownFrame target = *current;
         source_->frameAt(current->time);
         for (int i = 0; i < request.count; ++i) {

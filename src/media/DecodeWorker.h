@@ -9,7 +9,9 @@
 // When the clock says so, every camera jumps to the keyframe ahead together, or decodes keyframes
 // only; a camera left far behind jumps on its own. A keyframe preview (scrubbing) shows the keyframe
 // before the time, then decodes on to the exact frame a frame at a time, so that the next hover need
-// not wait for it.
+// not wait for it. Paused with nothing else to do, it reads behind: it decodes the keyframe runs
+// before the picture on screen into the recent frames, a frame per turn, so that steps back (across a
+// keyframe too) show kept pictures.
 
 #include "media/Composition.h"
 #include "media/DecodeSpeed.h"
@@ -45,17 +47,24 @@ struct DecodeStatistics {
     std::int64_t framesQueued = 0;
     std::int64_t framesDroppedLate = 0;
     std::int64_t keyframeJumps = 0;
-    std::int64_t framesNotShown = 0; // decoded, but between two refreshes of the screen: not converted
+    std::int64_t framesNotShown = 0;   // decoded, but between two refreshes of the screen: not converted
+    std::int64_t framesReadBehind = 0; // paused, converted ahead of steps back
+    std::int64_t stepsDecoded = 0;     // steps that needed decoding (not all from the recent frames)
 };
 
 class DecodeWorker {
 public:
     // Pictures converted ahead: about a fifth of a second at rate 1, which rides out a busy moment.
     static constexpr std::size_t queueCapacity = 8;
-    // Pictures kept for steps back: more than a keyframe run of the car's footage (36 frames), within
-    // a memory budget per camera (a tile of the six-camera view holds about 0.5 MB).
-    static constexpr std::size_t recentCapacity = 48;
-    static constexpr std::size_t recentBytes = 32 * 1024 * 1024;
+    // Pictures kept for steps back: read behind, two keyframe runs of the car's footage (36 frames
+    // each) before the picture on screen and the queue's frames after it, within a memory budget per
+    // camera (48 MB, under 300 MB for six cameras): a tile of the six-camera view in the first window
+    // holds about 0.4 MB, so 96 fit; larger tiles keep fewer, and reading behind holds back until a
+    // whole run fits.
+    static constexpr std::size_t recentCapacity = 96;
+    static constexpr std::size_t recentBytes = 48 * 1024 * 1024;
+    // Paused, the frames before the picture on screen are read behind while fewer than this are held.
+    static constexpr std::size_t readBehindFrames = 36;
 
     // Pictures are converted to fit `outputSize` (their own size when empty) from the first one on: the
     // size is known before the thread starts.
@@ -79,6 +88,9 @@ public:
     CameraCoverage coverage() const;
 
     DecodeStatistics statistics() const;
+    // Paused at the clock's generation with nothing left to do: its picture is queued, and the frames
+    // kept for steps back are read (or no more fit).
+    bool idle() const;
 
 private:
     struct StepRequest {
@@ -93,7 +105,8 @@ private:
     void decodeOne();
     void showKeyframePreview(MediaTime time);
     void refineOne();
-    std::optional<ShownFrame> convert(const DecodedFrame& frame);
+    std::optional<ShownFrame> convert(const DecodedFrame& frame,
+                                      const std::optional<RecentFocus>& focus = std::nullopt);
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
     std::optional<ShownFrame> frameOnScreenAt(MediaTime time);
@@ -107,6 +120,12 @@ private:
     void extendCoverage(MediaTime start, MediaTime end);
     void bridgeCoverage(MediaTime next);
     void markEnded();
+    bool readBehindDue(const PlaybackClock::State& state) const;
+    void queueHeld(ShownFrame frame);
+    bool restoreDue() const;
+    void restoreOne();
+    void readBehindOne(const PlaybackClock::State& state);
+    void stopReadingBehind();
 
     PlaybackClock& clock_;
     DecodeWorkerCallbacks callbacks_;
@@ -133,6 +152,7 @@ private:
     bool coverageEnded_ = false;
     bool breakCoverage_ = false; // the next frame queued starts a range of its own (after a jump)
     std::optional<std::uint64_t> takenGeneration_; // of the last frame taken
+    std::optional<std::uint64_t> idleGeneration_;  // the generation the thread waits idle at
 
     // Decode thread only.
     bool ended_ = false;
@@ -154,6 +174,25 @@ private:
     // The frames queued last (more than the queue holds, so the one on screen is among them): a pause
     // between two of them restarts at the clock's frame.
     std::deque<MediaTimeRange> queuedRanges_;
+    // Reading behind: the keyframe run ending at `until` (the earliest frame held before the picture on
+    // screen), decoded from its keyframe by behind_; `last` is the frame read last.
+    struct ReadBehind {
+        MediaTime until;
+        std::optional<MediaTime> last;
+    };
+    std::optional<ReadBehind> readBehind_;
+    std::unique_ptr<FrameSource> behind_; // paused only; made and used by the decode thread
+    bool readingBehind_ = false;          // holds one of the clock's places for reading behind
+    // Cameras of a clock reading behind at once: half the cores, the rest for the interface and steps.
+    const std::size_t readersAtOnce_;
+    // No room for the run before `until` with the picture at `focus` on screen: read no further behind
+    // until either moves.
+    std::optional<std::pair<MediaTime, MediaTime>> readBehindFull_;
+    bool stepDecoded_ = false; // the step being resolved needed decoding
+    // Putting the source back at pendingSeek_ while paused: the frame decoded last on the way there.
+    std::optional<MediaTime> restoring_;
+    std::optional<MediaTime> restoringTo_;
+    std::optional<MediaTime> restoreGaveUp_;
 
     std::thread thread_;
 };

@@ -233,6 +233,20 @@ bool PlaybackClock::othersSeeking(const void* decoder) const {
     return seeking_.size() > (seeking_.contains(decoder) ? 1u : 0u);
 }
 
+bool PlaybackClock::startReadingBehind(const void* decoder, std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    if (!readingBehind_.contains(decoder) && readingBehind_.size() >= limit) {
+        return false;
+    }
+    readingBehind_.insert(decoder);
+    return true;
+}
+
+void PlaybackClock::stopReadingBehind(const void* decoder) {
+    std::lock_guard lock(mutex_);
+    readingBehind_.erase(decoder);
+}
+
 void PlaybackClock::updateTicker() {
     if (rate() == 0) {
         ticker_.stop();

@@ -91,6 +91,11 @@ public:
     // picture comes as soon as the cores allow. Thread-safe.
     void setSeeking(const void* decoder, bool seeking);
     bool othersSeeking(const void* decoder) const;
+    // Paused, decoders read the frames behind their picture for steps back, at most `limit` at once:
+    // a step then waits for few of them, and the interface's thread keeps a core. False when `limit`
+    // others are reading. Thread-safe.
+    bool startReadingBehind(const void* decoder, std::size_t limit);
+    void stopReadingBehind(const void* decoder);
 
     // The players' decoders say what each can show; at every tick the shown moment is picked from
     // what they all hold. GUI thread.
@@ -127,6 +132,7 @@ private:
     };
     std::map<const void*, RateReport> sustainableRates_;
     std::set<const void*> seeking_;
+    std::set<const void*> readingBehind_;
     std::map<const void*, CoverageSource> coverageSources_; // GUI thread
     SharedPresentation presentation_;                       // GUI thread; its choice copied under mutex_
     SharedPresentation::Choice shown_;

@@ -130,6 +130,10 @@ DecodeStatistics Player::decodeStatistics() const {
     return worker_ ? worker_->statistics() : DecodeStatistics{};
 }
 
+bool Player::isIdle() const {
+    return worker_ && worker_->idle();
+}
+
 void Player::onClockChanged() {
     if (worker_) {
         worker_->wake();

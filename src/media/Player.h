@@ -67,6 +67,9 @@ public:
 
     std::int64_t framesShown() const { return framesShown_; }
     DecodeStatistics decodeStatistics() const;
+    // Paused, with the picture of the clock's time up to be shown and the frames for steps back read
+    // (DecodeWorker::idle); false while playing or without an item.
+    bool isIdle() const;
 
 signals:
     void frameChanged();

@@ -24,6 +24,26 @@ CliResult exportRun(const QString& root, const QString& event, const QString& ou
     return {child.exitCode(), QString::fromUtf8(child.readAllStandardError())};
 }
 
+// Each command's --help is an answer, not an error: on standard output, exit 0, naming its options.
+TEST(ExportArguments, EachCommandsHelpIsAnAnswer) {
+    const std::vector<std::pair<QString, QString>> commands{{"export", "--layout"},
+                                                            {"scan", "--json"},
+                                                            {"transcode", "--quality"},
+                                                            {"telemetry", "--format"},
+                                                            {"recover", "recover FOLDER"}};
+    for (const auto& [command, mentions] : commands) {
+        for (const QString& flag : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+            QProcess child;
+            child.start(CAMDECK_CLI, {command, flag});
+            ASSERT_TRUE(child.waitForFinished(60000));
+            const QString out = QString::fromUtf8(child.readAllStandardOutput());
+            EXPECT_EQ(child.exitCode(), 0) << command.toStdString() << flag.toStdString();
+            EXPECT_TRUE(out.startsWith("usage: camdeck-cli " + command)) << out.toStdString();
+            EXPECT_TRUE(out.contains(mentions)) << out.toStdString();
+        }
+    }
+}
+
 TEST(ExportArguments, ARangePastTheVideosEndIsABadArgument) {
     QTemporaryDir dir;
     const QString root = dir.path() + "/TeslaCam";

@@ -86,6 +86,15 @@ TEST(CutOffFile, HoldsEveryWholeFrameWrittenBeforeTheCut) {
         std::vector<std::int64_t> expected(static_cast<std::size_t>(track.frameCount));
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(codesRead(asset), expected) << path;
+
+        // Each picture at its place at 36 a second, the last as well: no drift from rounded ticks.
+        AssetReader reader(asset, track.trackID);
+        ASSERT_TRUE(reader.startReading());
+        std::int64_t index = 0;
+        while (const std::optional<DecodedFrame> frame = reader.copyNextFrame()) {
+            EXPECT_NEAR(frame->time.seconds(), double(index) / 36.0, 0.0005) << index;
+            ++index;
+        }
     }
 }
 

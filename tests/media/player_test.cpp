@@ -75,6 +75,45 @@ TEST(Player, StepsFramesForwardAndBackWhilePaused) {
     }
 }
 
+// Paused just after the keyframe at 2 s, the player reads the runs before it: steps back across that
+// keyframe and the one at 1 s show kept pictures, with nothing decoded for them.
+TEST(Player, StepsBackAcrossKeyframesFromFramesReadBehind) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    player.seek(seconds(2.04)); // frame 73; keyframes at frames 0, 36 and 72
+    ASSERT_TRUE(waitUntil([&] { return settled(player) && player.isIdle(); }));
+    EXPECT_GT(player.decodeStatistics().framesReadBehind, 0);
+    std::int64_t index = shownIndex(player);
+    ASSERT_EQ(index, expectedIndex(mainFile(), 2.04));
+    for (int step = 1; step <= 40; ++step) {
+        const std::uint64_t generation = player.clock()->generation();
+        player.stepByCount(-1);
+        // Each step waits for the reading behind it set off, as a user pausing on a frame would.
+        ASSERT_TRUE(waitUntil([&] {
+            return player.clock()->generation() != generation && settled(player) && player.isIdle();
+        })) << step;
+        EXPECT_EQ(shownIndex(player), --index) << step;
+    }
+    EXPECT_EQ(index, expectedIndex(mainFile(), 2.04) - 40); // past frames 72 and 36
+    EXPECT_EQ(player.decodeStatistics().stepsDecoded, 0);
+}
+
+// Reading behind is for steps while paused: once playing, no frame is read behind.
+TEST(Player, ReadingBehindStopsWhenPlayingStarts) {
+    Player player;
+    player.replaceCurrentItem(itemOf({{mainFile().path, 0}}));
+    player.seek(seconds(1.5));
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+    player.play();
+    const std::int64_t shownAtPlay = player.framesShown();
+    ASSERT_TRUE(waitUntil([&] { return player.framesShown() > shownAtPlay + 3; }));
+    const std::int64_t readBehind = player.decodeStatistics().framesReadBehind;
+    const std::int64_t shownThen = player.framesShown();
+    ASSERT_TRUE(waitUntil([&] { return player.framesShown() > shownThen + 12; }));
+    EXPECT_EQ(player.decodeStatistics().framesReadBehind, readBehind);
+    EXPECT_FALSE(player.isIdle());
+}
+
 TEST(Player, PlayersOnOneClockShowTheSameMomentAndStepOnce) {
     auto clock = std::make_shared<PlaybackClock>();
     Player front(clock), side(clock);

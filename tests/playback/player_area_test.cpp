@@ -231,7 +231,7 @@ TEST(PlayerArea, ACardShowsForExactlyTheStretchAFileLeavesWithoutPictures) {
         {cut + 0.01, {}, {}, cutRight},
         {3.0, emptyBack, missingLeft, {}},
         {4.0, emptyBack, missingLeft, {}}, // the end of the video
-        {1.0, {}, {}, {}},
+        {cut / 2, {}, {}, {}},             // back before the cut (the file holds exactly its first second)
     };
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.seconds);
