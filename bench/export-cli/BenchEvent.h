@@ -13,6 +13,7 @@
 #include <QString>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sched.h>
 #include <string>
 #include <sys/prctl.h>
@@ -72,8 +73,10 @@ struct RunFigures {
     double peakGiB = 0;
 };
 
-// Runs a program to its end as a child of its own, so its processor time and memory are its own.
-inline RunFigures measuredRun(const QString& program, const QStringList& arguments) {
+// Runs a program to its end as a child of its own, so its processor time and memory are its own; its
+// error output goes to `errorFile` where one is named.
+inline RunFigures measuredRun(const QString& program, const QStringList& arguments,
+                              const QString& errorFile = {}) {
     std::vector<std::string> words{program.toStdString()};
     for (const QString& argument : arguments) {
         words.push_back(argument.toStdString());
@@ -83,6 +86,7 @@ inline RunFigures measuredRun(const QString& program, const QStringList& argumen
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    const QByteArray errorPath = QFile::encodeName(errorFile);
     RunFigures figures;
     const double start = wallSeconds();
     const pid_t parent = getpid();
@@ -92,6 +96,12 @@ inline RunFigures measuredRun(const QString& program, const QStringList& argumen
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) {
             _exit(127);
+        }
+        if (!errorPath.isEmpty()) {
+            const int file = ::open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || ::dup2(file, STDERR_FILENO) < 0) {
+                _exit(127);
+            }
         }
         execvp(argv[0], argv.data());
         _exit(127);

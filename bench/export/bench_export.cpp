@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exports minutes of busy four-camera footage at the car's size (1280 x 960, 36 fps, about 4.5 Mbit/s)
-// with the default preset, then has the ffmpeg command line do the same tiling (xstack of the
-// concatenated cameras, libx264 at the preset's speed and CRF, 30 fps), in turn. Prints wall and
-// processor seconds, peak memory, the ratio, the cores and the machine's load for both. Run it under
+// in one of the export's layouts at its first (largest H.264) size, then has the ffmpeg command line do
+// the same tiling (each camera scaled to its tile, xstack of the concatenated cameras, libx264 at the
+// preset's speed and CRF), in turn. Prints wall and processor seconds, peak memory, the ratio of wall
+// time to processor time per core, the cores and the machine's load for both. Run it under
 // `taskset -c 0,1` for the two-core figure.
 //
-//   bench_export [--minutes N] [--seconds S] [--six] [--chunks N] [--no-cli] [--cli-only] [--quality]
-//                [--reference MOVIE] [--pre-roll N] [--post-roll N] [--keep] [--fps 30|source]
-//                [--speed N] [--camera-size WxH]
+//   bench_export [--minutes N] [--seconds S] [--six] [--layout grid|wide|row|camera] [--chunks N]
+//                [--no-cli] [--cli-only] [--quality] [--reference MOVIE] [--pre-roll N]
+//                [--post-roll N] [--keep] [--fps 30|source] [--speed N] [--timeline]
 //
-//   --seconds S only the first S seconds of the minutes (quick memory checks)
-//   --six       six cameras on a 3840 x 1920 canvas (3 x 2 tiles) instead of four on 2560 x 1920
+//   --minutes N minutes of footage; from the third on, the first two minutes' files again (each file
+//               takes about a core-minute to make, and busy pictures cost the same whichever they are)
+//   --seconds S only the first S seconds of the minutes, on both sides
+//   --six       six cameras (the pillars show the front and back footage again): the grid is 3 x 2 on
+//               3840 x 1920 instead of 2 x 2 on 2560 x 1920
+//   --layout    grid (the default), wide (the front camera across the top), row (side by side) or
+//               camera (the front camera enlarged to 2560 x 1920)
+//   --timeline  print when each chunk started, ended its pre-roll, its own frames and its encoding,
+//               and was joined, in seconds from the start of the export
 //   --chunks N  at most N chunks (1: the one-pipeline export)
 //   --cli-only  only the ffmpeg command line (the two sides in separate runs, each briefly on a quiet
 //               machine)
@@ -21,8 +29,6 @@
 //               instead of exporting it again
 //   --fps source every frame as recorded (the front camera's own times) instead of 30 a second
 //   --speed N   a timelapse N times faster (the ffmpeg side is then left out: it has no like of it)
-//   --camera-size WxH  cameras of that size (made once into the cache), the canvas two (three for
-//               six) tiles across and two down: an hour of footage exported in minutes
 //   --pre-roll N, --post-roll N  frames each chunk encodes before and after its own (default: the
 //               export's own)
 //
@@ -31,6 +37,8 @@
 #include "BenchEvent.h"
 #include "BenchFootage.h"
 #include "export/ExportFrameRate.h"
+#include "export/ExportLayout.h"
+#include "export/ExportSizes.h"
 #include "media/Asset.h"
 #include "media/ExportChunkPlan.h"
 #include "media/ExportPipeline.h"
@@ -43,6 +51,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 using namespace camdeck;
@@ -66,30 +75,65 @@ struct Options {
     QString runExportTo; // set in the child
     bool sourceRate = false;
     int speed = 1;
-    int cameraWidth = 1280;
-    int cameraHeight = 960;
+    QString layout = "grid"; // or wide, row, camera
+    bool timeline = false;
 };
 
-std::string minuteFile(const Options& options, int camera, int minute) {
-    return bench::cameraMinuteFile(camera, minute, options.cameraWidth, options.cameraHeight);
+// Minutes of footage made; later minutes use these files again.
+constexpr int footageMinutes = 2;
+
+std::string minuteFile(int footageCamera, int minute) {
+    return bench::cameraMinuteFile(footageCamera, minute % footageMinutes);
 }
 
-int cameraCount(const Options& options) {
-    return options.six ? 6 : 4;
+// One drawn camera: the footage it shows (bench::cameraMinuteFile's numbering: front, left repeater,
+// right repeater, back) and its place as the export puts it.
+struct Layer {
+    int footageCamera = 0;
+    LayerTransform transform;
+};
+struct Tiling {
+    VideoSize canvas; // the video composition's render size
+    VideoSize output; // the movie's size
+    std::vector<Layer> layers;
+};
+
+// The cameras and tiles of the export of `options.layout`, as the program lays them out: the car's
+// arrangement with a back camera, the pillars (for six) showing the front and back footage again.
+Tiling tilingFor(const Options& options) {
+    const CameraArrangement arrangement =
+        options.six ? CameraArrangement::sixCameras : CameraArrangement::fourCameras;
+    const bool oneCamera = options.layout == "camera";
+    const ExportLayoutKind kind = exportLayoutNamed(options.layout).value_or(ExportLayoutKind::grid);
+    const Camera exported = oneCamera ? Camera::front : Camera::all;
+    Tiling tiling;
+    tiling.canvas = exportCanvasSize(exported, arrangement, kind, true);
+    tiling.output = exportSizeChoices(tiling.canvas, kind).front().size;
+    std::vector<std::pair<Camera, int>> cameras{{Camera::front, 0}};
+    if (!oneCamera) {
+        cameras.insert(cameras.end(), {{Camera::back, 3}, {Camera::right, 2}, {Camera::left, 1}});
+        if (options.six) {
+            cameras.insert(cameras.end(), {{Camera::leftPillar, 0}, {Camera::rightPillar, 3}});
+        }
+    }
+    for (const auto& [camera, footage] : cameras) {
+        tiling.layers.push_back(
+            {footage, exportLayerTransform(camera, exported, true, BackCameraVersion::modern, exportTileSize,
+                                           arrangement, kind)});
+    }
+    return tiling;
 }
 
 ExportPreset presetFor(const Options& options) {
     ExportPreset preset = *exportPresetNamed(defaultExportPresetName);
-    preset.width = options.cameraWidth * (options.six ? 3 : 2);
-    preset.height = options.cameraHeight * 2;
-    if (options.six || options.cameraWidth != 1280 || options.cameraHeight != 960) {
-        preset.name = std::to_string(preset.width) + "x" + std::to_string(preset.height);
-    }
+    const Tiling tiling = tilingFor(options);
+    preset.name = std::to_string(tiling.output.width) + "x" + std::to_string(tiling.output.height);
+    preset.width = tiling.output.width;
+    preset.height = tiling.output.height;
+    preset.level = encoderLevel(preset.codec, preset.width, preset.height, 36);
     return preset;
 }
 
-// The car's arrangement with a back camera: front, back on top, the repeaters below (and for six, the
-// pillars, here the front and back footage again).
 ExportJob jobFor(const Options& options, const std::string& output) {
     ExportJob job;
     job.preset = presetFor(options);
@@ -98,14 +142,14 @@ ExportJob jobFor(const Options& options, const std::string& output) {
     job.chunking.cores = options.cores;
     job.chunking.preRollFrames = options.preRoll;
     job.chunking.postRollFrames = options.postRoll;
-    const int columns = options.six ? 3 : 2;
-    const int order[] = {0, 3, 2, 1, 0, 3}; // front, back, right, left (+ two more for six)
+    const Tiling tiling = tilingFor(options);
     VideoCompositionInstruction instruction;
     instruction.backgroundColor = {0, 0, 0, 1};
-    for (int k = 0; k < cameraCount(options); ++k) {
-        CompositionTrack* track = job.composition.addMutableTrack(k + 1);
+    for (std::size_t k = 0; k < tiling.layers.size(); ++k) {
+        const int trackID = static_cast<int>(k) + 1;
+        CompositionTrack* track = job.composition.addMutableTrack(trackID);
         for (int minute = 0; minute < options.minutes; ++minute) {
-            const Asset asset = Asset::open(minuteFile(options, order[k], minute));
+            const Asset asset = Asset::open(minuteFile(tiling.layers[k].footageCamera, minute));
             const AssetTrack& source = asset.videoTracks().front();
             MediaTimeRange range = source.timeRange;
             if (options.seconds > 0) {
@@ -118,15 +162,13 @@ ExportJob jobFor(const Options& options, const std::string& output) {
             }
             track->insertTimeRange(range, asset, source.trackID, track->timeRange().end());
         }
-        instruction.layerInstructions.push_back(
-            {k + 1, LayerTransform::translation(double(options.cameraWidth) * (k % columns),
-                                                double(options.cameraHeight) * (k / columns))});
+        instruction.layerInstructions.push_back({trackID, tiling.layers[k].transform});
     }
     instruction.timeRange = {MediaTime::zero(), job.composition.duration()};
-    job.videoComposition = {{job.preset.width, job.preset.height}, MediaTime(1, 30), {instruction}, {}};
+    job.videoComposition = {tiling.canvas, MediaTime(1, 30), {instruction}, {}};
     std::vector<int> reference;
-    for (int k = 0; k < cameraCount(options); ++k)
-        reference.push_back(k + 1);
+    for (std::size_t k = 0; k < tiling.layers.size(); ++k)
+        reference.push_back(static_cast<int>(k) + 1);
     job.videoComposition.schedule = exportFrameSchedule(
         job.composition, reference, options.sourceRate ? ExportFrameRate::source : ExportFrameRate::thirty,
         options.speed);
@@ -155,27 +197,29 @@ QStringList exportArguments(const Options& options, const QString& output, int c
     if (options.six) {
         arguments << "--six";
     }
+    arguments << "--layout" << options.layout;
     if (options.sourceRate) {
         arguments << "--fps"
                   << "source";
     }
-    arguments << "--speed" << QString::number(options.speed) << "--camera-size"
-              << QString("%1x%2").arg(options.cameraWidth).arg(options.cameraHeight);
+    arguments << "--speed" << QString::number(options.speed);
     return arguments;
 }
 
 QStringList commandLineArguments(const Options& options, const QString& work, const QString& output) {
     const ExportPreset preset = presetFor(options);
+    const Tiling tiling = tilingFor(options);
     QStringList arguments{"-v", "error", "-y", "-nostdin"};
-    const int order[] = {0, 3, 2, 1, 0, 3};
-    QString inputs;
-    for (int k = 0; k < cameraCount(options); ++k) {
+    QString filter;
+    QString layout;
+    for (std::size_t k = 0; k < tiling.layers.size(); ++k) {
         QFile list(QString("%1/camera%2.txt").arg(work).arg(k));
         if (list.open(QIODevice::WriteOnly)) {
             for (int minute = 0; minute < options.minutes; ++minute) {
-                list.write(QString("file '%1'\n")
-                               .arg(QString::fromStdString(minuteFile(options, order[k], minute)))
-                               .toUtf8());
+                list.write(
+                    QString("file '%1'\n")
+                        .arg(QString::fromStdString(minuteFile(tiling.layers[k].footageCamera, minute)))
+                        .toUtf8());
             }
         }
         arguments << "-f"
@@ -183,16 +227,34 @@ QStringList commandLineArguments(const Options& options, const QString& work, co
                   << "-safe"
                   << "0"
                   << "-i" << list.fileName();
-        inputs += QString("[%1:v]").arg(k);
+        const PixelRect tile =
+            placedRect(tiling.layers[k].transform, exportTileSize, tiling.canvas, tiling.output)
+                .value_or(PixelRect{});
+        filter += QString("[%1:v]").arg(k);
+        if (tile.width != exportTileSize.width || tile.height != exportTileSize.height) {
+            filter += QString("scale=%1:%2").arg(tile.width).arg(tile.height);
+        } else {
+            filter += "null";
+        }
+        filter += QString("[t%1];").arg(k);
+        layout += QString("%1%2_%3").arg(k ? "|" : "").arg(tile.x).arg(tile.y);
     }
-    const QString layout = options.six ? "0_0|w0_0|w0+w1_0|0_h0|w0_h0|w0+w1_h0" : "0_0|w0_0|0_h0|w0_h0";
-    arguments << "-filter_complex"
-              << QString("%1xstack=inputs=%2:layout=%3%4")
-                     .arg(inputs)
-                     .arg(cameraCount(options))
-                     .arg(layout)
-                     .arg(options.sourceRate ? "" : ",fps=30")
-              << "-vsync" << (options.sourceRate ? "passthrough" : "cfr") << "-c:v"
+    for (std::size_t k = 0; k < tiling.layers.size(); ++k) {
+        filter += QString("[t%1]").arg(k);
+    }
+    if (tiling.layers.size() > 1) {
+        filter += QString("xstack=inputs=%1:layout=%2:fill=black").arg(tiling.layers.size()).arg(layout);
+    } else {
+        filter += "null";
+    }
+    if (!options.sourceRate) {
+        filter += ",fps=30";
+    }
+    arguments << "-filter_complex" << filter;
+    if (options.seconds > 0) {
+        arguments << "-t" << QString::number(options.seconds);
+    }
+    arguments << "-vsync" << (options.sourceRate ? "passthrough" : "cfr") << "-c:v"
               << "libx264"
               << "-preset" << QString::fromStdString(preset.encoderPreset) << "-crf"
               << QString::number(preset.crf) << "-pix_fmt"
@@ -202,10 +264,111 @@ QStringList commandLineArguments(const Options& options, const QString& work, co
     return arguments;
 }
 
-void printFigures(const char* what, const bench::RunFigures& figures) {
-    std::printf("%-22s %7.2f s wall, %7.1f CPU-s, peak %.2f GiB   (load %s)\n", what, figures.wallSeconds,
-                figures.cpuSeconds, figures.peakGiB, qPrintable(bench::loadAverage()));
+// Processor seconds the whole machine has spent busy since it started (/proc/stat).
+double machineBusySeconds() {
+    QFile file("/proc/stat");
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(' ');
+    double ticks = 0;
+    for (int i = 1; i < fields.size(); ++i) {
+        if (i != 4 && i != 5) { // all but idle and iowait
+            ticks += fields[i].toDouble();
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A measured run, and what the rest of the machine spent meanwhile (others' work slows it).
+struct Measured {
+    bench::RunFigures figures;
+    double othersCpuSeconds = 0;
+};
+Measured measured(const QString& program, const QStringList& arguments, const QString& errorFile = {}) {
+    const double before = machineBusySeconds();
+    Measured run{bench::measuredRun(program, arguments, errorFile), 0};
+    run.othersCpuSeconds = std::max(0.0, machineBusySeconds() - before - run.figures.cpuSeconds);
+    return run;
+}
+
+void printFigures(const char* what, const Measured& run) {
+    const bench::RunFigures& figures = run.figures;
+    const double cores = bench::usableCores();
+    std::printf("%-22s %7.2f s wall, %7.1f CPU-s, wall / (CPU-s / cores) %.2f, peak %.2f GiB   (load %s; "
+                "others on the machine meanwhile: %.1f cores)\n",
+                what, figures.wallSeconds, figures.cpuSeconds,
+                figures.cpuSeconds > 0 ? figures.wallSeconds / (figures.cpuSeconds / cores) : 0.0,
+                figures.peakGiB, qPrintable(bench::loadAverage()),
+                figures.wallSeconds > 0 ? run.othersCpuSeconds / figures.wallSeconds : 0.0);
     std::fflush(stdout);
+}
+
+// The export's error output: passed on, and with `timeline` its chunks' steps in seconds from the plan,
+// and how many cores the export kept busy from each step to the next.
+void printTimeline(const QString& log, bool timeline) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QRegularExpression reading(R"(^(?:camdeck.media.export: )?(.*) at (\d+) ms, (\d+) CPU-ms$)");
+    const QRegularExpression step(R"(^chunk (\d+) (\w+)$)");
+    const QRegularExpression size(R"(chunk (\d+) of (\d+) frames, (\d+) before and (\d+) after)");
+    struct Reading {
+        double wall = 0;
+        double cpu = 0;
+    };
+    std::vector<std::pair<QString, Reading>> events; // in the order logged
+    std::map<long long, std::map<QString, double>> steps;
+    std::map<long long, QString> sizes;
+    for (const QString& line : lines) {
+        if (const QRegularExpressionMatch read = reading.match(line); read.hasMatch()) {
+            events.push_back(
+                {read.captured(1), {read.captured(2).toDouble() / 1000, read.captured(3).toDouble() / 1000}});
+        } else if (const QRegularExpressionMatch sized = size.match(line); sized.hasMatch()) {
+            sizes[sized.captured(1).toLongLong()] =
+                QString("%1 + %2 + %3").arg(sized.captured(3), sized.captured(2), sized.captured(4));
+        } else if (!line.startsWith("camdeck.media.export") && !line.startsWith("[libx26")) {
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        }
+    }
+    if (!timeline || events.empty()) {
+        return;
+    }
+    const Reading origin = events.front().second;
+    std::printf("  %s\n", qPrintable(events.front().first));
+    for (const auto& [what, when] : events) {
+        if (const QRegularExpressionMatch stepped = step.match(what); stepped.hasMatch()) {
+            steps[stepped.captured(1).toLongLong()][stepped.captured(2)] = when.wall - origin.wall;
+        }
+    }
+    std::printf("  %-7s %-18s %7s %7s %7s %7s %7s %7s %7s\n", "chunk", "frames", "start", "first", "own",
+                "last", "drawn", "encoded", "joined");
+    for (const auto& [first, times] : steps) {
+        std::printf("  %-7lld %-18s", first, qPrintable(sizes[first]));
+        for (const char* name : {"start", "first", "own", "last", "drawn", "encoded", "joined"}) {
+            const auto found = times.find(name);
+            if (found != times.end()) {
+                std::printf(" %7.2f", found->second);
+            } else {
+                std::printf(" %7s", "-");
+            }
+        }
+        std::printf("\n");
+    }
+    // Cores busy between consecutive steps at least 0.5 s apart.
+    std::printf("  cores busy:");
+    Reading last = origin;
+    for (const auto& [what, when] : events) {
+        if (when.wall - last.wall >= 0.5) {
+            std::printf(" %.1f-%.1f s: %.1f;", last.wall - origin.wall, when.wall - origin.wall,
+                        (when.cpu - last.cpu) / (when.wall - last.wall));
+            last = when;
+        }
+    }
+    std::printf("\n  %s at %.2f s\n", qPrintable(events.back().first),
+                events.back().second.wall - origin.wall);
 }
 
 QString ffmpegStderr(const QStringList& arguments) {
@@ -221,9 +384,10 @@ ExportChunkPlan planFor(const Options& options, std::int64_t frames) {
     input.frameDuration = MediaTime(1, 30);
     input.cores = bench::usableCores();
     input.canvas = {presetFor(options).width, presetFor(options).height};
-    input.tracks = cameraCount(options);
+    input.tracks = static_cast<int>(tilingFor(options).layers.size());
     input.maximumChunks = options.chunks;
-    input.keyFrameInterval = ExportChunking{}.keyFrameInterval;
+    input.preRollFrames = options.preRoll;
+    input.postRollFrames = options.postRoll;
     return planExportChunks(input);
 }
 
@@ -323,12 +487,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--speed" && i + 1 < argc) {
             options.speed = std::max(1, std::atoi(argv[++i]));
             options.cli = options.speed == 1 && options.cli;
-        } else if (arg == "--camera-size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.cameraWidth, &options.cameraHeight) != 2 ||
-                options.cameraWidth < 16 || options.cameraHeight < 16) {
-                std::fprintf(stderr, "bad --camera-size\n");
-                return 2;
-            }
+        } else if (arg == "--layout" && i + 1 < argc) {
+            options.layout = argv[++i];
+        } else if (arg == "--timeline") {
+            options.timeline = true;
         } else if (arg == "--six") {
             options.six = true;
         } else if (arg == "--cli-only") {
@@ -346,30 +508,46 @@ int main(int argc, char** argv) {
     if (!options.runExportTo.isEmpty()) {
         return runExportHere(options);
     }
-    for (int minute = 0; minute < options.minutes; ++minute) {
+    if (options.layout != "camera" && !exportLayoutNamed(options.layout)) {
+        std::fprintf(stderr, "unknown layout %s\n", qPrintable(options.layout));
+        return 2;
+    }
+    for (int minute = 0; minute < std::min(options.minutes, footageMinutes); ++minute) {
         for (int camera = 0; camera < 4; ++camera) {
-            minuteFile(options, camera, minute); // made now, not inside a timed run
+            bench::cameraMinuteFile(camera, minute); // made now, not inside a timed run
         }
     }
     QTemporaryDir work;
     work.setAutoRemove(!options.keep);
     const ExportPreset preset = presetFor(options);
-    std::printf(
-        "export of %d min x %d busy cameras (%dx%d, 36 fps) at %s, speed %d, %d cores, footage in %s\n",
-        options.minutes, cameraCount(options), options.cameraWidth, options.cameraHeight, preset.name.c_str(),
-        options.speed, bench::usableCores(), qPrintable(bench::footageFolder()));
+    std::printf("export of %d min%s x %d busy cameras (1280x960, 36 fps), %s layout at %s, %s, %d cores, "
+                "footage in %s\n",
+                options.minutes,
+                options.seconds > 0 ? qPrintable(QString(" (first %1 s)").arg(options.seconds)) : "",
+                static_cast<int>(tilingFor(options).layers.size()), qPrintable(options.layout),
+                preset.name.c_str(), options.sourceRate ? "every frame" : "30 fps", bench::usableCores(),
+                qPrintable(bench::footageFolder()));
     const QString self = QCoreApplication::applicationFilePath();
     const QString ours = work.filePath("ours.mp4");
     bench::RunFigures export_;
     if (options.ours) {
-        export_ = bench::measuredRun(self, exportArguments(options, ours, options.chunks, options.cores));
-        printFigures("camdeck export", export_);
+        const QString log = work.filePath("export-log.txt");
+        if (options.timeline) {
+            qputenv("QT_LOGGING_RULES", "camdeck.media.export.debug=true");
+        }
+        const Measured run =
+            measured(self, exportArguments(options, ours, options.chunks, options.cores), log);
+        export_ = run.figures;
+        qunsetenv("QT_LOGGING_RULES");
+        printFigures("camdeck export", run);
+        printTimeline(log, options.timeline);
     }
     bench::RunFigures cli;
     if (options.cli) {
-        cli = bench::measuredRun("ffmpeg",
-                                 commandLineArguments(options, work.path(), work.filePath("cli.mp4")));
-        printFigures("ffmpeg CLI xstack", cli);
+        const Measured run =
+            measured("ffmpeg", commandLineArguments(options, work.path(), work.filePath("cli.mp4")));
+        cli = run.figures;
+        printFigures("ffmpeg CLI xstack", run);
         if (export_.ok && cli.ok) {
             std::printf("ratio (camdeck / ffmpeg CLI): %.2f on %d cores\n",
                         export_.wallSeconds / cli.wallSeconds, bench::usableCores());
@@ -380,8 +558,7 @@ int main(int argc, char** argv) {
         if (single.isEmpty()) {
             single = work.filePath("single.mp4");
             const int threads = planFor(options, options.minutes * 1800).encoderThreads;
-            printFigures("camdeck one chunk",
-                         bench::measuredRun(self, exportArguments(options, single, 1, threads)));
+            printFigures("camdeck one chunk", measured(self, exportArguments(options, single, 1, threads)));
             std::printf("(one chunk with %d encoder threads, as each chunk has)\n", threads);
         }
         std::printf("chunks with %d frames of pre-roll and %d of post-roll\n", options.preRoll,

@@ -31,6 +31,7 @@ struct AssetWriter::Encoder {
     FrameScaler scaler; // used by append's caller only
     std::int64_t lastPts = AV_NOPTS_VALUE;
     std::int64_t framesAppended = 0; // from the first frame a key frame is due on
+    bool afterRange = false;         // a frame after the written range has been appended
     // Packets shown in [firstWrittenPts, endWrittenPts) are written, in the codec's time base.
     std::int64_t firstWrittenPts = std::numeric_limits<std::int64_t>::min();
     std::int64_t endWrittenPts = std::numeric_limits<std::int64_t>::max();
@@ -290,6 +291,14 @@ bool AssetWriter::append(const AVFrame* frame, MediaTime presentationTime, UserD
         std::lock_guard lock(mutex_);
         // Frames before the written range only warm the encoder up; key frames count from its start.
         const bool beforeRange = writtenRange_ && presentationTime < writtenRange_->start;
+        // The first frame after the range is a key frame too, as the next chunk's first is in a joined
+        // movie: no frame in the range may refer to one after it, which is not written.
+        const bool firstAfterRange =
+            writtenRange_ && !e.afterRange && presentationTime >= writtenRange_->end();
+        if (firstAfterRange) {
+            e.afterRange = true;
+            e.framesAppended = 0;
+        }
         const bool forcedKey = settings_.keyFrameInterval > 0 && !beforeRange &&
                                e.framesAppended % settings_.keyFrameInterval == 0;
         queued->pict_type = forcedKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;

@@ -69,7 +69,8 @@ public:
     void startSessionAtSourceTime(MediaTime start);
     // Only frames shown within `range` (in the times handed to append) are written. The others are
     // still encoded: frames before it and after it set up the encoder's rate control and look-ahead as
-    // a longer movie would. With a key frame interval, the first frame in `range` is a key frame.
+    // a longer movie would. With a key frame interval, the first frame in `range` is a key frame, and
+    // so is the first after it, so that no written frame refers to one that is not.
     // Call before the first append.
     void setWrittenTimeRange(MediaTimeRange range);
 

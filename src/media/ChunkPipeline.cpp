@@ -5,6 +5,7 @@
 #include "media/CanvasPool.h"
 #include "media/Compositor.h"
 #include "media/FrameSource.h"
+#include "media/MediaLog.h"
 
 #include <algorithm>
 #include <future>
@@ -111,6 +112,12 @@ void finishAndWait(AssetWriter& writer) {
     done.get_future().wait();
 }
 
+// A step of the chunk's work on the steady clock, for the export's timeline (lcExport).
+void logStep(const ExportChunk& chunk, const char* step) {
+    qCDebug(lcExport).nospace().noquote()
+        << "chunk " << chunk.firstFrame << " " << step << " " << clockReading();
+}
+
 std::string secondsText(MediaTime time) {
     return std::to_string(time.seconds()) + " s";
 }
@@ -150,6 +157,10 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
     using Kind = ExportOutcome::Kind;
     const VideoComposition& video = job.videoComposition;
     const MediaTime chunkStart = schedule.outputTime(chunk.firstFrame);
+    qCDebug(lcExport).nospace().noquote()
+        << "chunk " << chunk.firstFrame << " of " << chunk.frameCount << " frames, " << chunk.preRoll
+        << " before and " << chunk.postRoll << " after";
+    logStep(chunk, "start");
     AssetWriter writer(path, encoding.settings, encoderQueueDepth);
     if (!writer.startWriting()) {
         return {Kind::failed, writer.error()};
@@ -200,6 +211,15 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
                                   schedule.outputDuration(n))) {
             error = writer.error().empty() ? "The encoder stopped" : writer.error();
         } else {
+            if (n == chunk.firstFrame - chunk.preRoll) {
+                logStep(chunk, "first");
+            }
+            if (n == chunk.firstFrame) {
+                logStep(chunk, "own");
+            }
+            if (n + 1 == chunk.firstFrame + chunk.frameCount) {
+                logStep(chunk, "last");
+            }
             // Progress counts the chunk's own frames only.
             framesEncoded(
                 std::clamp<std::int64_t>(writer.framesWritten() - chunk.preRoll, 0, chunk.frameCount));
@@ -212,7 +232,9 @@ ExportOutcome encodeChunk(const ExportJob& job, const FrameSchedule& schedule, c
         writer.cancelWriting();
         return error.empty() ? ExportOutcome{Kind::cancelled, {}} : ExportOutcome{Kind::failed, error};
     }
+    logStep(chunk, "drawn");
     finishAndWait(writer);
+    logStep(chunk, "encoded");
     if (writer.status() != AssetWriterStatus::completed) {
         return {Kind::failed, writer.error()};
     }

@@ -30,19 +30,62 @@ std::int64_t pictureBytes(VideoSize size) {
     return std::int64_t(std::max(0, size.width)) * std::max(0, size.height) * 3 / 2;
 }
 
-// Where each of `chunks` chunks starts: the multiple of `interval` nearest to an even cut (a chunk
-// every frames / chunks frames). Cuts at least an interval apart round to distinct multiples; a last
-// chunk the rounding left shorter than an interval joins the one before.
-std::vector<std::int64_t> chunkStarts(std::int64_t frames, std::int64_t chunks, std::int64_t interval) {
-    std::vector<std::int64_t> starts{0};
-    for (std::int64_t i = 1; i < chunks; ++i) {
-        const std::int64_t units = (2 * i * frames + chunks * interval) / (2 * chunks * interval);
-        starts.push_back(units * interval);
+// What a chunk from `start` to `end` encodes: its own frames and the rolls the movie has frames for.
+std::int64_t chunkWork(std::int64_t start, std::int64_t end, std::int64_t frames, std::int64_t preRoll,
+                       std::int64_t postRoll) {
+    return end - start + std::min(preRoll, start) + std::min(postRoll, frames - end);
+}
+
+// The furthest end of a chunk from `start` whose work stays within `work`: the work grows with the end
+// (a frame more of its own is at most a frame less of post-roll), so a binary search finds it.
+std::int64_t furthestEnd(std::int64_t start, std::int64_t work, std::int64_t frames, std::int64_t preRoll,
+                         std::int64_t postRoll) {
+    std::int64_t low = start; // fits: no frames of its own
+    std::int64_t high = frames;
+    while (low < high) {
+        const std::int64_t middle = low + (high - low + 1) / 2;
+        if (chunkWork(start, middle, frames, preRoll, postRoll) <= work) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
     }
-    if (starts.size() > 1 && frames - starts.back() < interval) {
-        starts.pop_back();
+    return low;
+}
+
+// Chunks of at most `work` each, cut greedily from the start; empty when `chunks` of them cannot reach
+// the end of the movie.
+std::vector<std::int64_t> cutsWithin(std::int64_t work, std::int64_t chunks, std::int64_t frames,
+                                     std::int64_t preRoll, std::int64_t postRoll) {
+    std::vector<std::int64_t> starts;
+    std::int64_t start = 0;
+    while (start < frames && static_cast<std::int64_t>(starts.size()) < chunks) {
+        const std::int64_t end = furthestEnd(start, work, frames, preRoll, postRoll);
+        if (end == start) {
+            return {};
+        }
+        starts.push_back(start);
+        start = end;
     }
-    return starts;
+    return start == frames ? starts : std::vector<std::int64_t>{};
+}
+
+// Where each of `chunks` chunks starts so that the largest chunk's work (its own frames and its rolls) is
+// as small as it can be: the chunks run side by side, so the export lasts as long as its largest one.
+// The first chunk has no pre-roll and the last no post-roll, so they get more frames of their own.
+std::vector<std::int64_t> balancedStarts(std::int64_t frames, std::int64_t chunks, std::int64_t preRoll,
+                                         std::int64_t postRoll) {
+    std::int64_t low = (frames + chunks - 1) / chunks;
+    std::int64_t high = frames + preRoll + postRoll; // one chunk's worth always fits
+    while (low < high) {
+        const std::int64_t middle = low + (high - low) / 2;
+        if (cutsWithin(middle, chunks, frames, preRoll, postRoll).empty()) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return cutsWithin(low, chunks, frames, preRoll, postRoll);
 }
 
 } // namespace
@@ -67,11 +110,8 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     const auto minimumFrames = std::max<std::int64_t>(
         1, static_cast<std::int64_t>(std::ceil(input.minimumChunkSeconds / frameSeconds - 1e-9)));
 
-    const std::int64_t interval = std::max<std::int64_t>(1, input.keyFrameInterval);
-    const std::int64_t shortest = std::max(minimumFrames, interval);
-
     std::int64_t chunks =
-        cores <= 2 ? 1 : std::min<std::int64_t>(cores / coresPerChunk, input.frames / shortest);
+        cores <= 2 ? 1 : std::min<std::int64_t>(cores / coresPerChunk, input.frames / minimumFrames);
     if (input.maximumChunks > 0) {
         chunks = std::min<std::int64_t>(chunks, input.maximumChunks);
     }
@@ -84,7 +124,9 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
         --chunks;
     }
 
-    const std::vector<std::int64_t> starts = chunkStarts(input.frames, chunks, interval);
+    const std::int64_t preRoll = chunks == 1 ? 0 : std::max<std::int64_t>(0, input.preRollFrames);
+    const std::int64_t postRoll = chunks == 1 ? 0 : std::max<std::int64_t>(0, input.postRollFrames);
+    const std::vector<std::int64_t> starts = balancedStarts(input.frames, chunks, preRoll, postRoll);
     const auto count = static_cast<std::int64_t>(starts.size()); // fewer chunks always fit the budget
     plan.encoderThreads = threadsFor(count);
     // Several chunks decode side by side already; a few threads each keep the decoders' memory small.
@@ -96,11 +138,8 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
                    : 2;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::int64_t end = i + 1 < starts.size() ? starts[i + 1] : input.frames;
-        const std::int64_t preRoll =
-            count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.preRollFrames), starts[i]);
-        const std::int64_t postRoll =
-            count == 1 ? 0 : std::min(std::max<std::int64_t>(0, input.postRollFrames), input.frames - end);
-        plan.chunks.push_back({starts[i], end - starts[i], preRoll, postRoll});
+        plan.chunks.push_back({starts[i], end - starts[i], count == 1 ? 0 : std::min(preRoll, starts[i]),
+                               count == 1 ? 0 : std::min(postRoll, input.frames - end)});
     }
     return plan;
 }

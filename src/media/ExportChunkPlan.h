@@ -31,10 +31,6 @@ struct ChunkPlanInput {
     int tracks = 1;                  // decoded tracks per chunk
     double minimumChunkSeconds = 10; // shorter chunks would spend too much on their key frames
     int maximumChunks = 0;           // 0: as the cores and memory allow
-    // Frames from one key frame to the next in the whole movie. Chunks start on multiples of it, so
-    // each chunk's first key frame is one the movie has anyway and, from its next key frame on, the
-    // chunk's encoder makes the very pictures a single encoder would.
-    std::int64_t keyFrameInterval = 1;
     std::int64_t preRollFrames = 0;  // most frames a chunk encodes before its own, where there are any
     std::int64_t postRollFrames = 0; // and after
 };
@@ -45,11 +41,12 @@ struct ExportChunkPlan {
     int decoderThreads = 0;          // per track and chunk
 };
 
-// One chunk on two cores or fewer, and for exports shorter than two minimum chunks (or two key frame
-// intervals): that is the plain export. Otherwise a chunk for every three cores, as long as each keeps
-// the minimum length and the frames in flight of all of them fit the memory budget. Chunks start on the
-// multiple of the key frame interval nearest to an even cut, and none is shorter than one interval.
-// Each chunk of several gets the pre- and post-roll asked for, as far as the movie has frames for them.
+// One chunk on two cores or fewer, and for exports shorter than two minimum chunks: that is the plain
+// export. Otherwise a chunk for every three cores, as long as the movie has the minimum length for each
+// and the frames in flight of all of them fit the memory budget. Each chunk of several gets the pre- and
+// post-roll asked for, as far as the movie has frames for them, and the cuts share out the work (own
+// frames and rolls) as evenly as whole frames allow, since all chunks run at once and the export takes
+// as long as the largest. Every chunk starts with a key frame of its own.
 ExportChunkPlan planExportChunks(const ChunkPlanInput& input);
 
 // Bytes one chunk's pipeline holds at most for a canvas of `canvas` (encoder look-ahead and frame

@@ -6,6 +6,7 @@
 #include "media/DecoderThreads.h"
 #include "media/ExportChunkPlan.h"
 #include "media/ExportTemporaryFiles.h"
+#include "media/MediaLog.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -70,7 +71,6 @@ ExportChunkPlan planFor(const ExportJob& job, const FrameSchedule& schedule) {
     input.tracks = std::max(1, drawnTrackCount(job));
     input.minimumChunkSeconds = job.chunking.minimumChunkSeconds;
     input.maximumChunks = job.chunking.maximumChunks;
-    input.keyFrameInterval = job.chunking.keyFrameInterval;
     input.preRollFrames = job.chunking.preRollFrames;
     input.postRollFrames = job.chunking.postRollFrames;
     return planExportChunks(input);
@@ -190,6 +190,8 @@ ExportOutcome runChunks(const ExportJob& job, const FrameSchedule& schedule, con
         if (!muxer.append(runs.path(next), schedule.outputTime(plan.chunks[next].firstFrame))) {
             return {Kind::failed, muxer.error()};
         }
+        qCDebug(lcExport).nospace().noquote()
+            << "chunk " << plan.chunks[next].firstFrame << " joined " << clockReading();
         std::error_code ignored;
         std::filesystem::remove(runs.path(next), ignored);
         ++next;
@@ -197,6 +199,7 @@ ExportOutcome runChunks(const ExportJob& job, const FrameSchedule& schedule, con
     if (!muxer.finish()) {
         return {Kind::failed, muxer.error()};
     }
+    qCDebug(lcExport).nospace().noquote() << "movie finished " << clockReading();
     return {Kind::completed, {}};
 }
 
@@ -231,6 +234,9 @@ ExportOutcome runExport(const ExportJob& job, const std::atomic<bool>& cancelled
     }
     const std::string& temporaryPath = temporary->path();
     const ExportChunkPlan plan = planFor(job, schedule);
+    qCDebug(lcExport).nospace().noquote()
+        << "plan of " << plan.chunks.size() << " chunks, " << plan.encoderThreads << " encoder threads, "
+        << plan.decoderThreads << " decoder threads " << clockReading();
     ChunkEncoding encoding{settingsFor(job.preset, schedule, job.chunking.keyFrameInterval),
                            plan.decoderThreads};
     encoding.settings.encoderThreads = plan.encoderThreads;

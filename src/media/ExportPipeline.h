@@ -49,8 +49,8 @@ struct ExportChunking {
     int cores = 0;                   // 0: the cores this process may use
     double minimumChunkSeconds = 10; // tests lower it to cut short movies
     int maximumChunks = 0;           // 0: as many as the cores and memory allow; 1: one pipeline
-    // Frames between the movie's key frames, x264's and x265's own default. Chunks start on its
-    // multiples, so a chunked movie has its key frames where a one-chunk movie has them.
+    // Most frames between the movie's key frames, x264's and x265's own default. Each chunk starts
+    // with a key frame and counts its interval from there.
     int keyFrameInterval = 250;
     // Frames each chunk also encodes before and after its own, then drops, so that pictures at the
     // joins come out as a single encoder's would (ExportChunk). Cost: a chunk's length grows by these.

@@ -245,8 +245,9 @@ protected:
         return runExport(job, cancelled, [&](double value) { progress.push_back(value); });
     }
 
-    // Four chunks of 1.5 s for the 6 s movie, as on a 12-core machine, key frames every 0.5 s. The
-    // export's own pre-roll (120 frames) reaches back over more than one chunk before.
+    // Four chunks of the 6 s movie, as on a 12-core machine, key frames every 0.5 s. The export's own
+    // pre-roll (120 frames) reaches back over more than one chunk before (export_chunk_plan_test's
+    // PreRollReachingOverSeveralChunks); without rolls the chunks are 1.5 s each.
     static ExportChunking fourChunks() { return {12, 1.0, 0, keyFrameInterval}; }
     static ExportChunking fourChunksWithoutRolls() {
         ExportChunking chunking = fourChunks();
@@ -301,14 +302,28 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
         EXPECT_TRUE(four.indexFirst);
         expectContinuousTimestamps(dir.filePath("chunked-movie.mp4"), 180);
 
-        ChunkPlanInput input{180, MediaTime(1, 30), fourChunks().cores, {640, 480}, 4, 1.0,
-                             0,   keyFrameInterval};
-        ASSERT_EQ(planExportChunks(input).chunks.size(), 4u);
-        // Both movies have a key frame at every interval, so each chunk starts on one of the movie's.
+        const ChunkPlanInput input{180,
+                                   MediaTime(1, 30),
+                                   c.chunking.cores,
+                                   {640, 480},
+                                   4,
+                                   c.chunking.minimumChunkSeconds,
+                                   c.chunking.maximumChunks,
+                                   c.chunking.preRollFrames,
+                                   c.chunking.postRollFrames};
+        const std::vector<ExportChunk> chunks = planExportChunks(input).chunks;
+        ASSERT_EQ(chunks.size(), 4u);
+        // Each chunk starts with a key frame and has one every interval from there; the one-chunk movie
+        // every interval from its start.
         const auto chunkedPackets = probePackets(dir.filePath("chunked-movie.mp4"));
         const auto singlePackets = probePackets(dir.filePath("single-movie.mp4"));
+        for (const ExportChunk& chunk : chunks) {
+            for (std::int64_t frame = chunk.firstFrame; frame < chunk.firstFrame + chunk.frameCount;
+                 frame += keyFrameInterval) {
+                EXPECT_TRUE(isKeyAt(chunkedPackets, double(frame) / 30.0)) << frame;
+            }
+        }
         for (int frame = 0; frame < 180; frame += keyFrameInterval) {
-            EXPECT_TRUE(isKeyAt(chunkedPackets, frame / 30.0)) << frame;
             EXPECT_TRUE(isKeyAt(singlePackets, frame / 30.0)) << frame;
         }
         // The front tile is a quarter of the output either way. Every picture once, in order: no pre-
@@ -380,7 +395,7 @@ TEST_F(ChunkedExportTest, CancelStopsEveryChunkAndLeavesNoFile) {
     session.setFrameOverlay([&](const OutputFrameMoment& moment, AVFrame&) {
         if (cancelled) {
             ++drawnAfterCancel;
-        } else if (moment.outputTime >= MediaTime(2, 1)) { // in the second chunk, while the others run
+        } else if (moment.outputTime >= MediaTime(2, 1)) { // while every chunk runs
             cancelled = true;
             session.cancelExport();
         }
@@ -395,7 +410,7 @@ TEST_F(ChunkedExportTest, OneChunkFailingFailsTheExportCleanly) {
     ExportSession session(composition, "1280x960");
     session.setFrameOverlay([](const OutputFrameMoment& moment, AVFrame&) {
         return moment.outputTime < MediaTime(5, 1);
-    }); // the last chunk
+    }); // from 5 s on: the last chunks
     EXPECT_EQ(exportWith(session, fourChunks(), file("movie.mp4")), ExportSessionStatus::failed);
     EXPECT_NE(session.error().find("Could not draw over the picture at 5"), std::string::npos)
         << session.error();

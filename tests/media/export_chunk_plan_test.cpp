@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How an export is cut into chunks: back to back on the output frame grid, each starting on a key frame
-// of the whole movie and long enough, one chunk where chunking cannot pay, and never more than the
-// memory budget allows.
+// How an export is cut into chunks: back to back on the output frame grid, the work (own frames and
+// rolls) shared out evenly, one chunk where chunking cannot pay, and never more than the memory budget
+// allows.
 
 #include "media/ExportChunkPlan.h"
 
@@ -16,13 +16,13 @@ struct PlanCase {
     int cores;
     VideoSize canvas;
     int maximumChunks;
-    std::int64_t keyFrameInterval;
+    std::int64_t preRoll, postRoll;
     std::size_t chunks; // expected
 };
 
 class ChunkPlanCases : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
+TEST_P(ChunkPlanCases, CutsBackToBackChunksThatShareTheWorkEvenly) {
     const PlanCase& c = GetParam();
     ChunkPlanInput input;
     input.frames = c.frames;
@@ -31,27 +31,34 @@ TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
     input.canvas = c.canvas;
     input.tracks = 4;
     input.maximumChunks = c.maximumChunks;
-    input.keyFrameInterval = c.keyFrameInterval;
+    input.preRollFrames = c.preRoll;
+    input.postRollFrames = c.postRoll;
     const ExportChunkPlan plan = planExportChunks(input);
 
     ASSERT_EQ(plan.chunks.size(), c.chunks);
     std::int64_t next = 0;
-    std::int64_t shortest = c.frames, longest = 0;
+    std::int64_t least = c.frames + c.preRoll + c.postRoll, most = 0;
     for (const ExportChunk& chunk : plan.chunks) {
         EXPECT_EQ(chunk.firstFrame, next); // each starts on the frame after the one before ends
-        EXPECT_EQ(chunk.firstFrame % c.keyFrameInterval, 0) << chunk.firstFrame;
+        EXPECT_GT(chunk.frameCount, 0);
         next += chunk.frameCount;
-        shortest = std::min(shortest, chunk.frameCount);
-        longest = std::max(longest, chunk.frameCount);
+        if (plan.chunks.size() > 1) { // the rolls asked for, as far as the movie reaches
+            EXPECT_EQ(chunk.preRoll, std::min(c.preRoll, chunk.firstFrame));
+            EXPECT_EQ(chunk.postRoll, std::min(c.postRoll, c.frames - next));
+        }
+        const std::int64_t work = chunk.preRoll + chunk.frameCount + chunk.postRoll;
+        least = std::min(least, work);
+        most = std::max(most, work);
     }
     EXPECT_EQ(next, c.frames);
-    EXPECT_LT(longest - shortest, 2 * c.keyFrameInterval); // as even as the key frames allow
+    // The chunks run side by side: none has more than a frame or so of work beyond the others.
+    EXPECT_LE(most - least, static_cast<std::int64_t>(plan.chunks.size()));
     if (plan.chunks.size() > 1) {
-        // 10 s at 30 fps, or with key frames to keep to, at least one interval
-        EXPECT_GE(shortest, c.keyFrameInterval == 1 ? 300 : c.keyFrameInterval);
+        EXPECT_GE(c.frames / static_cast<std::int64_t>(plan.chunks.size()), 300); // 10 s at 30 fps each
         EXPECT_EQ(plan.encoderThreads, c.cores / static_cast<int>(plan.chunks.size()));
         EXPECT_GT(plan.decoderThreads, 0);
     } else {
+        EXPECT_EQ(plan.chunks.front().preRoll + plan.chunks.front().postRoll, 0);
         // The lone chunk's decoders share the cores, one thread each where there are more cameras.
         EXPECT_GE(plan.decoderThreads, 1);
         EXPECT_LE(plan.decoderThreads * input.tracks, std::max(input.tracks, c.cores));
@@ -60,21 +67,20 @@ TEST_P(ChunkPlanCases, CutsBackToBackChunksOfAtLeastTheMinimumLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plans, ChunkPlanCases,
-    ::testing::Values(PlanCase{"twoCores", 3600, 2, {2560, 1920}, 0, 1, 1},
-                      PlanCase{"oneCore", 3600, 1, {2560, 1920}, 0, 1, 1},
-                      PlanCase{"shorterThanTwoMinimumChunks", 599, 16, {1280, 960}, 0, 1, 1},
-                      PlanCase{"twoMinimumChunks", 600, 16, {1280, 960}, 0, 1, 2},
-                      PlanCase{"unevenFrames", 1001, 9, {1280, 960}, 0, 1, 3},
-                      PlanCase{"smallCanvasFillsTheCores", 3600, 16, {1280, 960}, 0, 1, 5},
-                      PlanCase{"largeCanvasIsBoundByMemory", 3600, 16, {2560, 1920}, 0, 1, 3},
-                      PlanCase{"askedForOne", 3600, 16, {2560, 1920}, 1, 1, 1},
-                      PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 1, 2},
-                      // x264's interval of 250 frames: the 2-minute event cut at 1250 and 2500
-                      PlanCase{"onKeyFrames", 3600, 16, {2560, 1920}, 0, 250, 3},
-                      PlanCase{"onKeyFramesSmallCanvas", 3600, 16, {1280, 960}, 0, 250, 5},
-                      PlanCase{"shorterThanTwoIntervals", 499, 16, {1280, 960}, 0, 250, 1},
-                      PlanCase{"intervalLongerThanTheMinimum", 600, 16, {1280, 960}, 0, 400, 1},
-                      PlanCase{"lastShortChunkJoinsTheOneBefore", 960, 16, {1280, 960}, 0, 250, 2}),
+    ::testing::Values(PlanCase{"twoCores", 3600, 2, {2560, 1920}, 0, 120, 16, 1},
+                      PlanCase{"oneCore", 3600, 1, {2560, 1920}, 0, 120, 16, 1},
+                      PlanCase{"shorterThanTwoMinimumChunks", 599, 16, {1280, 960}, 0, 0, 0, 1},
+                      PlanCase{"twoMinimumChunks", 600, 16, {1280, 960}, 0, 0, 0, 2},
+                      PlanCase{"unevenFrames", 1001, 9, {1280, 960}, 0, 0, 0, 3},
+                      PlanCase{"smallCanvasFillsTheCores", 3600, 16, {1280, 960}, 0, 120, 16, 5},
+                      PlanCase{"largeCanvasIsBoundByMemory", 3600, 16, {2560, 1920}, 0, 120, 16, 3},
+                      PlanCase{"askedForOne", 3600, 16, {2560, 1920}, 1, 120, 16, 1},
+                      PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 120, 16, 2},
+                      // a minute at 30 fps on this machine's 15 cores
+                      PlanCase{"oneMinute", 1800, 15, {2560, 1920}, 0, 120, 16, 3},
+                      PlanCase{"twoMinimumChunksWithRolls", 600, 16, {1280, 960}, 0, 120, 16, 2},
+                      // rolls as long as the movie: every chunk would encode nearly all of it
+                      PlanCase{"rollsOutweighTheCut", 3600, 16, {2560, 1920}, 0, 2000, 2000, 1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ChunkPlan, NoFramesNoChunks) {
@@ -119,7 +125,7 @@ TEST(ChunkPlan, MinimumLengthIsInOutputFrames) {
     EXPECT_EQ(planExportChunks(input).chunks.size(), 2u);
 }
 
-// The 2-minute four-camera event on 16 cores, at x264's key frame interval.
+// The 2-minute four-camera event on 16 cores.
 ChunkPlanInput eventOnSixteenCores() {
     ChunkPlanInput input;
     input.frames = 3600;
@@ -127,29 +133,25 @@ ChunkPlanInput eventOnSixteenCores() {
     input.cores = 16;
     input.canvas = {2560, 1920};
     input.tracks = 4;
-    input.keyFrameInterval = 250;
     return input;
 }
 
-// The cuts fall on the 5th and 10th key frames.
-TEST(ChunkPlan, CutsOnTheMultipleOfTheKeyFrameIntervalNearestAnEvenCut) {
-    const ChunkPlanInput input = eventOnSixteenCores();
-    const ExportChunkPlan plan = planExportChunks(input);
-    EXPECT_EQ(plan.chunks, (std::vector<ExportChunk>{{0, 1250}, {1250, 1250}, {2500, 1100}}));
-    EXPECT_EQ(plan.encoderThreads, 5);
-}
-
-// Every chunk of several encodes the frames before and after it it was asked to, as far as the movie
-// has them; a lone chunk is the plain export and has none.
-TEST(ChunkPlan, PreAndPostRollReachAsFarAsTheMovieGoes) {
+// Every chunk encodes its own frames and its rolls, so the first (no pre-roll) and the last (no
+// post-roll) get more frames of their own, and all have the same work: (3600 + 2 x (pre + post)) / 3,
+// rounded up. Rolls that reach as far as the movie leave nothing to gain from chunking.
+TEST(ChunkPlan, SharesOwnFramesAndRollsEvenly) {
     struct Case {
         std::int64_t preRoll, postRoll;
         int maximumChunks;
         std::vector<ExportChunk> expected;
     };
     const Case cases[] = {
-        {60, 16, 0, {{0, 1250, 0, 16}, {1250, 1250, 60, 16}, {2500, 1100, 60, 0}}},
-        {2000, 2000, 0, {{0, 1250, 0, 2000}, {1250, 1250, 1250, 1100}, {2500, 1100, 2000, 0}}},
+        {0, 0, 0, {{0, 1200}, {1200, 1200}, {2400, 1200}}},
+        // work 1291 = 1275 + 16 = 120 + 1155 + 16 = 120 + 1170 (+ 1 frame to spare)
+        {120, 16, 0, {{0, 1275, 0, 16}, {1275, 1155, 120, 16}, {2430, 1170, 120, 0}}},
+        // work 1251 = 1235 + 16 = 60 + 1175 + 16 = 60 + 1190
+        {60, 16, 0, {{0, 1235, 0, 16}, {1235, 1175, 60, 16}, {2410, 1190, 60, 0}}},
+        {2000, 2000, 0, {{0, 3600, 0, 0}}},
         {60, 16, 1, {{0, 3600, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -159,6 +161,24 @@ TEST(ChunkPlan, PreAndPostRollReachAsFarAsTheMovieGoes) {
         input.postRollFrames = c.postRoll;
         EXPECT_EQ(planExportChunks(input).chunks, c.expected) << c.preRoll << "/" << c.postRoll;
     }
+    EXPECT_EQ(planExportChunks(eventOnSixteenCores()).encoderThreads, 5);
+}
+
+// A pre-roll longer than the chunks before it: the chunks after the first are short, since each also
+// encodes its whole pre-roll. 180 frames in four: work 147 = 131 + 16 = 120 + 11 + 16 = 120 + 27.
+TEST(ChunkPlan, PreRollReachingOverSeveralChunks) {
+    ChunkPlanInput input;
+    input.frames = 180;
+    input.frameDuration = MediaTime(1, 30);
+    input.cores = 12;
+    input.canvas = {640, 480};
+    input.tracks = 4;
+    input.minimumChunkSeconds = 1.0;
+    input.preRollFrames = 120;
+    input.postRollFrames = 16;
+    EXPECT_EQ(planExportChunks(input).chunks,
+              (std::vector<ExportChunk>{
+                  {0, 131, 0, 16}, {131, 11, 120, 16}, {142, 11, 120, 16}, {153, 27, 120, 0}}));
 }
 
 } // namespace
