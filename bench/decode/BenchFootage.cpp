@@ -27,12 +27,16 @@ QString footageFolder() {
     return folder;
 }
 
-std::string cameraMinuteFile(int camera, int minute) {
-    const QString name = QString("busy-minute%1-%2.mp4").arg(minute).arg(cameraNames[camera % 4]);
+std::string cameraMinuteFile(int camera, int minute, int width, int height) {
+    const bool carSize = width == 1280 && height == 960;
+    const QString size = carSize ? QString() : QString("%1x%2-").arg(width).arg(height);
+    const QString name = QString("busy-%1minute%2-%3.mp4").arg(size).arg(minute).arg(cameraNames[camera % 4]);
     const QString path = QDir(footageFolder()).filePath(name);
     if (!QFileInfo(path).exists() || !media::Asset::open(path.toStdString()).isReadable()) {
         std::fprintf(stderr, "making %s ...\n", qPrintable(path));
-        footage::CameraFileRecipe recipe; // the car's size and rate by default
+        footage::CameraFileRecipe recipe; // the car's rate
+        recipe.width = width;
+        recipe.height = height;
         recipe.durationSeconds = 60.0;
         recipe.cameraName = cameraNames[camera % 4];
         recipe.busy = true;

@@ -15,8 +15,9 @@ namespace camdeck::bench {
 // The cache folder: $CAMDECK_BENCH_FOOTAGE, or camdeck-bench-footage in the temporary folder.
 QString footageFolder();
 
-// The file of `camera` (0..3) for minute `minute`, written when missing.
-std::string cameraMinuteFile(int camera, int minute);
+// The file of `camera` (0..3) for minute `minute`, written when missing; at another picture size than the
+// car's when asked (hours of footage made in minutes, exported in minutes).
+std::string cameraMinuteFile(int camera, int minute, int width = 1280, int height = 960);
 
 // One composition track of `minutes` consecutive minute files of `camera`.
 media::Composition cameraComposition(int camera, int minutes);

@@ -41,16 +41,24 @@ class TrackFeed {
 public:
     TrackFeed(const CompositionTrack& track, const Compositor& compositor, const ExportChunk& chunk,
               const FrameSchedule& schedule, int decoderThreads, const std::atomic<bool>& stop)
-        : source_(track, FrameSourceOptions{decoderThreads, !keyframesOnly(schedule)}), queue_(feedDepth) {
+        // A timelapse seeks at every keyframe run it leaves early: frame threads would have decoded
+        // pictures past the last one shown by then, and the chunks' tracks keep the cores busy anyway.
+        : source_(track, FrameSourceOptions{decoderThreads, schedule.speed() == 1}), queue_(feedDepth) {
         thread_ = std::thread([this, &compositor, chunk, &schedule, &stop] {
             const int trackID = source_.track().trackID();
             const bool keyframes = keyframesOnly(schedule);
+            const bool timelapse = schedule.speed() > 1;
             const std::int64_t end = chunk.firstFrame + chunk.frameCount + chunk.postRoll;
             for (std::int64_t n = chunk.firstFrame - chunk.preRoll; n < end && !stop; ++n) {
                 const MediaTime time = schedule.sourceTime(n);
                 const MediaTime asked = askedMoment(time, source_.duration());
+                // A timelapse tells the source where it goes next, so a keyframe run's pictures after the
+                // last one shown are skipped.
+                const MediaTime nextAsked = timelapse && n + 1 < end
+                                                ? askedMoment(schedule.sourceTime(n + 1), source_.duration())
+                                                : MediaTime::invalid();
                 std::optional<DecodedFrame> frame =
-                    keyframes ? source_.keyframeAt(asked) : source_.frameAt(asked);
+                    keyframes ? source_.keyframeAt(asked) : source_.frameAt(asked, nextAsked);
                 SharedFrame picture = frame ? frame->picture : nullptr;
                 Compositor::PreparedPicture prepared =
                     compositor.prepare(trackID, time, std::move(picture), scaler_);

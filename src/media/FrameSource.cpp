@@ -178,11 +178,17 @@ std::optional<DecodedFrame> FrameSource::remainderOf(const CompositionSegment& s
     return frame;
 }
 
+FramePtr FrameSource::receivePicture() {
+    FramePtr picture = decoder_->receive(keyframesOnly_);
+    picturesDecoded_ += picture ? 1 : 0;
+    return picture;
+}
+
 std::optional<DecodedFrame> FrameSource::nextInSegment(const CompositionSegment& segment) {
     const MediaTime segmentStart = segment.targetRange.start;
     const MediaTime segmentEnd = segment.targetRange.end();
     while (!segmentDone_) {
-        FramePtr current = pending_ ? std::move(pending_) : decoder_->receive(keyframesOnly_);
+        FramePtr current = pending_ ? std::move(pending_) : receivePicture();
         if (!current) {
             return std::nullopt;
         }
@@ -190,12 +196,16 @@ std::optional<DecodedFrame> FrameSource::nextInSegment(const CompositionSegment&
         if (start >= segmentEnd) {
             return std::nullopt;
         }
-        pending_ = decoder_->receive(keyframesOnly_);
+        const MediaTime own = decoder_->durationOf(*current);
+        const bool lastWanted =
+            lastWanted_.isValid() && own.isValid() && start <= lastWanted_ && lastWanted_ < start + own;
+        pending_ = lastWanted ? nullptr : receivePicture();
         MediaTime end;
         if (pending_) {
             end = min(segment.targetTime(decoder_->timeOf(*pending_)), segmentEnd);
+        } else if (lastWanted) {
+            end = min(start + own, segmentEnd); // not stretched to the segment's end: more may follow
         } else {
-            const MediaTime own = decoder_->durationOf(*current);
             end = start + (own.isValid() ? own : fallbackFrameDuration);
             if (end + lastFrameSlack >= segmentEnd) {
                 end = segmentEnd;
@@ -219,6 +229,10 @@ std::optional<DecodedFrame> FrameSource::nextInSegment(const CompositionSegment&
 }
 
 std::optional<DecodedFrame> FrameSource::frameAt(MediaTime time) {
+    return frameAt(time, MediaTime::invalid());
+}
+
+std::optional<DecodedFrame> FrameSource::frameAt(MediaTime time, MediaTime nextTime) {
     time = max(time, MediaTime::zero());
     if (time >= duration()) {
         return std::nullopt;
@@ -228,16 +242,40 @@ std::optional<DecodedFrame> FrameSource::frameAt(MediaTime time) {
     }
     const bool forward = last_ && time >= last_->end();
     const bool near = forward && time - last_->end() <= seekInsteadOfDecodingBeyond &&
-                      track_.segmentIndexAt(time) == segmentIndex_;
+                      track_.segmentIndexAt(time) == segmentIndex_ &&
+                      !(nextTime.isValid() && keyframeBetween(position_, time));
     if (!near) {
         seek(time);
     }
+    lastWanted_ = nextTime.isValid() && keyframeBetween(time, nextTime) ? time : MediaTime::invalid();
+    std::optional<DecodedFrame> shown;
     while (std::optional<DecodedFrame> frame = next()) {
         if (frame->end() > time) {
-            return frame;
+            shown = std::move(frame);
+            break;
         }
     }
-    return std::nullopt;
+    lastWanted_ = MediaTime::invalid();
+    return shown;
+}
+
+// Whether a seek gets from the picture on screen at `time` to the one at `later` without decoding the
+// pictures in between: a keyframe of its segment comes after `time` and by `later`, or `later` lies in
+// another segment. Only where the file's index says so reliably (pictures in presentation order).
+bool FrameSource::keyframeBetween(MediaTime time, MediaTime later) const {
+    const int index = track_.segmentIndexAt(time);
+    if (later <= time || index < 0) {
+        return false;
+    }
+    const CompositionSegment& segment = track_.segments()[static_cast<std::size_t>(index)];
+    if (segment.isEmpty() || !decoder_ || !decoder_->isReading(segment)) {
+        return false;
+    }
+    if (track_.segmentIndexAt(later) != index) {
+        return decoder_->keyframeTimeAtOrBefore(segment.sourceTime(time)).isValid();
+    }
+    const MediaTime keyframe = decoder_->keyframeTimeAtOrBefore(segment.sourceTime(later));
+    return keyframe.isValid() && segment.targetTime(keyframe) > time;
 }
 
 std::optional<DecodedFrame> FrameSource::keyframeAt(MediaTime time) {
@@ -290,6 +328,7 @@ std::optional<DecodedFrame> FrameSource::keyframeIn(int index, MediaTime time, b
     }
     FramePtr picture = decoder_->decodeKeyframeAt(
         segment.sourceTime(time), atOrAfter ? KeyframeSide::atOrAfter : KeyframeSide::atOrBefore);
+    picturesDecoded_ += picture ? 1 : 0;
     const MediaTime start =
         picture ? max(segment.targetTime(decoder_->timeOf(*picture)), segment.targetRange.start)
                 : MediaTime();

@@ -10,6 +10,7 @@
 #include "media/MediaTime.h"
 #include "media/PacketQueue.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,11 @@ public:
     // The frame on screen at `time`, none at or after the end. Asking for later times decodes on
     // (the frames in between are dropped); going back, or far ahead, seeks.
     std::optional<DecodedFrame> frameAt(MediaTime time);
+    // The same frame, for a caller that will ask for `nextTime` next (a timelapse stepping through the
+    // footage): where a keyframe comes after `time` and by `nextTime`, the pictures in between are not
+    // decoded, neither now nor on the way there. Footage of P-frames alone cannot skip a picture within
+    // a keyframe run, but it can skip a run's tail after the last picture shown.
+    std::optional<DecodedFrame> frameAt(MediaTime time, MediaTime nextTime);
     // The start times of up to `count` frames shown before the one on screen at `time`, earliest first.
     // Leaves the source positioned anywhere; seek afterwards.
     std::vector<MediaTime> frameTimesBefore(MediaTime time, int count);
@@ -77,6 +83,9 @@ public:
 
     // How many decoders were built so far: neighbouring segments of the same kind of stream share one.
     int decodersOpened() const { return decodersOpened_; }
+    // How many pictures the decoders handed over so far (those frame threads were still decoding at a
+    // seek are not counted).
+    std::int64_t picturesDecoded() const { return picturesDecoded_; }
     // How many files were found already opened (and probed) when the source got to them.
     int filesOpenedAhead() const { return readAhead_.filesTaken(); }
 
@@ -88,10 +97,12 @@ private:
     void openDecoderFor(const CompositionSegment& segment);
     void prepareFileAfter(int index);
     void advanceSegment();
+    FramePtr receivePicture();
     std::optional<DecodedFrame> nextInSegment(const CompositionSegment& segment);
     std::optional<DecodedFrame> remainderOf(const CompositionSegment& segment);
     std::optional<DecodedFrame> handOut(DecodedFrame frame);
     std::optional<DecodedFrame> keyframeIn(int index, MediaTime time, bool atOrAfter);
+    bool keyframeBetween(MediaTime time, MediaTime later) const;
 
     CompositionTrack track_;
     FrameSourceOptions options_;
@@ -105,10 +116,14 @@ private:
     bool skipLoopFilter_ = false;
     double packetCoverage_ = PacketQueue::defaultCoverageSeconds;
     int decodersOpened_ = 0;
+    std::int64_t picturesDecoded_ = 0;
     std::optional<DecodedFrame> last_;
     FramePtr pending_;          // decoded one ahead, to know how long the frame before it lasts
     bool segmentFresh_ = false; // nothing handed out since entering the segment at its start
     bool segmentDone_ = false;  // the segment's media is used up
+    // The picture on screen at this time is the last one wanted before a seek: the one after it is not
+    // decoded to learn where it ends.
+    MediaTime lastWanted_ = MediaTime::invalid();
 };
 
 } // namespace camdeck::media

@@ -218,6 +218,11 @@ FramePtr SegmentDecoder::decodeKeyframeAt(MediaTime sourceTime, KeyframeSide sid
 }
 
 MediaTime SegmentDecoder::keyframeTimeAtOrBefore(MediaTime sourceTime) const {
+    // The index holds decoding times; without reordered pictures (as the stream or, once it has seen
+    // the parameter sets, the decoder says) they are the presentation times.
+    if (format_->streams[streamIndex_]->codecpar->video_delay != 0 || codec_->has_b_frames != 0) {
+        return MediaTime::invalid();
+    }
     const std::int64_t ticks = ticksFromTime(sourceTime, timeBase_);
     const auto after = std::upper_bound(keyframeTicks_.begin(), keyframeTicks_.end(), ticks);
     return after == keyframeTicks_.begin() ? MediaTime::invalid()

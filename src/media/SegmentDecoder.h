@@ -48,8 +48,9 @@ public:
     // Decodes the keyframe at or before (or at or after) `sourceTime` on its own, without the delay of
     // frame threads; null when there is none. The next receive() needs a seek first.
     FramePtr decodeKeyframeAt(MediaTime sourceTime, KeyframeSide side);
-    // The time of the keyframe at or before `sourceTime` by the file's index, without reading or
-    // decoding anything; invalid when the index names none.
+    // The keyframe at or before `sourceTime` by the file's index (copied when the file was opened, so
+    // a packet queue reading it meanwhile does not matter), nothing decoded; invalid when the index
+    // cannot say (none, or reordered pictures).
     MediaTime keyframeTimeAtOrBefore(MediaTime sourceTime) const;
     // Presentation time of a decoded picture, in the source's time.
     MediaTime timeOf(const AVFrame& frame) const;

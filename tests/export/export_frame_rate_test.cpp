@@ -46,6 +46,11 @@ TEST(FrameSchedule, RecordedAtSpeedKeepsEveryNthFrameAndRunsNTimesFaster) {
     EXPECT_EQ(uniform.outputTime(7), media::MediaTime(7, 30));
 }
 
+struct SpeedCase {
+    int speed;
+    media::ExportChunking chunking;
+};
+
 class RecordedExportTest : public ::testing::Test {
 protected:
     // Two minutes of an event: front, left and right repeaters as the car records (uneven 36 a second,
@@ -109,35 +114,40 @@ protected:
 TEST_F(RecordedExportTest, EverySourceFrameOnceInOrderInEveryTileForTheWholeLength) {
     makeEvent();
     state_.frameRate = ExportFrameRate::source;
-    // One pipeline, and three chunks joined (their joins between the car's uneven frame times).
-    for (const media::ExportChunking chunking :
-         {media::ExportChunking{}, media::ExportChunking{6, 0.5, 3, 30, 12, 4}}) {
-        SCOPED_TRACE(chunking.maximumChunks);
+    // One pipeline, and three chunks joined (their joins between the car's uneven frame times); a
+    // timelapse of every tenth frame, across keyframe runs and minutes.
+    for (const SpeedCase& c : {SpeedCase{1, {}}, SpeedCase{1, {6, 0.5, 3, 30, 12, 4}}, SpeedCase{10, {}}}) {
+        SCOPED_TRACE(::testing::Message() << "speed " << c.speed << ", chunks " << c.chunking.maximumChunks);
+        state_.speed = c.speed;
         double duration = 0;
-        const auto codes = exportCodes(duration, chunking);
+        const auto codes = exportCodes(duration, c.chunking);
         const int perMinute = footage::frameCountOf(car_);
-        ASSERT_EQ(codes.size(), std::size_t(2 * perMinute));
+        ASSERT_EQ(codes.size(), std::size_t((2 * perMinute + c.speed - 1) / c.speed));
         for (int n = 0; n < int(codes.size()); ++n) {
-            const int minute = n / perMinute;
-            const std::int64_t ticks = footage::framePts(car_, n % perMinute);
-            EXPECT_EQ(codes[n][0], n) << "front, output frame " << n;
-            EXPECT_EQ(codes[n][2], n) << "right, output frame " << n;
-            EXPECT_EQ(codes[n][3], n) << "left, output frame " << n;
+            const int shown = n * c.speed;
+            const int minute = shown / perMinute;
+            const std::int64_t ticks = footage::framePts(car_, shown % perMinute);
+            EXPECT_EQ(codes[n][0], shown) << "front, output frame " << n;
+            EXPECT_EQ(codes[n][2], shown) << "right, output frame " << n;
+            EXPECT_EQ(codes[n][3], shown) << "left, output frame " << n;
             EXPECT_EQ(codes[n][1],
                       minute * footage::frameCountOf(back_) + footage::frameShownAt(back_, ticks))
                 << "back, output frame " << n;
         }
-        EXPECT_NEAR(duration, 2 * 1.5, 0.001);
+        EXPECT_NEAR(duration, 2 * 1.5 / c.speed, 0.001);
     }
 }
 
 TEST_F(RecordedExportTest, ThirtyASecondAndTimelapseShowTheFrameOnScreenAtEachSampledMoment) {
     makeEvent();
-    for (const int speed : {1, 4}) {
+    // Speed 10 steps a third of a second, across keyframe runs, minutes and chunk joins whose
+    // pre-roll starts in an earlier run.
+    for (const auto& [speed, chunking] :
+         {SpeedCase{1, {}}, SpeedCase{4, {}}, SpeedCase{10, {12, 0.05, 4, 3, 2, 1}}}) {
         state_.frameRate = ExportFrameRate::thirty;
         state_.speed = speed;
         double duration = 0;
-        const auto codes = exportCodes(duration);
+        const auto codes = exportCodes(duration, chunking);
         // Every sampled moment that starts before the footage ends.
         ASSERT_EQ(codes.size(), std::size_t((90 + speed - 1) / speed)) << "speed " << speed;
         // Sampled moment n * speed / 30 s shows the frame due then by its nominal rate, even where the

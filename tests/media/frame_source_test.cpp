@@ -6,6 +6,7 @@
 #include <QFile>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -133,6 +134,43 @@ TEST(FrameSource, KnowsKeyframeTimesWithoutDecoding) {
     EXPECT_EQ(keyframe->time, inSecond);
     EXPECT_EQ(codedIndex(*keyframe->picture), 1036);
     EXPECT_FALSE(source.keyframeTimeAtOrBefore(source.duration()).isValid());
+}
+
+TEST(FrameSource, KnowingTheNextTimeDecodesEachKeyframeRunOnlyUpToItsLastPictureShown) {
+    MediaTime secondStart;
+    const CompositionTrack track = mainGapSecond(&secondStart);
+    const int interval = mainFile().recipe.keyframeInterval;
+    ASSERT_EQ(secondFile().recipe.keyframeInterval, interval);
+    // Steps of a third of a second land on the keyframes; 0.7 s steps fall anywhere in a run.
+    for (const double step : {1.0 / 3, 0.7}) {
+        SCOPED_TRACE(step);
+        FrameSource source(track, FrameSourceOptions{.decoderThreads = 1, .frameThreads = false});
+        std::map<std::int64_t, std::int64_t> lastShownOfRun; // by the run's first picture's code
+        const auto timeOf = [step](int n) { return seconds(n * step + 0.001); };
+        for (int n = 0; timeOf(n) < source.duration(); ++n) {
+            const double at = timeOf(n).seconds();
+            const std::optional<DecodedFrame> frame = source.frameAt(timeOf(n), timeOf(n + 1));
+            ASSERT_TRUE(frame) << at;
+            ASSERT_TRUE(frame->covers(timeOf(n))) << at;
+            const bool inSecond = at >= secondStart.seconds();
+            if (!inSecond && at >= Asset::open(mainFile().path).duration().seconds()) {
+                EXPECT_FALSE(frame->hasPicture()) << at;
+                continue;
+            }
+            const std::int64_t expected = inSecond ? expectedIndex(secondFile(), at - secondStart.seconds())
+                                                   : expectedIndex(mainFile(), at);
+            ASSERT_TRUE(frame->hasPicture()) << at;
+            EXPECT_EQ(codedIndex(*frame->picture), expected) << at;
+            const std::int64_t first = inSecond ? 1000 : 0;
+            lastShownOfRun[first + (expected - first) / interval * interval] = expected;
+        }
+        // Each run is decoded from its keyframe to its last picture shown, and no further.
+        std::int64_t needed = 0;
+        for (const auto& [runStart, lastShown] : lastShownOfRun) {
+            needed += lastShown - runStart + 1;
+        }
+        EXPECT_EQ(source.picturesDecoded(), needed);
+    }
 }
 
 TEST(FrameSource, NeighbouringFilesOfTheSameKindShareOneDecoder) {
