@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -58,10 +57,8 @@ int main(int argc, char** argv) {
     // FFmpeg's complaints about damaged files go to a log category (--verbose shows them).
     camdeck::media::routeFFmpegLog();
     // Text drawn into an export (the burn-in, the damaged-file cards of any damaged footage) uses Qt's
-    // fonts, which need a GUI application (no screen).
-    const bool drawsText =
-        (argc > 1 && std::strcmp(argv[1], "export") == 0) ||
-        std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--overlay") == 0; });
+    // fonts, which need a GUI application (no screen). Only export draws, and --overlay is only its.
+    const bool drawsText = argc > 1 && std::strcmp(argv[1], "export") == 0;
     if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app = drawsText ? std::make_unique<QGuiApplication>(argc, argv)
