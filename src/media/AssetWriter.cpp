@@ -104,10 +104,13 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
     if (s.codec != VideoCodec::hevc && s.encoderThreads > 0) {
         // x264 gives its frame-type look-ahead one thread for every six encoder threads, and an encoder
         // of a few threads at 2560 x 1920 then waits on it (an export chunk ran about 20 % faster with
-        // three); from six threads on this is x264's own choice or more.
-        const int lookahead = std::clamp((s.encoderThreads + 1) / 2, 1, 3);
-        av_opt_set(codec.priv_data, "x264-params", ("lookahead-threads=" + std::to_string(lookahead)).c_str(),
-                   0);
+        // three; four chunks of four encoder threads kept 14.1 cores busy of 15 with three, 13.7 with
+        // two); from six threads on this is x264's own choice or more.
+        const int lookahead = std::clamp(s.encoderThreads - 1, 1, 3);
+        // Pictures decided ahead of the encoder: x264's own is its B-frames and one, and each picture
+        // held costs about 13 MiB at 2560 x 1920. One is as fast and encodes the same bits.
+        const std::string params = "lookahead-threads=" + std::to_string(lookahead) + ":sync-lookahead=1";
+        av_opt_set(codec.priv_data, "x264-params", params.c_str(), 0);
     }
     const int result = avcodec_open2(&codec, codec.codec, nullptr);
     if (result < 0) {
