@@ -393,6 +393,14 @@
         <source>Export Day as One Movie…</source>
         <translation>Tag als einen Film exportieren …</translation>
     </message>
+    <message>
+        <source>Go to Start</source>
+        <translation>Zum Anfang</translation>
+    </message>
+    <message>
+        <source>Go to End</source>
+        <translation>Zum Ende</translation>
+    </message>
 </context>
 <context>
     <name>MapPopover</name>

@@ -187,11 +187,13 @@ ExportOutcome runChunks(const ExportJob& job, const FrameSchedule& schedule, con
         if (!state.chunkDone) {
             continue;
         }
-        if (!muxer.append(runs.path(next), schedule.outputTime(plan.chunks[next].firstFrame))) {
+        const ExportChunk& chunk = plan.chunks[next];
+        if (!muxer.append(runs.path(next), MediaTimeRange::fromStartEnd(
+                                               schedule.outputTime(chunk.firstFrame),
+                                               schedule.outputTime(chunk.firstFrame + chunk.frameCount)))) {
             return {Kind::failed, muxer.error()};
         }
-        qCDebug(lcExport).nospace().noquote()
-            << "chunk " << plan.chunks[next].firstFrame << " joined " << clockReading();
+        qCDebug(lcExport).nospace().noquote() << "chunk " << chunk.firstFrame << " joined " << clockReading();
         std::error_code ignored;
         std::filesystem::remove(runs.path(next), ignored);
         ++next;
