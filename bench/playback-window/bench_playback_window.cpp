@@ -19,7 +19,7 @@
 //   40 steps back while paused from two keyframes, each after every player is idle (time until every
 //   view shows the frame before; the steps across a keyframe apart), and 20 comma presses at a key
 //   repeat of 10 per second (steps lost); --steps-only measures these alone, --end-only the end alone
-//   (--runs N times). Pin it with taskset -c 0-3
+//   (--runs N times), --rate2-only the runs at rate 2 alone. Pin it with taskset -c 0-3
 //   or -c 0,1.
 //   --telemetry: the front camera's files carry the car's telemetry (a copy of each with the scripted
 //   drive's SEI, cached beside the footage), so the window draws its instrument panel over the front
@@ -285,6 +285,8 @@ void syncFigures(Application& delegate, MultiCameraSession& session, const std::
         std::snprintf(what, sizeof what, "rate 2, 0:50 to 1:10, run %d", run);
         printCapture(what, capture(views, 9.5));
     }
+    if (QCoreApplication::arguments().contains("--rate2-only"))
+        return;
     playFrom(40, 4);
     printCapture("rate 4 across 1:00", capture(views, 4.5));
     playFrom(5, 10);
