@@ -327,10 +327,6 @@ void Application::showFolder(const QString& path, const std::vector<RecoveredBat
     folderSelection_->endSheet();
     arrangement_->showLoadedFolder();
     ui_->tableView->clearSelection();
-    // The first video in the list's order plays at once, so the player is not left empty; nothing
-    // about an earlier selection is remembered across folders.
-    if (shown_->rowCount() > 0)
-        ui_->tableView->selectRow(0);
     ui_->tableView->setUpdatesEnabled(true);
     ui_->tableView->viewport()->update();
     window_->activateWindow();

@@ -84,8 +84,6 @@ TEST_F(LaunchSheetTest, AnEmptyOrUnreadableFolderSaysSoInTheListArea) {
     EXPECT_EQ(notice->detailLabel()->text(),
               QStringLiteral("“%1” is empty.").arg(QFileInfo(empty.path()).fileName()));
     EXPECT_EQ(notice->detailLabel()->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(table().selectedRowNumbers().empty());
-    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
 
     app.loadFolder(settingsDir_.filePath("<b>missing"));
     EXPECT_TRUE(notice->isVisible());
@@ -94,13 +92,6 @@ TEST_F(LaunchSheetTest, AnEmptyOrUnreadableFolderSaysSoInTheListArea) {
 
     app.loadFolder(sharedFolder().teslaCam);
     EXPECT_FALSE(notice->isVisible());
-    EXPECT_EQ(app.playbackSession().playingRow(), shownRows().front());
-    waitForLoad();
-    // Back to an empty folder: its notice again, and the player let go of the last one's video.
-    app.loadFolder(empty.path());
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(app.playbackSession().playingRow(), nullptr);
-    app.loadFolder(sharedFolder().teslaCam);
     // A filter that hides every video is not an empty folder.
     app.ui().filterSegmentedControl->clickSegment(0);
     app.ui().filterSegmentedControl->clickSegment(1);

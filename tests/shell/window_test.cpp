@@ -90,7 +90,7 @@ TEST_F(WindowTest, LoadingAFolderListsItsVideosWithTheirIconsFlagsAndTypes) {
     app.loadFolder(sharedFolder().teslaCam);
 
     EXPECT_FALSE(app.selectionWindow()->isVisible());
-    EXPECT_EQ(table().selectedRowNumbers(), (std::vector<int>{0})); // the first video plays at once
+    EXPECT_TRUE(table().selectedRowNumbers().empty());
     ASSERT_EQ(table().model()->rowCount(), 6);
     EXPECT_EQ(VideoTableModel::columnIdentifier(2), "eventIcon");
     const std::vector<QString> types{"Saved Clips",  "Recent Clips", "Sentry Clips",
@@ -152,40 +152,6 @@ TEST_F(WindowTest, DayModeStartsOnTheNewestDay) {
     app.ui().showSegmentedControl->clickSegment(0);
     EXPECT_EQ(shownRows().size(), 3u);
     EXPECT_EQ(platform::Settings().showVideos(), 1);
-}
-
-TEST_F(WindowTest, OpeningAFolderPlaysTheFirstVideoInTheListsOrder) {
-    struct Case {
-        int showVideos; // 1 the newest day, 2 all videos
-        const char* sortOrder;
-        const char* firstVideo; // local time, as the folder names have it
-    };
-    const Case cases[] = {
-        {2, "descending", "2024-05-12 10:21:09"}, // the newest video
-        {2, "ascending", "2024-05-11 09:14:00"},
-        {1, "descending", "2024-05-12 10:21:09"},
-        {1, "ascending", "2024-05-12 02:47:33"}, // the newest day's earliest
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.showVideos) + " " + c.sortOrder);
-        setSetting(platform::Setting::showVideos, c.showVideos);
-        setSetting(platform::Setting::sortOrder, QString::fromLatin1(c.sortOrder));
-        Application& app = launch();
-        app.loadFolder(sharedFolder().teslaCam);
-        ASSERT_EQ(selectedRows().size(), 1u);
-        EXPECT_EQ(selectedRows()[0]->date.toString("yyyy-MM-dd HH:mm:ss"), c.firstVideo);
-        EXPECT_EQ(selectedRows()[0], shownRows()[0]);
-        EXPECT_EQ(app.playbackSession().playingRow(), shownRows()[0]);
-        EXPECT_TRUE(app.ui().actionFlag->isEnabled());
-        // Down goes on from the chosen row.
-        waitForLoad();
-        table().setFocus();
-        QTest::keyClick(&table(), Qt::Key_Down);
-        ASSERT_EQ(selectedRows().size(), 1u);
-        EXPECT_EQ(selectedRows()[0], shownRows()[1]);
-        waitForLoad();
-        app_.reset();
-    }
 }
 
 TEST_F(WindowTest, FilterSegmentsChooseTheShownTypesAndAreStored) {
@@ -346,8 +312,6 @@ TEST_F(WindowTest, MenuTitlesAndEnabledStatesFollowTheSelection) {
     Application& app = launch();
     app.loadFolder(sharedFolder().teslaCam);
     const Ui::MainWindow& ui = app.ui();
-    waitForLoad();
-    table().clearSelection();
 
     EXPECT_FALSE(ui.actionFlag->isEnabled());
     EXPECT_FALSE(ui.actionDelete->isEnabled());
