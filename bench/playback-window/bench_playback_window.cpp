@@ -14,10 +14,12 @@
 //   --sync [--runs N] instead looks at the views as a 30 fps screen capture would (what each view
 //   shows, read from the frame code, 30 times a second): rate 2 from 0:50 to 1:10 (N runs), rate 4
 //   across 1:00 and rate 10: distinct frames per second per camera and how many frames apart the
-//   cameras are; the end of the video at rates 1, 2, 4 and 10: the frame each camera stops on; then
+//   cameras are; the end of the video at rates 1, 2, 4 and 10: the frame each camera stops on, how long
+//   after the pause every view shows the last frame and every player is idle; then
 //   40 steps back while paused from two keyframes, each after every player is idle (time until every
 //   view shows the frame before; the steps across a keyframe apart), and 20 comma presses at a key
-//   repeat of 10 per second (steps lost); --steps-only measures these alone. Pin it with taskset -c 0-3
+//   repeat of 10 per second (steps lost); --steps-only measures these alone, --end-only the end alone
+//   (--runs N times), --rate2-only the runs at rate 2 alone. Pin it with taskset -c 0-3
 //   or -c 0,1.
 //   --telemetry: the front camera's files carry the car's telemetry (a copy of each with the scripted
 //   drive's SEI, cached beside the footage), so the window draws its instrument panel over the front
@@ -259,16 +261,22 @@ void pressComma(QWidget* window) {
     QApplication::sendEvent(window, &release);
 }
 
+// Pauses, seeks, lets the cameras settle a moment, then plays at `rate`.
+void playFromPaused(MultiCameraSession& session, double from, float rate) {
+    session.setPaused(true);
+    session.seekAllPlayers(from);
+    wait(0.5);
+    session.applyPlaybackRate(rate);
+}
+
 void stepFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views);
+void endFigures(MultiCameraSession& session, const std::vector<CameraView*>& views);
 
 void syncFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views,
                  int runs) {
     std::printf("load average %.1f at the start\n", loadAverage());
     const auto playFrom = [&](double from, float rate) {
-        session.setPaused(true);
-        session.seekAllPlayers(from);
-        wait(0.5);
-        session.applyPlaybackRate(rate);
+        playFromPaused(session, from, rate);
         wait(0.3); // past the 0.2 s start at normal speed
     };
     for (int run = 1; run <= runs; ++run) {
@@ -277,27 +285,43 @@ void syncFigures(Application& delegate, MultiCameraSession& session, const std::
         std::snprintf(what, sizeof what, "rate 2, 0:50 to 1:10, run %d", run);
         printCapture(what, capture(views, 9.5));
     }
+    if (QCoreApplication::arguments().contains("--rate2-only"))
+        return;
     playFrom(40, 4);
     printCapture("rate 4 across 1:00", capture(views, 4.5));
     playFrom(5, 10);
     printCapture("rate 10 from 0:05", capture(views, 5));
 
+    endFigures(session, views);
+    session.applyPlaybackRate(1);
+    stepFigures(delegate, session, views);
+}
+
+// The end of the video at rates 1, 2, 4 and 10, each played from 1.5 s of wall time before it.
+void endFigures(MultiCameraSession& session, const std::vector<CameraView*>& views) {
     const double total = session.totalSeconds().value_or(0);
     const std::int64_t last = std::llround(total * 36) - 1;
     for (const float rate : {1.0f, 2.0f, 4.0f, 10.0f}) {
-        playFrom(std::max(0.0, total - 1.5 * rate), rate);
+        playFromPaused(session, std::max(0.0, total - 1.5 * rate), rate);
         QElapsedTimer timer;
         timer.start();
         while (!session.paused() && timer.elapsed() < 10000)
-            wait(0.05);
-        wait(0.5);
+            wait(0.002);
+        // From the pause at the end: until every view shows the last frame, and until every player
+        // is idle (its exact picture up, the frames for steps back read).
+        QElapsedTimer settle;
+        settle.start();
+        const bool allLast = allSettledOn(views, last, 10);
+        const double lastAfter = allLast ? double(settle.elapsed()) / 1000 : -1;
+        const double idle = untilIdle(views, 10);
+        const double idleAfter = idle < 0 ? -1 : double(settle.elapsed()) / 1000;
         std::printf("the end at rate %.0f: frames shown", rate);
         for (const CameraView* view : views)
             std::printf(" %lld", static_cast<long long>(shownFrame(view)));
-        std::printf(" (the last is %lld)\n", static_cast<long long>(last));
+        std::printf(" (the last is %lld); every view on it after %.2f s, every player idle after %.2f s (-1: "
+                    "not within 10 s; load %.1f)\n",
+                    static_cast<long long>(last), lastAfter, idleAfter, loadAverage());
     }
-    session.applyPlaybackRate(1);
-    stepFigures(delegate, session, views);
 }
 
 void stepFigures(Application& delegate, MultiCameraSession& session, const std::vector<CameraView*>& views) {
@@ -401,6 +425,10 @@ int main(int argc, char** argv) {
         if (arguments.contains("--steps-only")) {
             std::printf("load average %.1f at the start\n", loadAverage());
             stepFigures(delegate, session, shown);
+        } else if (arguments.contains("--end-only")) {
+            std::printf("load average %.1f at the start\n", loadAverage());
+            for (int run = 1; run <= runs; ++run)
+                endFigures(session, shown);
         } else {
             syncFigures(delegate, session, shown, runs);
         }

@@ -2,6 +2,69 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>BatchJournal</name>
+    <message>
+        <source>the video has too many camera files for one re-encoding</source>
+        <translation>das Video hat zu viele Kameradateien für ein Neukodieren</translation>
+    </message>
+    <message>
+        <source>could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it is larger than any journal a re-encoding writes</source>
+        <translation>es ist größer als jedes Protokoll, das ein Neukodieren schreibt</translation>
+    </message>
+    <message>
+        <source>it is not a re-encoding journal</source>
+        <translation>es ist kein Protokoll eines Neukodierens</translation>
+    </message>
+    <message>
+        <source>its folders are not a footage folder and its "-original" sibling</source>
+        <translation>seine Ordner sind nicht ein Aufnahmeordner und dessen „-original“-Nachbar</translation>
+    </message>
+    <message>
+        <source>it lists a file that is not a camera file</source>
+        <translation>es nennt eine Datei, die keine Kameradatei ist</translation>
+    </message>
+    <message>
+        <source>it lists a camera file twice</source>
+        <translation>es nennt eine Kameradatei zweimal</translation>
+    </message>
+    <message>
+        <source>%1: the journal of an interrupted re-encoding is refused (%2); nothing was changed</source>
+        <translation>%1: Das Protokoll eines unterbrochenen Neukodierens wird abgelehnt (%2); nichts wurde verändert</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted re-encoding had changed nothing; the recordings are in place</source>
+        <translation>%1: Ein unterbrochenes Neukodieren hatte nichts verändert; die Aufnahmen sind an ihrem Ort</translation>
+    </message>
+    <message>
+        <source>it names other folders than its own</source>
+        <translation>es nennt andere Ordner als seine eigenen</translation>
+    </message>
+    <message>
+        <source>one of its folders is a link</source>
+        <translation>einer seiner Ordner ist eine Verknüpfung</translation>
+    </message>
+    <message>
+        <source>%1: finished an interrupted re-encoding (%2 files); the recordings are in %3</source>
+        <translation>%1: Ein unterbrochenes Neukodieren wurde abgeschlossen (%2 Dateien); die Aufnahmen sind in %3</translation>
+    </message>
+    <message>
+        <source>%1: could not undo an interrupted re-encoding (the folder holds files of its own, such as %2); the recordings are intact in %3</source>
+        <translation>%1: Ein unterbrochenes Neukodieren konnte nicht rückgängig gemacht werden (der Ordner enthält eigene Dateien, etwa %2); die Aufnahmen sind unversehrt in %3</translation>
+    </message>
+    <message>
+        <source>%1: could not undo an interrupted re-encoding (the folder holds files of its own); the recordings are intact in %2</source>
+        <translation>%1: Ein unterbrochenes Neukodieren konnte nicht rückgängig gemacht werden (der Ordner enthält eigene Dateien); die Aufnahmen sind unversehrt in %2</translation>
+    </message>
+    <message>
+        <source>%1: undid an interrupted re-encoding; the recordings are back in their folder</source>
+        <translation>%1: Ein unterbrochenes Neukodieren wurde rückgängig gemacht; die Aufnahmen sind wieder in ihrem Ordner</translation>
+    </message>
+</context>
+<context>
     <name>EmptyFolderReason</name>
     <message>
         <source>This folder could not be read</source>
@@ -45,6 +108,70 @@
     <message>
         <source>: the car encrypted them, and only the car's maker has the keys. To record playable clips, turn off Controls &gt; Safety &gt; Encrypt Dashcam Recordings in the car.</source>
         <translation>: Das Auto hat sie verschlüsselt, und nur sein Hersteller hat die Schlüssel. Damit abspielbare Clips aufgenommen werden, schalten Sie im Auto „Controls &gt; Safety &gt; Encrypt Dashcam Recordings“ (Dashcam-Aufnahmen verschlüsseln) aus.</translation>
+    </message>
+</context>
+<context>
+    <name>EventMetadata</name>
+    <message>
+        <source>Dashcam icon tapped</source>
+        <translation>Dashcam-Symbol angetippt</translation>
+    </message>
+    <message>
+        <source>Dashcam panel save</source>
+        <translation>Im Dashcam-Bereich gespeichert</translation>
+    </message>
+    <message>
+        <source>User honked horn</source>
+        <translation>Hupe betätigt</translation>
+    </message>
+    <message>
+        <source>Sentry detected object</source>
+        <translation>Wächter hat ein Objekt erkannt</translation>
+    </message>
+    <message>
+        <source>Sentry acceleration (%1)</source>
+        <translation>Wächter: Beschleunigung (%1)</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportComposition</name>
+    <message>
+        <source>This camera file could not be read; its tile shows it as damaged for its minute:</source>
+        <translation>Diese Kameradatei konnte nicht gelesen werden; ihre Kachel zeigt sie für ihre Minute als beschädigt:</translation>
+    </message>
+    <message>
+        <source>These camera files could not be read; their tiles show them as damaged for their minutes:</source>
+        <translation>Diese Kameradateien konnten nicht gelesen werden; ihre Kacheln zeigen sie für ihre Minuten als beschädigt:</translation>
+    </message>
+</context>
+<context>
+    <name>ExportController</name>
+    <message>
+        <source>the %1 camera's files cannot be read</source>
+        <translation>die Dateien der Kamera %1 können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the %1 and %2 cameras' files cannot be read</source>
+        <translation>die Dateien der Kameras %1 und %2 können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>no camera file can be read</source>
+        <translation>keine Kameradatei kann gelesen werden</translation>
+    </message>
+    <message>
+        <source>this video is not exported at %1 (its sizes: %2)</source>
+        <translation>dieses Video wird nicht in %1 exportiert (seine Größen: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>ExportDestination</name>
+    <message>
+        <source>%1 is part of the recorded footage; an export never replaces it. Choose another name or folder.</source>
+        <translation>%1 gehört zu den Aufnahmen; ein Export ersetzt sie nie. Wählen Sie einen anderen Namen oder Ordner.</translation>
     </message>
 </context>
 <context>
@@ -393,6 +520,14 @@
         <source>Export Day as One Movie…</source>
         <translation>Tag als einen Film exportieren …</translation>
     </message>
+    <message>
+        <source>Go to Start</source>
+        <translation>Zum Anfang</translation>
+    </message>
+    <message>
+        <source>Go to End</source>
+        <translation>Zum Ende</translation>
+    </message>
 </context>
 <context>
     <name>MapPopover</name>
@@ -406,6 +541,41 @@
     <message>
         <source>MMMM yyyy</source>
         <translation>MMMM yyyy</translation>
+    </message>
+</context>
+<context>
+    <name>TranscodeController</name>
+    <message>
+        <source>This video has no footage to re-encode.</source>
+        <translation>Dieses Video hat keine Aufnahmen zum Neukodieren.</translation>
+    </message>
+    <message>
+        <source>No camera files of this video were found.</source>
+        <translation>Es wurden keine Kameradateien dieses Videos gefunden.</translation>
+    </message>
+    <message>
+        <source>Could not start re-encoding: %1.</source>
+        <translation>Das Neukodieren konnte nicht beginnen: %1.</translation>
+    </message>
+    <message>
+        <source>Could not move %1 aside to %2.</source>
+        <translation>%1 konnte nicht nach %2 beiseitegelegt werden.</translation>
+    </message>
+    <message>
+        <source>The export has no source files to re-encode.</source>
+        <translation>Der Export hat keine Quelldateien zum Neukodieren.</translation>
+    </message>
+    <message>
+        <source>Transcoding %1</source>
+        <translation>%1 wird neu kodiert</translation>
+    </message>
+    <message>
+        <source>%1 of %2 camera files could not be re-encoded%3. Nothing was changed: the recorded files are back in %4.</source>
+        <translation>%1 von %2 Kameradateien konnten nicht neu kodiert werden%3. Nichts wurde verändert: Die aufgenommenen Dateien sind wieder in %4.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 camera files could not be re-encoded%3, and %4 could not be put back: the recorded files are intact in %5.</source>
+        <translation>%1 von %2 Kameradateien konnten nicht neu kodiert werden%3, und %4 konnte nicht zurückgelegt werden: Die aufgenommenen Dateien sind unversehrt in %5.</translation>
     </message>
 </context>
 <context>
@@ -452,6 +622,29 @@
     <message>
         <source>Begin</source>
         <translation>Beginnen</translation>
+    </message>
+</context>
+<context>
+    <name>Transcoder</name>
+    <message>
+        <source>no video track in %1</source>
+        <translation>keine Videospur in %1</translation>
+    </message>
+    <message>
+        <source>could not write %1</source>
+        <translation>%1 konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>could not start reading or writing</source>
+        <translation>Lesen oder Schreiben konnte nicht beginnen</translation>
+    </message>
+    <message>
+        <source>could not rename %1 to %2</source>
+        <translation>%1 konnte nicht in %2 umbenannt werden</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
     </message>
 </context>
 <context>

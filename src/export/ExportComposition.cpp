@@ -7,6 +7,7 @@
 #include "library/MinuteList.h"
 #include "media/CutOffMovie.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -192,9 +193,11 @@ QString unreadableFilesWarning(const std::vector<QString>& files) {
     }
     QStringList lines{
         files.size() == 1
-            ? QStringLiteral(
+            ? QCoreApplication::translate(
+                  "ExportComposition",
                   "This camera file could not be read; its tile shows it as damaged for its minute:")
-            : QStringLiteral(
+            : QCoreApplication::translate(
+                  "ExportComposition",
                   "These camera files could not be read; their tiles show them as damaged for their "
                   "minutes:")};
     for (const QString& file : files) {

@@ -35,9 +35,10 @@ QString unreadableCamerasText(const std::vector<QString>& files, const QString& 
     if (cameras.isEmpty())
         return otherwise;
     if (cameras.size() == 1)
-        return QStringLiteral("the %1 camera's files cannot be read").arg(cameras.front());
+        return QCoreApplication::translate("ExportController", "the %1 camera's files cannot be read")
+            .arg(cameras.front());
     const QString last = cameras.takeLast();
-    return QStringLiteral("the %1 and %2 cameras' files cannot be read")
+    return QCoreApplication::translate("ExportController", "the %1 and %2 cameras' files cannot be read")
         .arg(cameras.join(QStringLiteral(", ")), last);
 }
 
@@ -136,7 +137,9 @@ bool ExportController::startExport() {
         if (callbacks_.exportEnded)
             callbacks_.exportEnded(
                 ExportOutcome::failed,
-                unreadableCamerasText(state_.unreadableFiles, QStringLiteral("no camera file can be read")));
+                unreadableCamerasText(
+                    state_.unreadableFiles,
+                    QCoreApplication::translate("ExportController", "no camera file can be read")));
         return false;
     }
     // The sizes depend on the canvas, which the footage decides (four or six cameras, a back camera).
@@ -158,7 +161,8 @@ bool ExportController::startExport() {
             callbacks_.endProgressSheet();
         if (callbacks_.exportEnded)
             callbacks_.exportEnded(ExportOutcome::failed,
-                                   QStringLiteral("this video is not exported at %1 (its sizes: %2)")
+                                   QCoreApplication::translate(
+                                       "ExportController", "this video is not exported at %1 (its sizes: %2)")
                                        .arg(state_.sizeName, offered.join(QStringLiteral(", "))));
         return false;
     }

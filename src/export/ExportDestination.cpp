@@ -3,6 +3,7 @@
 
 #include "transcoding/TranscodePlan.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -71,8 +72,10 @@ QString exportDestinationRefusal(const QString& destination, const TableRow& vid
     const QString name = QFileInfo(target).fileName();
 
     const QString refusal =
-        QStringLiteral("%1 is part of the recorded footage; an export never replaces it. Choose another "
-                       "name or folder.")
+        QCoreApplication::translate(
+            "ExportDestination",
+            "%1 is part of the recorded footage; an export never replaces it. Choose another "
+            "name or folder.")
             .arg(QDir::toNativeSeparators(destination));
     if (isCameraFileName(name) &&
         (isInside(target, videoFolder) || isInside(target, originals) || isInside(target, footage))) {

@@ -3,6 +3,7 @@
 
 #include "library/LibraryLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -139,24 +140,28 @@ std::optional<double> parseDecimal(QStringView text) {
 }
 
 QString reasonText(const QString& reason) {
-    static const std::pair<QLatin1StringView, QLatin1StringView> fixedTexts[] = {
-        {QLatin1StringView("user_interaction_dashcam_icon_tapped"), QLatin1StringView("Dashcam icon tapped")},
-        {QLatin1StringView("user_interaction_dashcam_panel_save"), QLatin1StringView("Dashcam panel save")},
-        {QLatin1StringView("user_interaction_honk"), QLatin1StringView("User honked horn")},
-        {QLatin1StringView("sentry_aware_object_detection"), QLatin1StringView("Sentry detected object")},
+    static const std::pair<QLatin1StringView, const char*> fixedTexts[] = {
+        {QLatin1StringView("user_interaction_dashcam_icon_tapped"),
+         QT_TRANSLATE_NOOP("EventMetadata", "Dashcam icon tapped")},
+        {QLatin1StringView("user_interaction_dashcam_panel_save"),
+         QT_TRANSLATE_NOOP("EventMetadata", "Dashcam panel save")},
+        {QLatin1StringView("user_interaction_honk"), QT_TRANSLATE_NOOP("EventMetadata", "User honked horn")},
+        {QLatin1StringView("sentry_aware_object_detection"),
+         QT_TRANSLATE_NOOP("EventMetadata", "Sentry detected object")},
     };
     for (const auto& [code, text] : fixedTexts)
         if (reason == code)
-            return text;
+            return QCoreApplication::translate("EventMetadata", text);
 
     const QLatin1StringView accelPrefix("sentry_aware_accel");
     const QLatin1StringView accelMarker("sentry_aware_accel_");
     if (reason.startsWith(accelPrefix)) {
         const qsizetype at = reason.indexOf(accelMarker);
         if (at >= 0)
-            return QStringLiteral("Sentry acceleration (") + reason.mid(at + accelMarker.size()) + u')';
+            return QCoreApplication::translate("EventMetadata", "Sentry acceleration (%1)")
+                .arg(reason.mid(at + accelMarker.size()));
     }
-    return QStringLiteral("N/A");
+    return QCoreApplication::translate("EventMetadata", "N/A");
 }
 
 } // namespace camdeck

@@ -3,6 +3,7 @@
 
 #include "media/CleanApertureBox.h"
 #include "media/FrameScaler.h"
+#include "media/MovieIndexSpace.h"
 #include "media/UserDataSei.h"
 
 extern "C" {
@@ -178,7 +179,7 @@ bool AssetWriter::startWriting() {
     }
     AVDictionary* options = nullptr;
     if (settings_.fastStart && !settings_.cleanAperture) {
-        av_dict_set(&options, "movflags", "+faststart", 0);
+        putIndexInFront(&options, settings_.frameCount);
     }
     result = avformat_write_header(e.output.get(), &options);
     const DictionaryPtr unusedOptions(options);
@@ -427,9 +428,13 @@ using PendingDurations = std::map<std::int64_t, std::int64_t>;
 
 // Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
 // written range, with its frame's user data.
+// The error when more packets come than the room kept for the index holds.
+constexpr int tooManyPackets = AVERROR(ERANGE);
+
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
                  const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets,
-                 VideoCodec videoCodec, PendingUserData& userData, PendingDurations& durations) {
+                 std::int64_t packetLimit, VideoCodec videoCodec, PendingUserData& userData,
+                 PendingDurations& durations) {
     int result = avcodec_send_frame(&codec, frame);
     if (result < 0) {
         return result;
@@ -460,6 +465,10 @@ int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
             av_packet_unref(&packet);
             return AVERROR_INVALIDDATA;
         }
+        if (packets >= packetLimit) {
+            av_packet_unref(&packet);
+            return tooManyPackets;
+        }
         av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
         packet.stream_index = stream.index;
         result = av_interleaved_write_frame(&output, &packet);
@@ -481,9 +490,13 @@ void AssetWriter::encodeLoop() {
     std::int64_t endPts = std::numeric_limits<std::int64_t>::max();
     PendingUserData userData;
     PendingDurations durations;
+    const std::int64_t packetLimit =
+        settings_.fastStart && !settings_.cleanAperture && settings_.frameCount > 0
+            ? settings_.frameCount
+            : std::numeric_limits<std::int64_t>::max();
     const auto encode = [&](const AVFrame* frame) {
         return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets,
-                            settings_.codec, userData, durations);
+                            packetLimit, settings_.codec, userData, durations);
     };
     for (;;) {
         FramePtr frame;
@@ -509,6 +522,10 @@ void AssetWriter::encodeLoop() {
         }
         changed_.notify_all();
         const int result = encode(frame.get());
+        if (result == tooManyPackets) {
+            fail("More frames came than the movie was laid out for");
+            break;
+        }
         if (result < 0) {
             fail("Could not encode a frame: " + errorText(result));
             break;
@@ -531,7 +548,9 @@ void AssetWriter::encodeLoop() {
             result = avio_closep(&e.output->pb);
         }
         std::string apertureError;
-        if (result < 0) {
+        if (result == tooManyPackets) {
+            fail("More frames came than the movie was laid out for");
+        } else if (result < 0) {
             fail("Could not finish " + path_ + ": " + errorText(result));
         } else if (settings_.cleanAperture &&
                    !addCleanApertureBox(path_, *settings_.cleanAperture, apertureError)) {

@@ -34,6 +34,16 @@ constexpr double packetCoverageWallSeconds = 1;
 // after this long.
 constexpr auto longestRefineWait = 250ms;
 constexpr auto refineWaitPoll = 4ms;
+// Paused after pictures decoded roughly, a camera whose picture of the clock's time is up already (the
+// rough one) decodes it again exactly once no other camera of the clock is seeking, or after this long:
+// the cameras that still have to get to their picture of that time (one that lagged when the video
+// ended) have the cores first.
+constexpr auto longestExactAgainWait = 1000ms;
+constexpr auto exactAgainWaitPoll = 4ms;
+// Paused after rough pictures, a camera whose source stands up to this far before the frame of the
+// clock's time, with no keyframe between, decodes on roughly to it rather than seeking to decode the
+// whole keyframe run exactly: the picture comes sooner; the exact one follows.
+const MediaTime roughDecodeOnWithin{1, 1};
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
 // Decoded frames a step back within a keyframe run keeps on the way to its target (full-size pictures:
@@ -272,7 +282,15 @@ void DecodeWorker::run() {
                              [this] { return stopping_ || woken_ || stepRequest_ || outputSizeChanged_; });
             continue;
         }
-        if (state.isPaused() && queuedThisGeneration_ && !refineTo_) {
+        if (exactAgain_) {
+            if (state.isPaused() && clock_.othersSeeking(this) &&
+                std::chrono::steady_clock::now() < firstQueuedWall_ + longestExactAgainWait) {
+                wakeup_.wait_for(lock, exactAgainWaitPoll, [this] {
+                    return stopping_ || woken_ || stepRequest_ || outputSizeChanged_;
+                });
+                continue;
+            }
+        } else if (state.isPaused() && queuedThisGeneration_ && !refineTo_) {
             // Paused after a seek: the other cameras of the clock may still be decoding towards their
             // picture of the new time; decoding ahead now would take the cores from them.
             const auto aheadFrom = firstQueuedWall_ + pausedDecodeAheadAfter;
@@ -292,12 +310,30 @@ void DecodeWorker::run() {
 
 // A seek (or a new output size): show the frame at the clock's time, from the recent frames when held.
 void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resized, bool fresh) {
+    // At or after the end the last frame is the one on screen: a seek there shows it, as every
+    // camera's, rather than leaving whatever picture came last.
+    // Playing, a new generation starts at the time of its seek: every camera from the same frame,
+    // whenever its thread gets to it.
+    const MediaTime time = onScreenTime(fresh && !state.isPaused() ? state.generationStart : state.time);
+    const bool wasKeyframesOnly = std::exchange(keyframesOnly_, false);
+    std::optional<ShownFrame> rough = std::exchange(exactAgain_, std::nullopt);
+    if (!state.isPaused() || resized || (rough && !rough->covers(time))) {
+        rough.reset(); // a rough picture put up for a pause, not yet decoded again: still of this time
+    }
     ended_ = false;
     catchUpTo_.reset();
     queuedThisGeneration_ = false;
     nextKeyframeFrom_.reset();
     source_->setSkipNonReference(false);
-    keyframesOnly_ = false;
+    // Paused after rough pictures, the picture of the clock's time is decoded again exactly. Meanwhile
+    // the rough one goes up at once, when held or a short way on (as when the video ends with this
+    // camera behind the others).
+    if (!rough && state.isPaused() && roughPictures_ && !resized) {
+        rough = recent_.covering(time);
+        if (!rough && !wasKeyframesOnly && !pendingSeek_ && !refineTo_) {
+            rough = decodeOnRoughly(time);
+        }
+    }
     if (resized || (state.isPaused() && roughPictures_)) {
         recent_.clear(); // pictures of the old size, or decoded roughly
     }
@@ -308,11 +344,12 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     const std::optional<MediaTime> refining = std::exchange(refineTo_, std::nullopt);
     std::optional<ShownFrame> preview = std::exchange(lastPreview_, std::nullopt);
     previewing_ = state.keyframePreview && state.isPaused();
-    // At or after the end the last frame is the one on screen: a seek there shows it, as every
-    // camera's, rather than leaving whatever picture came last.
-    // Playing, a new generation starts at the time of its seek: every camera from the same frame,
-    // whenever its thread gets to it.
-    const MediaTime time = onScreenTime(fresh && !state.isPaused() ? state.generationStart : state.time);
+    if (rough) {
+        pendingSeek_ = rough->end(); // playing goes on after it; paused, the exact frame comes first
+        exactAgain_ = rough;
+        queueFrame(*std::move(rough));
+        return;
+    }
     if (std::optional<ShownFrame> held = recent_.covering(time)) {
         // The source may stand right after that frame already (a preview decoded its way to it).
         const std::optional<DecodedFrame>& last = source_->lastFrame();
@@ -359,13 +396,7 @@ void DecodeWorker::showKeyframePreview(MediaTime time) {
     source_->seekToKeyframe(time);
     refineTo_ = time;
     // Not among the recent frames: decoded on its own, its duration may be a guess.
-    ShownFrame shown;
-    shown.time = keyframe->time;
-    shown.duration = keyframe->duration;
-    if (keyframe->hasPicture()) {
-        shown.image =
-            converter_.convert(*keyframe->picture, fittedSize(displaySize(*keyframe->picture), convertSize_));
-    }
+    ShownFrame shown = picture(*keyframe);
     lastPreview_ = shown;
     previewTime_ = time;
     queueFrame(std::move(shown));
@@ -395,6 +426,20 @@ void DecodeWorker::refineOne() {
 void DecodeWorker::decodeOne() {
     if (refineTo_) {
         refineOne();
+        return;
+    }
+    if (const std::optional<ShownFrame> rough = std::exchange(exactAgain_, std::nullopt);
+        rough && clock_.state().isPaused()) {
+        // The exact picture of the one on screen, decoded roughly (the seek to it is pending).
+        source_->seek(rough->time);
+        pendingSeek_.reset();
+        source_->setSkipLoopFilter(false);
+        const std::optional<DecodedFrame> frame = source_->next();
+        if (!frame) {
+            markEnded();
+        } else if (std::optional<ShownFrame> shown = convert(*frame)) {
+            queueFrame(std::move(*shown));
+        }
         return;
     }
     if (pendingSeek_) {
@@ -493,6 +538,12 @@ void DecodeWorker::catchUp(MediaTime to, double rate) {
     if (!last) {
         return; // just sought: it starts from a keyframe anyway
     }
+    if (to >= trackEnd_) {
+        // The clock is past this camera's end: its last frame directly, not the frames it lags.
+        catchUpTo_.reset();
+        queueLastFrame(last->end(), false);
+        return;
+    }
     const MediaTime keyframe = source_->keyframeTimeAtOrBefore(to);
     if (!keyframe.isValid() || keyframe < last->end()) {
         return;
@@ -526,22 +577,7 @@ void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnl
     const std::optional<DecodedFrame> frame = source_->keyframeAtOrAfter(from);
     if (!frame) {
         // No keyframe ahead: the track's last frame is the next picture, as every camera stops on it.
-        if (const std::optional<DecodedFrame> last = source_->frameAt(onScreenTime(source_->duration()));
-            last && last->time >= from) {
-            std::optional<ShownFrame> shown = convert(*last);
-            if (shown) {
-                {
-                    std::lock_guard lock(mutex_);
-                    if (inTurn) {
-                        bridgeCoverage(last->time);
-                    } else {
-                        breakCoverage_ = true;
-                    }
-                }
-                queueFrame(std::move(*shown));
-            }
-        }
-        markEnded();
+        queueLastFrame(from, inTurn);
         return;
     }
     // Past the frame (or the empty stretch) whole: a time just after a keyframe's start may round back
@@ -563,6 +599,26 @@ void DecodeWorker::jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnl
     if (std::optional<ShownFrame> shown = convert(*frame)) {
         queueFrame(std::move(*shown));
     }
+}
+
+// The track's last frame, decoded directly (on from where the source stands when that is near, else
+// from the last keyframe) when it starts at or after `from`; nothing follows it.
+void DecodeWorker::queueLastFrame(MediaTime from, bool inTurn) {
+    if (const std::optional<DecodedFrame> last = source_->frameAt(onScreenTime(source_->duration()));
+        last && last->time >= from) {
+        if (std::optional<ShownFrame> shown = convert(*last)) {
+            {
+                std::lock_guard lock(mutex_);
+                if (inTurn) {
+                    bridgeCoverage(last->time);
+                } else {
+                    breakCoverage_ = true;
+                }
+            }
+            queueFrame(std::move(*shown));
+        }
+    }
+    markEnded();
 }
 
 // With mutex_ held: a frame [start, end) left out on purpose right after the last range: the
@@ -719,8 +775,7 @@ void DecodeWorker::restoreOne() {
     restoring_ = frame->time;
 }
 
-std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame,
-                                                const std::optional<RecentFocus>& focus) {
+ShownFrame DecodeWorker::picture(const DecodedFrame& frame) {
     ShownFrame shown;
     shown.time = frame.time;
     shown.duration = frame.duration;
@@ -728,8 +783,35 @@ std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame,
         const QSize size = fittedSize(displaySize(*frame.picture), convertSize_);
         shown.image = converter_.convert(*frame.picture, size);
     }
+    return shown;
+}
+
+std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame,
+                                                const std::optional<RecentFocus>& focus) {
+    ShownFrame shown = picture(frame);
     recent_.insert(shown, focus);
     return shown;
+}
+
+// Paused after rough pictures: the frame at `time`, decoded roughly on from where the source stands,
+// when that is a short way with no keyframe between (else none: an exact seek costs no more). Not kept
+// among the recent frames, which hold exact pictures only from now on.
+std::optional<ShownFrame> DecodeWorker::decodeOnRoughly(MediaTime time) {
+    const std::optional<DecodedFrame>& last = source_->lastFrame();
+    if (!last || time < last->end() || time - last->end() > roughDecodeOnWithin) {
+        return std::nullopt;
+    }
+    const MediaTime keyframe = source_->keyframeTimeAtOrBefore(time);
+    if (!keyframe.isValid() || keyframe > last->time) {
+        return std::nullopt;
+    }
+    clock_.setSeeking(this, true);
+    const std::optional<DecodedFrame> frame = source_->frameAt(time);
+    if (!frame) {
+        clock_.setSeeking(this, false);
+        return std::nullopt;
+    }
+    return picture(*frame);
 }
 
 // Whether the picture on screen at `time` (the newest queued one due by then) is the frame of `time`:
@@ -833,6 +915,7 @@ std::optional<ShownFrame> DecodeWorker::frameOnScreenAt(MediaTime time) {
 // (from the keyframe before) and decode the target. Either way the target ends up among the recent
 // frames, so the seek that follows shows it at once.
 ShownFrame DecodeWorker::resolveStep(const StepRequest& request) {
+    exactAgain_.reset(); // the step decodes exactly whatever it shows
     pendingSeek_.reset();
     refineTo_.reset();
     lastPreview_.reset();

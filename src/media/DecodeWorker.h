@@ -106,8 +106,10 @@ private:
     void decodeOne();
     void showKeyframePreview(MediaTime time);
     void refineOne();
+    ShownFrame picture(const DecodedFrame& frame);
     std::optional<ShownFrame> convert(const DecodedFrame& frame,
                                       const std::optional<RecentFocus>& focus = std::nullopt);
+    std::optional<ShownFrame> decodeOnRoughly(MediaTime time);
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
     std::optional<ShownFrame> frameOnScreenAt(MediaTime time);
@@ -119,6 +121,7 @@ private:
     void measure(std::chrono::steady_clock::duration spent, const DecodedFrame& frame);
     void jumpToKeyframe(MediaTime from, bool inTurn, bool keyframesOnly);
     void catchUp(MediaTime to, double rate);
+    void queueLastFrame(MediaTime from, bool inTurn);
     void decodeRoughly(const PlaybackClock::State& state);
     bool catchingUp();
     void extendCoverage(MediaTime start, MediaTime end);
@@ -178,6 +181,9 @@ private:
     DecodeSpeed speed_;
     bool wasPaused_ = true;
     bool roughPictures_ = false; // decoded without the deblocking filter since the last exact start
+    // Paused, this picture was queued decoded roughly: the exact one follows, once the other cameras
+    // have their pictures of the clock's time.
+    std::optional<ShownFrame> exactAgain_;
     // The frames queued last (more than the queue holds, so the one on screen is among them): a pause
     // between two of them restarts at the clock's frame.
     std::deque<MediaTimeRange> queuedRanges_;

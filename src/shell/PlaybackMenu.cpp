@@ -34,12 +34,16 @@ PlaybackMenu::PlaybackMenu(const Ui::MainWindow& ui, WindowPlaybackSession& play
     showKey(ui.actionPlayPause, QKeySequence(Qt::Key_Space));
     showKey(ui.actionPreviousFrame, QKeySequence(Qt::Key_Left));
     showKey(ui.actionNextFrame, QKeySequence(Qt::Key_Right));
+    showKey(ui.actionGoToStart, QKeySequence(Qt::Key_Home));
+    showKey(ui.actionGoToEnd, QKeySequence(Qt::Key_End));
     connect(ui.actionPlayPause, &QAction::triggered, this,
             [this] { handleKey(WindowKeyAction::togglePaused); });
     connect(ui.actionPreviousFrame, &QAction::triggered, this,
             [this] { handleKey(WindowKeyAction::stepBackward); });
     connect(ui.actionNextFrame, &QAction::triggered, this,
             [this] { handleKey(WindowKeyAction::stepForward); });
+    connect(ui.actionGoToStart, &QAction::triggered, this, [this] { handleKey(WindowKeyAction::goToStart); });
+    connect(ui.actionGoToEnd, &QAction::triggered, this, [this] { handleKey(WindowKeyAction::goToEnd); });
     connect(ui.actionTogglePlayerControls, &QAction::triggered, this,
             &PlaybackMenu::togglePlayerControlsVisibility);
 
@@ -82,6 +86,12 @@ void PlaybackMenu::handleKey(WindowKeyAction action) {
     case WindowKeyAction::stepForward:
         playback_.setPaused(true);
         playback_.stepAllPlayers(1);
+        break;
+    case WindowKeyAction::goToStart:
+        playback_.goToStart();
+        break;
+    case WindowKeyAction::goToEnd:
+        playback_.goToEnd();
         break;
     }
 }

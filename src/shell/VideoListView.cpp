@@ -188,6 +188,10 @@ void VideoListView::noteRemoval(const QModelIndex&, int first, int last) {
 }
 
 QModelIndex VideoListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Home and End go to the first and the last video, as in a list; the table would move a hidden
+    // current cell along the row.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
     if ((action != MoveUp && action != MoveDown) || !model() || model()->rowCount() == 0)
         return QTableView::moveCursor(action, modifiers);
     const int lastRow = model()->rowCount() - 1;

@@ -2,7 +2,8 @@
 #pragma once
 // The video list over VideoListProxy. Its selection model is the list's one selection: whatever
 // reads the selected videos reads them here. Up and Down go on from the selection, also after the
-// selected rows were deleted, and the context menu opens on the row under the pointer.
+// selected rows were deleted, Home and End go to the first and the last row, and the context menu
+// opens on the row under the pointer.
 
 #include "library/TableRow.h"
 

@@ -13,6 +13,10 @@ std::optional<WindowKeyAction> windowKeyAction(int qtKey) {
     case Qt::Key_Right:
     case Qt::Key_Period:
         return WindowKeyAction::stepForward;
+    case Qt::Key_Home:
+        return WindowKeyAction::goToStart;
+    case Qt::Key_End:
+        return WindowKeyAction::goToEnd;
     default:
         return std::nullopt;
     }

@@ -83,6 +83,19 @@ void WindowPlaybackSession::stepAllPlayers(int frames) {
     session_.stepAllPlayers(frames);
 }
 
+void WindowPlaybackSession::goToStart() {
+    if (session_.videoLoaded())
+        session_.seekAllPlayers(0);
+}
+
+void WindowPlaybackSession::goToEnd() {
+    const std::optional<double> total = session_.totalSeconds();
+    if (!session_.videoLoaded() || !total)
+        return;
+    setPaused(true);
+    session_.seekAllPlayers(*total);
+}
+
 void WindowPlaybackSession::applyPlaybackRate(float rate) {
     session_.applyPlaybackRate(rate);
 }

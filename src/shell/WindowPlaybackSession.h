@@ -31,6 +31,10 @@ public:
     // Stops playback and empties the camera views.
     void unloadVideo();
     void stepAllPlayers(int frames);
+    // The first and the last moment of the video. The start keeps playing or paused as it was; the
+    // end pauses there, as playing to the end does.
+    void goToStart();
+    void goToEnd();
     void applyPlaybackRate(float rate);
     // Whether the player controls hold a sentry event time to jump to.
     bool hasSentryEventTime() const;

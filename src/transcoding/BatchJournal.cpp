@@ -7,6 +7,7 @@
 #include "transcoding/FolderSwitch.h"
 #include "transcoding/TranscodingLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -87,7 +88,8 @@ bool writeBatchJournal(const QString& folder, const BatchJournal& journal, QStri
     root.insert(QStringLiteral("files"), QJsonArray::fromStringList(journal.files));
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
     if (text.size() > maxBatchJournalBytes) {
-        error = QStringLiteral("the video has too many camera files for one re-encoding");
+        error = QCoreApplication::translate("BatchJournal",
+                                            "the video has too many camera files for one re-encoding");
         return false;
     }
     const QString path = journalIn(folder);
@@ -101,8 +103,8 @@ bool writeBatchJournal(const QString& folder, const BatchJournal& journal, QStri
         return false;
     }
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        error =
-            QStringLiteral("could not write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        error = QCoreApplication::translate("BatchJournal", "could not write %1: %2")
+                    .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         platform::removeFile(temporary);
         return false;
     }
@@ -134,19 +136,20 @@ bool isCameraFileName(QStringView name) {
 BatchJournalReading parseBatchJournal(QByteArrayView bytes) {
     const auto refused = [](const QString& why) { return BatchJournalReading{std::nullopt, why}; };
     if (bytes.size() > maxBatchJournalBytes) {
-        return refused(QStringLiteral("it is larger than any journal a re-encoding writes"));
+        return refused(QCoreApplication::translate("BatchJournal",
+                                                   "it is larger than any journal a re-encoding writes"));
     }
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        return refused(QStringLiteral("it is not a re-encoding journal"));
+        return refused(QCoreApplication::translate("BatchJournal", "it is not a re-encoding journal"));
     }
     const QJsonObject root = document.object();
     const QJsonValue footage = root.value(QStringLiteral("footage"));
     const QJsonValue originals = root.value(QStringLiteral("originals"));
     const QJsonValue files = root.value(QStringLiteral("files"));
     if (!footage.isString() || !originals.isString() || !files.isArray()) {
-        return refused(QStringLiteral("it is not a re-encoding journal"));
+        return refused(QCoreApplication::translate("BatchJournal", "it is not a re-encoding journal"));
     }
     BatchJournal journal;
     journal.footageName = footage.toString();
@@ -157,16 +160,18 @@ BatchJournalReading parseBatchJournal(QByteArrayView bytes) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
         journal.originalsName != name + QStringLiteral("-original")) {
-        return refused(QStringLiteral("its folders are not a footage folder and its \"-original\" sibling"));
+        return refused(QCoreApplication::translate(
+            "BatchJournal", "its folders are not a footage folder and its \"-original\" sibling"));
     }
     std::set<QString> seen;
     for (const QJsonValue& value : files.toArray()) {
         const QString file = value.toString();
         if (!value.isString() || !isCameraFileName(file)) {
-            return refused(QStringLiteral("it lists a file that is not a camera file"));
+            return refused(
+                QCoreApplication::translate("BatchJournal", "it lists a file that is not a camera file"));
         }
         if (!seen.insert(file).second) {
-            return refused(QStringLiteral("it lists a camera file twice"));
+            return refused(QCoreApplication::translate("BatchJournal", "it lists a camera file twice"));
         }
         journal.files << file;
     }
@@ -206,9 +211,11 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
     RecoveredBatch result;
     result.footageFolder = here;
     const auto refuse = [&](const QString& why) {
-        result.line = QStringLiteral("%1: the journal of an interrupted re-encoding is refused (%2); nothing "
-                                     "was changed")
-                          .arg(journalPath, why);
+        result.line =
+            QCoreApplication::translate(
+                "BatchJournal", "%1: the journal of an interrupted re-encoding is refused (%2); nothing "
+                                "was changed")
+                .arg(journalPath, why);
         return result;
     };
     if (journalPath.endsWith(QLatin1String(newJournalSuffix))) {
@@ -216,9 +223,11 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
         platform::removeFile(journalPath);
         syncPath(here, true);
         result.outcome = RecoveredBatch::Outcome::nothingMoved;
-        result.line = QStringLiteral("%1: an interrupted re-encoding had changed nothing; the recordings are "
-                                     "in place")
-                          .arg(here);
+        result.line =
+            QCoreApplication::translate(
+                "BatchJournal", "%1: an interrupted re-encoding had changed nothing; the recordings are "
+                                "in place")
+                .arg(here);
         return result;
     }
     QString why;
@@ -230,23 +239,25 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
                                  parent + QLatin1Char('/') + journal->originalsName};
     const QString name = QFileInfo(here).fileName();
     if (name != journal->footageName && name != journal->originalsName) {
-        return refuse(QStringLiteral("it names other folders than its own"));
+        return refuse(QCoreApplication::translate("BatchJournal", "it names other folders than its own"));
     }
     // Whatever is done stays in these two folders of this drive: a link in their place would carry it
     // elsewhere.
     const QString& other = name == journal->footageName ? folders.originalsFolder : folders.footageFolder;
     if (!platform::isRealDirectory(here) ||
         (platform::itemExists(other) && !platform::isRealDirectory(other))) {
-        return refuse(QStringLiteral("one of its folders is a link"));
+        return refuse(QCoreApplication::translate("BatchJournal", "one of its folders is a link"));
     }
     result.footageFolder = folders.footageFolder;
     if (name == journal->footageName) {
         // Nothing was moved yet, or everything was moved back: the recordings are where they were.
         removeBatchJournal(here);
         result.outcome = RecoveredBatch::Outcome::nothingMoved;
-        result.line = QStringLiteral("%1: an interrupted re-encoding had changed nothing; the recordings are "
-                                     "in place")
-                          .arg(folders.footageFolder);
+        result.line =
+            QCoreApplication::translate(
+                "BatchJournal", "%1: an interrupted re-encoding had changed nothing; the recordings are "
+                                "in place")
+                .arg(folders.footageFolder);
         return result;
     }
 
@@ -264,32 +275,38 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
         syncBatchOutputs(folders.footageFolder, journal->files);
         removeBatchJournal(folders.originalsFolder);
         result.outcome = RecoveredBatch::Outcome::finished;
-        result.line = QStringLiteral("%1: finished an interrupted re-encoding (%2 files); the recordings are "
-                                     "in %3")
-                          .arg(folders.footageFolder)
-                          .arg(outputs.size())
-                          .arg(folders.originalsFolder);
+        result.line =
+            QCoreApplication::translate(
+                "BatchJournal", "%1: finished an interrupted re-encoding (%2 files); the recordings are "
+                                "in %3")
+                .arg(folders.footageFolder)
+                .arg(outputs.size())
+                .arg(folders.originalsFolder);
         return result;
     }
     // Everything is checked before anything is removed: one file the batch did not write keeps both
     // folders as they are.
     if (const QString foreign = itemNotWrittenByBatch(folders, outputs); !foreign.isEmpty()) {
-        result.line = QStringLiteral("%1: could not undo an interrupted re-encoding (the folder holds files "
-                                     "of its own, such as %2); the recordings are intact in %3")
-                          .arg(folders.footageFolder, foreign, folders.originalsFolder);
+        result.line =
+            QCoreApplication::translate(
+                "BatchJournal", "%1: could not undo an interrupted re-encoding (the folder holds files "
+                                "of its own, such as %2); the recordings are intact in %3")
+                .arg(folders.footageFolder, foreign, folders.originalsFolder);
         return result;
     }
     if (!restoreOriginals(folders, outputs)) {
         result.line =
-            QStringLiteral("%1: could not undo an interrupted re-encoding (the folder holds files of "
-                           "its own); the recordings are intact in %2")
+            QCoreApplication::translate(
+                "BatchJournal", "%1: could not undo an interrupted re-encoding (the folder holds files of "
+                                "its own); the recordings are intact in %2")
                 .arg(folders.footageFolder, folders.originalsFolder);
         return result;
     }
     removeBatchJournal(folders.footageFolder);
     result.outcome = RecoveredBatch::Outcome::restored;
     result.line =
-        QStringLiteral("%1: undid an interrupted re-encoding; the recordings are back in their folder")
+        QCoreApplication::translate(
+            "BatchJournal", "%1: undid an interrupted re-encoding; the recordings are back in their folder")
             .arg(folders.footageFolder);
     return result;
 }

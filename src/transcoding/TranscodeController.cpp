@@ -169,8 +169,9 @@ void TranscodeController::transcodeCurrentVideo(const TableRow& currentRow, floa
     transcodeOriginalUrl_ = folders.originalsFolder;
     const std::optional<MinuteList> minutes = minuteList(currentRow, secondsFormatIndex);
     if (!minutes) {
-        endWithoutJobs(makeBatch(false, {}, quality),
-                       QStringLiteral("This video has no footage to re-encode."));
+        endWithoutJobs(
+            makeBatch(false, {}, quality),
+            QCoreApplication::translate("TranscodeController", "This video has no footage to re-encode."));
         return;
     }
     const InPlacePlan plan = inPlacePlan(*minutes, folders, folders.footageFolder, FileNameFormatters());
@@ -178,22 +179,26 @@ void TranscodeController::transcodeCurrentVideo(const TableRow& currentRow, floa
     batch->folders = folders;
     hasBackVideo_ = plan.hasBackVideo;
     if (plan.jobs.empty()) {
-        endWithoutJobs(batch, QStringLiteral("No camera files of this video were found."));
+        endWithoutJobs(batch, QCoreApplication::translate("TranscodeController",
+                                                          "No camera files of this video were found."));
         return;
     }
     // The journal first: it goes along with the folder's move, so a batch killed from here on is
     // found, and finished or undone, by the next recovery.
     QString journalError;
     if (!writeBatchJournal(folders.footageFolder, batchJournal(folders, plan.jobs), journalError)) {
-        endWithoutJobs(batch, QStringLiteral("Could not start re-encoding: %1.").arg(journalError));
+        endWithoutJobs(batch,
+                       QCoreApplication::translate("TranscodeController", "Could not start re-encoding: %1.")
+                           .arg(journalError));
         return;
     }
     // Re-encoding into the folder that still holds the recorded files could replace them, so a folder
     // that cannot be moved aside stops the batch before anything is written.
     if (!switchToOriginals(folders)) {
         removeBatchJournal(folders.footageFolder);
-        endWithoutJobs(batch, QStringLiteral("Could not move %1 aside to %2.")
-                                  .arg(folders.footageFolder, folders.originalsFolder));
+        endWithoutJobs(batch,
+                       QCoreApplication::translate("TranscodeController", "Could not move %1 aside to %2.")
+                           .arg(folders.footageFolder, folders.originalsFolder));
         return;
     }
     batch->switched = true;
@@ -216,7 +221,8 @@ void TranscodeController::transcodeForExport(const std::vector<QString>& urls) {
         callbacks_.showProgressSheet();
     }
     if (batch->jobs.empty()) {
-        endWithoutJobs(batch, QStringLiteral("The export has no source files to re-encode."));
+        endWithoutJobs(batch, QCoreApplication::translate("TranscodeController",
+                                                          "The export has no source files to re-encode."));
         return;
     }
     startSubmitting(batch);
@@ -234,7 +240,8 @@ void TranscodeController::submitTranscodeJobs(std::shared_ptr<Batch> batch) {
         const QString name = QFileInfo(batch->jobs[i].source).fileName();
         postToMainThread([batch, name] {
             if (batch->controller != nullptr && !batch->canceled && batch->controller->callbacks_.setStatus) {
-                batch->controller->callbacks_.setStatus(QStringLiteral("Transcoding ") + name);
+                batch->controller->callbacks_.setStatus(
+                    QCoreApplication::translate("TranscodeController", "Transcoding %1").arg(name));
             }
         });
         if (!batch->semaphore->wait()) {
@@ -390,17 +397,20 @@ void TranscodeController::settleInPlace(std::shared_ptr<Batch> batch) {
         const QString why =
             result.failures.empty() ? QString() : QStringLiteral(" (%1)").arg(result.failures.front());
         result.message =
-            result.restored
-                ? QStringLiteral("%1 of %2 camera files could not be re-encoded%3. Nothing was changed: the "
-                                 "recorded files are back in %4.")
-                      .arg(result.failedJobs)
-                      .arg(result.totalJobs)
-                      .arg(why, batch->folders.footageFolder)
-                : QStringLiteral("%1 of %2 camera files could not be re-encoded%3, and %4 could not be put "
-                                 "back: the recorded files are intact in %5.")
-                      .arg(result.failedJobs)
-                      .arg(result.totalJobs)
-                      .arg(why, batch->folders.footageFolder, batch->folders.originalsFolder);
+            result.restored ? QCoreApplication::translate(
+                                  "TranscodeController",
+                                  "%1 of %2 camera files could not be re-encoded%3. Nothing was changed: the "
+                                  "recorded files are back in %4.")
+                                  .arg(result.failedJobs)
+                                  .arg(result.totalJobs)
+                                  .arg(why, batch->folders.footageFolder)
+                            : QCoreApplication::translate(
+                                  "TranscodeController",
+                                  "%1 of %2 camera files could not be re-encoded%3, and %4 could not be put "
+                                  "back: the recorded files are intact in %5.")
+                                  .arg(result.failedJobs)
+                                  .arg(result.totalJobs)
+                                  .arg(why, batch->folders.footageFolder, batch->folders.originalsFolder);
         qCWarning(lcTranscoding).noquote() << result.message;
     }
     postToMainThread([batch] {

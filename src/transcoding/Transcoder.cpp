@@ -9,6 +9,7 @@
 #include "transcoding/TranscodePlan.h"
 #include "transcoding/TranscodingLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -151,7 +152,8 @@ void Transcoder::prepareAndStart() {
     const media::AssetTrack* track = firstVideoTrack(asset_);
     if (asset_.tracks().empty() || track == nullptr) {
         // A zero-byte or cut-off file: counted as a failed job so the batch still ends.
-        setError(QStringLiteral("no video track in %1").arg(QString::fromStdString(asset_.path())));
+        setError(QCoreApplication::translate("Transcoder", "no video track in %1")
+                     .arg(QString::fromStdString(asset_.path())));
         lock.unlock();
         finish(false);
         return;
@@ -161,7 +163,9 @@ void Transcoder::prepareAndStart() {
     // gets a file made new here, so that it never writes through a link.
     QString created;
     if (!platform::removeFile(temporaryUrl_) || !platform::createNewFile(temporaryUrl_, &created)) {
-        setError(created.isEmpty() ? QStringLiteral("could not write %1").arg(temporaryUrl_) : created);
+        setError(created.isEmpty()
+                     ? QCoreApplication::translate("Transcoder", "could not write %1").arg(temporaryUrl_)
+                     : created);
         lock.unlock();
         finish(false);
         return;
@@ -175,7 +179,8 @@ void Transcoder::prepareAndStart() {
     if (running) {
         return;
     }
-    setError(error.isEmpty() ? QStringLiteral("could not start reading or writing") : error);
+    setError(error.isEmpty() ? QCoreApplication::translate("Transcoder", "could not start reading or writing")
+                             : error);
     lock.unlock();
     finish(false);
 }
@@ -321,7 +326,8 @@ void Transcoder::writerFinished() {
         setError(QString::fromStdString(assetWriter_->error()));
     } else if (std::rename(QFile::encodeName(temporaryUrl_).constData(),
                            QFile::encodeName(outputUrl_).constData()) != 0) {
-        setError(QStringLiteral("could not rename %1 to %2").arg(temporaryUrl_, outputUrl_));
+        setError(QCoreApplication::translate("Transcoder", "could not rename %1 to %2")
+                     .arg(temporaryUrl_, outputUrl_));
         success = false;
     }
     lock.unlock();
@@ -362,7 +368,7 @@ void Transcoder::stopAndCleanUp() {
         }
         QFile::remove(temporaryUrl_);
         if (error_.isEmpty()) {
-            error_ = QStringLiteral("cancelled");
+            error_ = QCoreApplication::translate("Transcoder", "cancelled");
         }
     }
     if (!stopped_.exchange(true)) {

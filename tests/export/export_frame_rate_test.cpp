@@ -115,8 +115,10 @@ TEST_F(RecordedExportTest, EverySourceFrameOnceInOrderInEveryTileForTheWholeLeng
     makeEvent();
     state_.frameRate = ExportFrameRate::source;
     // One pipeline, and three chunks joined (their joins between the car's uneven frame times); a
-    // timelapse of every tenth frame, across keyframe runs and minutes.
-    for (const SpeedCase& c : {SpeedCase{1, {}}, SpeedCase{1, {6, 0.5, 3, 30, 12, 4}}, SpeedCase{10, {}}}) {
+    // timelapse of every tenth frame, across keyframe runs and minutes, in three chunks: its last
+    // frame is shorter than the one before, which the joined movie's length must keep.
+    for (const SpeedCase& c :
+         {SpeedCase{1, {}}, SpeedCase{1, {6, 0.5, 3, 30, 12, 4}}, SpeedCase{10, {6, 0.05, 3, 3, 2, 1}}}) {
         SCOPED_TRACE(::testing::Message() << "speed " << c.speed << ", chunks " << c.chunking.maximumChunks);
         state_.speed = c.speed;
         double duration = 0;

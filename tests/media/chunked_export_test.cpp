@@ -98,14 +98,15 @@ protected:
         s.height = height;
         s.crf = 23;
         s.encoderPreset = GetParam().encoderPreset; // with B-frames: decode times run ahead of the pictures
-        s.timeScale = 30;
+        s.timeScale = 90;                           // holds the shorter last frame
         s.encoderThreads = 2;
         return s;
     }
 
     // A chunk movie of frames `first`.. `first + count - 1`, each carrying its index as a frame code,
-    // its timestamps from zero as an export chunk's are.
-    bool writeChunk(const std::string& path, std::int64_t first, int count, VideoOutputSettings s) {
+    // its timestamps from zero as an export chunk's are, each 1/30 s long but the last `lastDuration`.
+    bool writeChunk(const std::string& path, std::int64_t first, int count, VideoOutputSettings s,
+                    MediaTime lastDuration = MediaTime(1, 30)) {
         AssetWriter writer(path, s);
         if (!writer.startWriting()) {
             return false;
@@ -125,7 +126,8 @@ protected:
                             std::uint8_t(plane ? 128 : 90));
             }
             footage::drawFrameCode(frame->data[0], s.width, s.height, frame->linesize[0], first + i);
-            if (!writer.append(frame.get(), MediaTime(i, 30))) {
+            if (!writer.append(frame.get(), MediaTime(i, 30), {},
+                               i + 1 == count ? lastDuration : MediaTime(1, 30))) {
                 return false;
             }
         }
@@ -142,17 +144,18 @@ protected:
 TEST_P(ChunkMuxerTest, JoinsChunksInOrderWithContinuousTimestampsBehindOneIndex) {
     ASSERT_TRUE(writeChunk(file("c0.mp4"), 0, 40, settings()));
     ASSERT_TRUE(writeChunk(file("c1.mp4"), 40, 35, settings()));
-    ASSERT_TRUE(writeChunk(file("c2.mp4"), 75, 45, settings()));
+    // The movie's last frame is shorter than the others, as a timelapse's or an uneven rate's can be.
+    ASSERT_TRUE(writeChunk(file("c2.mp4"), 75, 45, settings(), MediaTime(1, 90)));
     ChunkMuxer muxer(file("joined.mp4"));
-    ASSERT_TRUE(muxer.append(file("c0.mp4"), MediaTime::zero())) << muxer.error();
-    ASSERT_TRUE(muxer.append(file("c1.mp4"), MediaTime(40, 30))) << muxer.error();
-    ASSERT_TRUE(muxer.append(file("c2.mp4"), MediaTime(75, 30))) << muxer.error();
+    ASSERT_TRUE(muxer.append(file("c0.mp4"), {MediaTime::zero(), MediaTime(40, 30)})) << muxer.error();
+    ASSERT_TRUE(muxer.append(file("c1.mp4"), {MediaTime(40, 30), MediaTime(35, 30)})) << muxer.error();
+    ASSERT_TRUE(muxer.append(file("c2.mp4"), {MediaTime(75, 30), MediaTime(133, 90)})) << muxer.error();
     ASSERT_TRUE(muxer.finish()) << muxer.error();
 
     const QString joined = dir.filePath("joined.mp4");
     EXPECT_EQ(topLevelBoxes(joined).filter("moov").size(), 1);
     EXPECT_TRUE(probeVideo(joined).indexFirst);
-    EXPECT_NEAR(probeVideo(joined).duration, 4.0, 0.04);
+    EXPECT_NEAR(probeVideo(joined).duration, 119 / 30.0 + 1 / 90.0, 1e-3); // the header counts in 1/1000 s
     expectContinuousTimestamps(joined, 120);
     const auto packets = probePackets(joined);
     EXPECT_TRUE(isKeyAt(packets, 0.0));
@@ -168,8 +171,8 @@ TEST_P(ChunkMuxerTest, RefusesAChunkEncodedDifferentlyAndLeavesNoFile) {
     ASSERT_TRUE(writeChunk(file("c1.mp4"), 10, 10, settings(160, 120)));
     {
         ChunkMuxer muxer(file("joined.mp4"));
-        ASSERT_TRUE(muxer.append(file("c0.mp4"), MediaTime::zero()));
-        EXPECT_FALSE(muxer.append(file("c1.mp4"), MediaTime(10, 30)));
+        ASSERT_TRUE(muxer.append(file("c0.mp4"), {MediaTime::zero(), MediaTime(10, 30)}));
+        EXPECT_FALSE(muxer.append(file("c1.mp4"), {MediaTime(10, 30), MediaTime(10, 30)}));
         EXPECT_FALSE(muxer.error().empty());
         EXPECT_FALSE(muxer.finish());
     }

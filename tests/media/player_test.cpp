@@ -254,6 +254,86 @@ TEST(Player, PausedAfterPlayingFastThePictureIsDecodedExactly) {
         << "frame " << shownIndex(playing) << " on screen, " << shownIndex(reference) << " exact";
 }
 
+// Played fast into the end with the cameras behind the clock (its wall time leaps, first into the
+// last keyframe run, then past the end) and paused there as the window does, every camera stops on its
+// own last picture, the exact one: the long cameras on the video's last frame, one whose file ended
+// earlier on that file's last frame, one whose track has nothing at the end on no picture.
+TEST(Player, PlayedFastIntoTheEndEveryCameraStopsOnItsLastFrame) {
+    QTemporaryDir folder;
+    FootageFile busy{folder.filePath("busy.mp4").toStdString(), {}};
+    busy.recipe.width = 640;
+    busy.recipe.height = 480;
+    busy.recipe.durationSeconds = 3;
+    busy.recipe.busy = true; // detail that the deblocking filter changes
+    ASSERT_TRUE(footage::writeCameraFile(QString::fromStdString(busy.path), busy.recipe).ok);
+    const std::shared_ptr<PlayerItem> longest = itemOf({{busy.path, 0}});
+    const MediaTime end = longest->duration();
+    Composition paddedComposition;
+    CompositionTrack& paddedTrack = *paddedComposition.addMutableTrack();
+    ASSERT_TRUE(appendFile(paddedTrack, secondFile().path, MediaTime::zero()));
+    paddedTrack.padTo(end);
+    const auto padded = std::make_shared<PlayerItem>(paddedComposition);
+    struct Camera {
+        std::shared_ptr<PlayerItem> item;
+        QSize size;
+        std::int64_t last; // the frame code it stops on; -1: no picture
+    };
+    const std::vector<Camera> cameras{
+        {longest, {160, 120}, expectedIndex(busy, 2.999)},
+        {itemOf({{busy.path, 0}}), {80, 60}, expectedIndex(busy, 2.999)},
+        {itemOf({{secondFile().path, 0}}), {80, 60}, expectedIndex(secondFile(), 1.999)},
+        {padded, {80, 60}, -1},
+    };
+    // The exact last pictures, as a seek there shows them.
+    std::vector<QImage> exact;
+    for (const Camera& camera : cameras) {
+        Player reference;
+        reference.setOutputSize(camera.size);
+        reference.replaceCurrentItem(camera.item);
+        reference.seek(end);
+        EXPECT_TRUE(waitUntil([&] { return reference.isIdle(); }));
+        exact.push_back(reference.currentFrame().image);
+    }
+    for (const double rate : {2.0, 4.0}) {
+        std::atomic<std::int64_t> wallMs{0};
+        auto clock = std::make_shared<PlaybackClock>(nullptr, [&wallMs] {
+            return PlaybackClock::WallTime{} + std::chrono::milliseconds(wallMs.load());
+        });
+        std::vector<std::unique_ptr<Player>> players;
+        for (const Camera& camera : cameras) {
+            players.push_back(std::make_unique<Player>(clock));
+            players.back()->setOutputSize(camera.size);
+            players.back()->replaceCurrentItem(camera.item);
+        }
+        // As the window does when the longest camera ends: pause, and stop the clock at the end.
+        QObject::connect(players.front().get(), &Player::itemDidPlayToEnd, [&] {
+            clock->setRate(0);
+            clock->seek(end);
+        });
+        const auto shows = [&](std::size_t camera) { return players[camera]->currentFrame().isValid(); };
+        clock->seek(seconds(0.5));
+        ASSERT_TRUE(waitUntil([&] { return shows(0) && shows(1) && shows(2) && shows(3); })) << rate;
+        clock->setRate(rate);
+        ASSERT_TRUE(waitUntil([&] { return clock->state().shown.isValid(); })) << rate;
+        // Into the last keyframe run (keyframes at 0, 1 and 2 s): the cameras catch up to its keyframe;
+        // then past the end.
+        wallMs = std::llround((2.1 - 0.5) / rate * 1000);
+        ASSERT_TRUE(waitUntil([&] { return shownIndex(*players[0]) >= expectedIndex(busy, 2); })) << rate;
+        wallMs = std::llround((3.1 - 0.5) / rate * 1000);
+        ASSERT_TRUE(waitUntil([&] {
+            return clock->isPaused() &&
+                   std::all_of(players.begin(), players.end(), [](const auto& p) { return p->isIdle(); });
+        })) << rate;
+        for (std::size_t i = 0; i < cameras.size(); ++i) {
+            const ShownFrame& frame = players[i]->currentFrame();
+            EXPECT_EQ(frame.image.isNull() ? -1 : shownIndex(*players[i]), cameras[i].last)
+                << "rate " << rate << ", camera " << i;
+            EXPECT_TRUE(frame.image == exact[i])
+                << "rate " << rate << ", camera " << i << ": not the exact picture";
+        }
+    }
+}
+
 TEST(Player, CamerasStillStepAfterTheFirstOneHasEnded) {
     auto clock = std::make_shared<PlaybackClock>();
     Player shorter(clock), longer(clock); // the ended camera is asked first

@@ -136,5 +136,20 @@ TEST_F(ListPlaceTest, LeftAndRightReachTheWindowWhileTheListHasFocus) {
     EXPECT_EQ(selectedRow(), arranged(1));       // and the list did not move
 }
 
+TEST_F(ListPlaceTest, HomeAndEndStayWithTheListWhileItHasFocus) {
+    Application& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    int reached = 0;
+    QObject::connect(app.window(), &MainWindow::playbackKeyPressed, [&] { ++reached; });
+    clickRow(2, VideoTableModel::titleColumn);
+    table().setFocus();
+    press(Qt::Key_End);
+    EXPECT_EQ(selectedRow(), arranged(5));
+    press(Qt::Key_Home);
+    EXPECT_EQ(selectedRow(), arranged(0));
+    EXPECT_EQ(reached, 0);
+    waitForLoad();
+}
+
 } // namespace
 } // namespace camdeck

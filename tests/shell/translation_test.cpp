@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../calendar/calendar_test_support.h"
 #include "WindowFixture.h"
+#include "calendar/CalendarView.h"
+#include "export/ExportDestination.h"
+#include "export/ExportVideoState.h"
+#include "library/EventMetadata.h"
 #include "library/FileOperations.h"
 #include "media/DamagedFileCard.h"
 #include "platform/FileLabels.h"
 #include "shell/AboutDialog.h"
 #include "shell/Translations.h"
+#include "transcoding/BatchJournal.h"
 #include "ui_MainWindow.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -59,13 +66,38 @@ TEST(Translations, TextsWordedBelowTheWindowAreGermanToo) {
     EXPECT_EQ(texts->messageText, "Das Video „Heimweg“ löschen?");
     EXPECT_TRUE(texts->informativeText.startsWith("Vom Laufwerk entfernt werden: 3 Dateien"))
         << texts->informativeText.toStdString();
+
+    // The event's reason, and what an export or a re-encoding says when it cannot go on; text taken
+    // from the drive stays as it is.
+    auto saved = std::make_shared<TableRow>(false, dir.path(), QString("Heimweg"), QDateTime(), false,
+                                            QString(), QString("Saved Clips"), nullptr);
+    const struct {
+        QString shown, expected;
+    } cases[] = {
+        {reasonText("user_interaction_honk"), "Hupe betätigt"},
+        {reasonText("sentry_aware_accel_0.42"), "Wächter: Beschleunigung (0.42)"},
+        {reasonText("something_new"), "k. A."},
+        {unreadableFilesWarning({dir.filePath("2024-05-11_09-14-front.mp4")}),
+         "Diese Kameradatei konnte nicht gelesen werden; ihre Kachel zeigt sie für ihre Minute als "
+         "beschädigt:\n2024-05-11_09-14-front.mp4"},
+        {exportDestinationRefusal(dir.filePath("2024-05-11_09-14-front.mp4"), *saved),
+         dir.filePath("2024-05-11_09-14-front.mp4") +
+             " gehört zu den Aufnahmen; ein Export ersetzt sie nie. Wählen Sie einen anderen Namen oder "
+             "Ordner."},
+        {parseBatchJournal("{}").error, "es ist kein Protokoll eines Neukodierens"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, c.expected);
 }
 
 using TranslatedWindowTest = testing::WindowTest;
 
 TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
+    // As the program starts under LANG=de_DE: the formats and the translation both German. (A
+    // translator alone leaves QLocale() English, and with it the calendar's month names.)
+    const testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     TranslatorsRemoved removed;
-    ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    ASSERT_TRUE(installTranslations(*qApp));
     setSetting(platform::Setting::showVideos, 2);
     Application& app = launch();
     const auto& ui = app.ui();
@@ -87,6 +119,8 @@ TEST_F(TranslatedWindowTest, UnderAGermanLocaleTheMenusAndDialogsAreGerman) {
         types << cell(row, VideoTableModel::typeColumn).toString();
     EXPECT_TRUE(types.contains("Gespeicherte Clips")) << types.join(", ").toStdString();
     EXPECT_TRUE(types.contains("Wächter-Clips")) << types.join(", ").toStdString();
+    ui.showSegmentedControl->clickSegment(0);
+    EXPECT_EQ(app.calendarView()->currentTimePeriodLabel()->text(), "Mai 2024");
 
     ui.actionAbout->trigger();
     AboutDialog* about = app.aboutDialog();

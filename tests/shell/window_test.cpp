@@ -557,6 +557,47 @@ TEST_F(WindowTest, HelpFallsBackToTheInstalledReadmeAndSaysWhenNothingOpens) {
     EXPECT_TRUE(app.helpMenu().failureMessage() == nullptr || !app.helpMenu().failureMessage()->isVisible());
 }
 
+TEST_F(WindowTest, HomeAndEndGoToTheStartAndTheEndOfTheVideo) {
+    setSetting(platform::Setting::showVideos, 2);
+    Application& app = launch();
+    app.loadFolder(sharedFolder().teslaCam);
+    const Ui::MainWindow& ui = app.ui();
+    selectRows({1}); // two minutes, the second one second long
+    MultiCameraSession& session = app.playbackSession().session();
+    ASSERT_TRUE(session.videoLoaded());
+    const double total = session.totalSeconds().value();
+    ASSERT_NEAR(total, 61, 0.2);
+    const auto clock = [&] { return session.clock()->time().seconds(); };
+
+    // Paused stays paused, by key and by menu alike.
+    app.playbackSession().setPaused(true);
+    session.seekAllPlayers(30);
+    QTest::keyClick(app.window(), Qt::Key_End);
+    EXPECT_DOUBLE_EQ(clock(), total);
+    EXPECT_TRUE(app.playbackSession().paused());
+    QTest::keyClick(app.window(), Qt::Key_Home);
+    EXPECT_EQ(clock(), 0);
+    EXPECT_TRUE(app.playbackSession().paused());
+    ui.actionGoToEnd->trigger();
+    EXPECT_DOUBLE_EQ(clock(), total);
+    ui.actionGoToStart->trigger();
+    EXPECT_EQ(clock(), 0);
+    EXPECT_TRUE(session.paused());
+
+    // Playing, the start plays on from there; the end stops there, as playing to it does.
+    session.seekAllPlayers(30);
+    app.playbackSession().setPaused(false);
+    QTest::keyClick(app.window(), Qt::Key_Home);
+    EXPECT_LT(clock(), 1);
+    EXPECT_FALSE(session.paused());
+    QTest::keyClick(app.window(), Qt::Key_End);
+    EXPECT_DOUBLE_EQ(clock(), total);
+    EXPECT_TRUE(session.paused());
+    EXPECT_EQ(ui.actionPlayPause->text(), "Resume");
+    EXPECT_EQ(ui.actionGoToStart->shortcut(), QKeySequence(Qt::Key_Home));
+    EXPECT_EQ(ui.actionGoToEnd->shortcut(), QKeySequence(Qt::Key_End));
+}
+
 TEST_F(WindowTest, KeyboardShortcutsListsTheMenusKeys) {
     Application& app = launch();
     app.ui().actionKeyboardShortcuts->trigger();
@@ -569,6 +610,8 @@ TEST_F(WindowTest, KeyboardShortcutsListsTheMenusKeys) {
     EXPECT_EQ(keys["Pause"], "Space");
     EXPECT_EQ(keys["Previous Frame"], "Left, ,");
     EXPECT_EQ(keys["Next Frame"], "Right, .");
+    EXPECT_EQ(keys["Go to Start"], "Home");
+    EXPECT_EQ(keys["Go to End"], "End");
     EXPECT_EQ(keys["Quit"], "Ctrl+Q");
     // F11 first, then whatever the platform binds to full screen (Alt+Enter offscreen), then Esc.
     EXPECT_TRUE(keys["Full Screen"].startsWith("F11, ")) << keys["Full Screen"].toStdString();
