@@ -13,9 +13,20 @@ namespace {
 constexpr int coresPerChunk = 3;
 // Most a single encoder gains from more threads at these sizes; more only costs memory.
 constexpr int maximumEncoderThreads = 16;
-// What all chunks together may hold; the rest of the program (footage indexes, packet buffers, the
-// window) fits in the remaining few hundred MiB of the export's memory goal.
-constexpr std::int64_t memoryBudget = std::int64_t(2048) << 20;
+} // namespace
+
+// What all chunks together may hold: the export's memory goal (2.5 GiB up to 2560 x 1920, 3.5 GiB for
+// larger movies such as six cameras at 3840 x 1920) less what the rest of the program holds (footage
+// indexes, packet buffers, the window), which grows with the cameras: about 0.25 GiB for four, 0.8
+// for six at 3840 x 1920.
+std::int64_t chunkMemoryBudget(VideoSize canvas) {
+    constexpr std::int64_t mebibyte = std::int64_t(1) << 20;
+    const std::int64_t pixels = std::int64_t(std::max(0, canvas.width)) * std::max(0, canvas.height);
+    return pixels > std::int64_t(2560) * 1920 ? 2560 * mebibyte : 2048 * mebibyte;
+}
+
+namespace {
+
 // Frames an encoder holds besides its threads' own: look-ahead, B-frames, references.
 constexpr int encoderHeldFrames = 13;
 // Bytes an encoder keeps per held frame, as a multiple of the 4:2:0 picture: padded planes, the
@@ -122,8 +133,8 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
         const int chunkCount = static_cast<int>(count);
         return std::clamp((cores + chunkCount - 1) / chunkCount, 1, maximumEncoderThreads);
     };
-    while (chunks > 1 &&
-           chunks * chunkMemoryEstimate(input.canvas, threadsFor(chunks), input.tracks) > memoryBudget) {
+    while (chunks > 1 && chunks * chunkMemoryEstimate(input.canvas, threadsFor(chunks), input.tracks) >
+                             chunkMemoryBudget(input.canvas)) {
         --chunks;
     }
 

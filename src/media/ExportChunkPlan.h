@@ -53,4 +53,7 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input);
 // threads, canvases in the queue, decoded pictures): what the plan budgets with.
 std::int64_t chunkMemoryEstimate(VideoSize canvas, int encoderThreads, int tracks);
 
+// What the chunks of an export to `canvas` may hold together.
+std::int64_t chunkMemoryBudget(VideoSize canvas);
+
 } // namespace camdeck::media
