@@ -8,7 +8,7 @@
 //
 //   bench_export [--minutes N] [--seconds S] [--six] [--layout grid|wide|row|camera] [--chunks N]
 //                [--no-cli] [--cli-only] [--quality] [--reference MOVIE] [--pre-roll N]
-//                [--post-roll N] [--keep] [--fps 30|source] [--speed N] [--timeline]
+//                [--post-roll N] [--keep] [--fps 30|source] [--speed N] [--timeline] [--camera-size WxH]
 //
 //   --minutes N minutes of footage; from the third on, the first two minutes' files again (each file
 //               takes about a core-minute to make, and busy pictures cost the same whichever they are)
@@ -29,6 +29,9 @@
 //               instead of exporting it again
 //   --fps source every frame as recorded (the front camera's own times) instead of 30 a second
 //   --speed N   a timelapse N times faster (the ffmpeg side is then left out: it has no like of it)
+//   --camera-size WxH  cameras of that size (made once into the cache) instead of the car's, in the
+//               same tiles, and the movie's size scaled by as much: decoding and encoding keep the
+//               proportion they have at the car's size, so an hour is measured in minutes
 //   --pre-roll N, --post-roll N  frames each chunk encodes before and after its own (default: the
 //               export's own)
 //
@@ -77,13 +80,24 @@ struct Options {
     int speed = 1;
     QString layout = "grid"; // or wide, row, camera
     bool timeline = false;
+    VideoSize camera = exportTileSize; // the footage's picture size
 };
 
 // Minutes of footage made; later minutes use these files again.
 constexpr int footageMinutes = 2;
 
-std::string minuteFile(int footageCamera, int minute) {
-    return bench::cameraMinuteFile(footageCamera, minute % footageMinutes);
+std::string minuteFile(const Options& options, int footageCamera, int minute) {
+    return bench::cameraMinuteFile(footageCamera, minute % footageMinutes, options.camera.width,
+                                   options.camera.height);
+}
+
+// `size` scaled as the cameras are from the car's size, in even pixels.
+VideoSize scaledLikeTheCameras(const Options& options, VideoSize size) {
+    const auto scaled = [](int length, int camera, int car) {
+        return std::max(2, static_cast<int>(std::lround(double(length) * camera / car / 2)) * 2);
+    };
+    return {scaled(size.width, options.camera.width, exportTileSize.width),
+            scaled(size.height, options.camera.height, exportTileSize.height)};
 }
 
 // One drawn camera: the footage it shows (bench::cameraMinuteFile's numbering: front, left repeater,
@@ -108,7 +122,7 @@ Tiling tilingFor(const Options& options) {
     const Camera exported = oneCamera ? Camera::front : Camera::all;
     Tiling tiling;
     tiling.canvas = exportCanvasSize(exported, arrangement, kind, true);
-    tiling.output = exportSizeChoices(tiling.canvas, kind).front().size;
+    tiling.output = scaledLikeTheCameras(options, exportSizeChoices(tiling.canvas, kind).front().size);
     std::vector<std::pair<Camera, int>> cameras{{Camera::front, 0}};
     if (!oneCamera) {
         cameras.insert(cameras.end(), {{Camera::back, 3}, {Camera::right, 2}, {Camera::left, 1}});
@@ -118,7 +132,7 @@ Tiling tilingFor(const Options& options) {
     }
     for (const auto& [camera, footage] : cameras) {
         tiling.layers.push_back(
-            {footage, exportLayerTransform(camera, exported, true, BackCameraVersion::modern, exportTileSize,
+            {footage, exportLayerTransform(camera, exported, true, BackCameraVersion::modern, options.camera,
                                            arrangement, kind)});
     }
     return tiling;
@@ -149,7 +163,7 @@ ExportJob jobFor(const Options& options, const std::string& output) {
         const int trackID = static_cast<int>(k) + 1;
         CompositionTrack* track = job.composition.addMutableTrack(trackID);
         for (int minute = 0; minute < options.minutes; ++minute) {
-            const Asset asset = Asset::open(minuteFile(tiling.layers[k].footageCamera, minute));
+            const Asset asset = Asset::open(minuteFile(options, tiling.layers[k].footageCamera, minute));
             const AssetTrack& source = asset.videoTracks().front();
             MediaTimeRange range = source.timeRange;
             if (options.seconds > 0) {
@@ -202,7 +216,8 @@ QStringList exportArguments(const Options& options, const QString& output, int c
         arguments << "--fps"
                   << "source";
     }
-    arguments << "--speed" << QString::number(options.speed);
+    arguments << "--speed" << QString::number(options.speed) << "--camera-size"
+              << QString("%1x%2").arg(options.camera.width).arg(options.camera.height);
     return arguments;
 }
 
@@ -216,10 +231,10 @@ QStringList commandLineArguments(const Options& options, const QString& work, co
         QFile list(QString("%1/camera%2.txt").arg(work).arg(k));
         if (list.open(QIODevice::WriteOnly)) {
             for (int minute = 0; minute < options.minutes; ++minute) {
-                list.write(
-                    QString("file '%1'\n")
-                        .arg(QString::fromStdString(minuteFile(tiling.layers[k].footageCamera, minute)))
-                        .toUtf8());
+                list.write(QString("file '%1'\n")
+                               .arg(QString::fromStdString(
+                                   minuteFile(options, tiling.layers[k].footageCamera, minute)))
+                               .toUtf8());
             }
         }
         arguments << "-f"
@@ -228,10 +243,10 @@ QStringList commandLineArguments(const Options& options, const QString& work, co
                   << "0"
                   << "-i" << list.fileName();
         const PixelRect tile =
-            placedRect(tiling.layers[k].transform, exportTileSize, tiling.canvas, tiling.output)
+            placedRect(tiling.layers[k].transform, options.camera, tiling.canvas, tiling.output)
                 .value_or(PixelRect{});
         filter += QString("[%1:v]").arg(k);
-        if (tile.width != exportTileSize.width || tile.height != exportTileSize.height) {
+        if (tile.width != options.camera.width || tile.height != options.camera.height) {
             filter += QString("scale=%1:%2").arg(tile.width).arg(tile.height);
         } else {
             filter += "null";
@@ -489,6 +504,13 @@ int main(int argc, char** argv) {
             options.cli = options.speed == 1 && options.cli;
         } else if (arg == "--layout" && i + 1 < argc) {
             options.layout = argv[++i];
+        } else if (arg == "--camera-size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.camera.width, &options.camera.height) != 2 ||
+                options.camera.width < 16 || options.camera.height < 16 || options.camera.width % 2 ||
+                options.camera.height % 2) {
+                std::fprintf(stderr, "--camera-size takes an even WxH of at least 16x16\n");
+                return 2;
+            }
         } else if (arg == "--timeline") {
             options.timeline = true;
         } else if (arg == "--six") {
@@ -514,19 +536,19 @@ int main(int argc, char** argv) {
     }
     for (int minute = 0; minute < std::min(options.minutes, footageMinutes); ++minute) {
         for (int camera = 0; camera < 4; ++camera) {
-            bench::cameraMinuteFile(camera, minute); // made now, not inside a timed run
+            minuteFile(options, camera, minute); // made now, not inside a timed run
         }
     }
     QTemporaryDir work;
     work.setAutoRemove(!options.keep);
     const ExportPreset preset = presetFor(options);
-    std::printf("export of %d min%s x %d busy cameras (1280x960, 36 fps), %s layout at %s, %s, %d cores, "
-                "footage in %s\n",
-                options.minutes,
-                options.seconds > 0 ? qPrintable(QString(" (first %1 s)").arg(options.seconds)) : "",
-                static_cast<int>(tilingFor(options).layers.size()), qPrintable(options.layout),
-                preset.name.c_str(), options.sourceRate ? "every frame" : "30 fps", bench::usableCores(),
-                qPrintable(bench::footageFolder()));
+    std::printf(
+        "export of %d min%s x %d busy cameras (%dx%d, 36 fps), %s layout at %s, %s, %d cores, "
+        "footage in %s\n",
+        options.minutes, options.seconds > 0 ? qPrintable(QString(" (first %1 s)").arg(options.seconds)) : "",
+        static_cast<int>(tilingFor(options).layers.size()), options.camera.width, options.camera.height,
+        qPrintable(options.layout), preset.name.c_str(), options.sourceRate ? "every frame" : "30 fps",
+        bench::usableCores(), qPrintable(bench::footageFolder()));
     const QString self = QCoreApplication::applicationFilePath();
     const QString ours = work.filePath("ours.mp4");
     bench::RunFigures export_;

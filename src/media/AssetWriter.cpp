@@ -3,6 +3,7 @@
 
 #include "media/CleanApertureBox.h"
 #include "media/FrameScaler.h"
+#include "media/MovieIndexSpace.h"
 #include "media/UserDataSei.h"
 
 extern "C" {
@@ -104,10 +105,13 @@ bool openCodec(AVCodecContext& codec, const VideoOutputSettings& s, std::string&
     if (s.codec != VideoCodec::hevc && s.encoderThreads > 0) {
         // x264 gives its frame-type look-ahead one thread for every six encoder threads, and an encoder
         // of a few threads at 2560 x 1920 then waits on it (an export chunk ran about 20 % faster with
-        // three); from six threads on this is x264's own choice or more.
-        const int lookahead = std::clamp((s.encoderThreads + 1) / 2, 1, 3);
-        av_opt_set(codec.priv_data, "x264-params", ("lookahead-threads=" + std::to_string(lookahead)).c_str(),
-                   0);
+        // three; four chunks of four encoder threads kept 14.1 cores busy of 15 with three, 13.7 with
+        // two); from six threads on this is x264's own choice or more.
+        const int lookahead = std::clamp(s.encoderThreads - 1, 1, 3);
+        // Pictures decided ahead of the encoder: x264's own is its B-frames and one, and each picture
+        // held costs about 13 MiB at 2560 x 1920. One is as fast and encodes the same bits.
+        const std::string params = "lookahead-threads=" + std::to_string(lookahead) + ":sync-lookahead=1";
+        av_opt_set(codec.priv_data, "x264-params", params.c_str(), 0);
     }
     const int result = avcodec_open2(&codec, codec.codec, nullptr);
     if (result < 0) {
@@ -175,7 +179,7 @@ bool AssetWriter::startWriting() {
     }
     AVDictionary* options = nullptr;
     if (settings_.fastStart && !settings_.cleanAperture) {
-        av_dict_set(&options, "movflags", "+faststart", 0);
+        putIndexInFront(&options, settings_.frameCount);
     }
     result = avformat_write_header(e.output.get(), &options);
     const DictionaryPtr unusedOptions(options);
@@ -424,9 +428,13 @@ using PendingDurations = std::map<std::int64_t, std::int64_t>;
 
 // Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
 // written range, with its frame's user data.
+// The error when more packets come than the room kept for the index holds.
+constexpr int tooManyPackets = AVERROR(ERANGE);
+
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
                  const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets,
-                 VideoCodec videoCodec, PendingUserData& userData, PendingDurations& durations) {
+                 std::int64_t packetLimit, VideoCodec videoCodec, PendingUserData& userData,
+                 PendingDurations& durations) {
     int result = avcodec_send_frame(&codec, frame);
     if (result < 0) {
         return result;
@@ -457,6 +465,10 @@ int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
             av_packet_unref(&packet);
             return AVERROR_INVALIDDATA;
         }
+        if (packets >= packetLimit) {
+            av_packet_unref(&packet);
+            return tooManyPackets;
+        }
         av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
         packet.stream_index = stream.index;
         result = av_interleaved_write_frame(&output, &packet);
@@ -478,9 +490,13 @@ void AssetWriter::encodeLoop() {
     std::int64_t endPts = std::numeric_limits<std::int64_t>::max();
     PendingUserData userData;
     PendingDurations durations;
+    const std::int64_t packetLimit =
+        settings_.fastStart && !settings_.cleanAperture && settings_.frameCount > 0
+            ? settings_.frameCount
+            : std::numeric_limits<std::int64_t>::max();
     const auto encode = [&](const AVFrame* frame) {
         return encodeAndMux(*e.codec, *e.output, *e.stream, *e.packet, frame, firstPts, endPts, packets,
-                            settings_.codec, userData, durations);
+                            packetLimit, settings_.codec, userData, durations);
     };
     for (;;) {
         FramePtr frame;
@@ -506,6 +522,10 @@ void AssetWriter::encodeLoop() {
         }
         changed_.notify_all();
         const int result = encode(frame.get());
+        if (result == tooManyPackets) {
+            fail("More frames came than the movie was laid out for");
+            break;
+        }
         if (result < 0) {
             fail("Could not encode a frame: " + errorText(result));
             break;
@@ -528,7 +548,9 @@ void AssetWriter::encodeLoop() {
             result = avio_closep(&e.output->pb);
         }
         std::string apertureError;
-        if (result < 0) {
+        if (result == tooManyPackets) {
+            fail("More frames came than the movie was laid out for");
+        } else if (result < 0) {
             fail("Could not finish " + path_ + ": " + errorText(result));
         } else if (settings_.cleanAperture &&
                    !addCleanApertureBox(path_, *settings_.cleanAperture, apertureError)) {

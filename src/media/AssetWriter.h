@@ -45,6 +45,9 @@ struct VideoOutputSettings {
     // Index before the media data, for playback while downloading. Not with a clean aperture: that box
     // is added to the finished file, whose index must come last for it.
     bool fastStart = false;
+    // With fastStart: the most frames the file will hold, when known. Room for their index is then kept
+    // at the front (MovieIndexSpace.h), and writing more fails.
+    std::int64_t frameCount = 0;
     int encoderThreads = 0; // 0: one per core (the encoder's choice)
     // A key frame (IDR) on the first frame appended (the first written, with setWrittenTimeRange) and
     // every this many frames after it, and no further apart; 0: where the encoder chooses.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ChunkMuxer.h"
 
+#include "media/MovieIndexSpace.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +19,8 @@ bool sameParameterSets(const AVCodecParameters& a, const AVCodecParameters& b) {
 
 } // namespace
 
-ChunkMuxer::ChunkMuxer(std::string path) : path_(std::move(path)) {}
+ChunkMuxer::ChunkMuxer(std::string path, std::int64_t frameCount)
+    : path_(std::move(path)), frameCount_(frameCount) {}
 
 ChunkMuxer::~ChunkMuxer() {
     if (!finished_ && output_) {
@@ -52,7 +55,7 @@ bool ChunkMuxer::openOutput(const AVStream& source) {
         return fail("Could not create " + path_ + ": " + errorText(opened));
     }
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
+    putIndexInFront(&options, frameCount_);
     const int written = avformat_write_header(output_.get(), &options);
     const DictionaryPtr unused(options);
     if (written < 0) {
@@ -158,6 +161,9 @@ bool ChunkMuxer::write(AVPacket& packet) {
         if (packet.dts > packet.pts) {
             return fail("The export chunks overlap in time");
         }
+    }
+    if (frameCount_ > 0 && packets_ >= frameCount_) {
+        return fail("The export chunks hold more frames than the movie was laid out for");
     }
     lastDts_ = packet.dts;
     packet.stream_index = stream_->index;

@@ -16,7 +16,9 @@ namespace camdeck::media {
 
 class ChunkMuxer {
 public:
-    explicit ChunkMuxer(std::string path);
+    // `frameCount`: the most pictures the joined movie will hold, when known; room for their index is
+    // then kept at the front of the file (MovieIndexSpace.h), and appending more fails.
+    explicit ChunkMuxer(std::string path, std::int64_t frameCount = 0);
     ~ChunkMuxer(); // an unfinished file is removed
     ChunkMuxer(const ChunkMuxer&) = delete;
     ChunkMuxer& operator=(const ChunkMuxer&) = delete;
@@ -25,7 +27,7 @@ public:
     // movie: the first is shown at its start, the last until its end. The first chunk sets the track;
     // the others must have been encoded alike.
     bool append(const std::string& chunkPath, MediaTimeRange shown);
-    // Writes the index, moved to the front, and closes the file.
+    // Writes the index in front of the pictures and closes the file.
     bool finish();
 
     const std::string& error() const { return error_; }
@@ -40,6 +42,7 @@ private:
     bool write(AVPacket& packet);
 
     std::string path_;
+    std::int64_t frameCount_ = 0;
     OutputFormatContextPtr output_;
     AVStream* stream_ = nullptr;
     std::int64_t lastDts_ = AV_NOPTS_VALUE; // in the output stream's time base

@@ -18,8 +18,11 @@ namespace camdeck::media {
 
 namespace {
 
-constexpr std::size_t feedDepth = 4; // decoded pictures waiting per track
-constexpr int encoderQueueDepth = 4; // canvases waiting for the encoder
+// Short queues: each picture waiting costs memory in every chunk (a 2560 x 1920 canvas is 7 MiB), and
+// two are enough to keep the stages busy (with one, a five-chunk export kept 11.5 cores busy of 15
+// instead of 14.3).
+constexpr std::size_t feedDepth = 2; // decoded pictures waiting per track
+constexpr int encoderQueueDepth = 2; // canvases waiting for the encoder
 
 // A timelapse that steps this far through the footage per output frame shows key frames alone: the
 // car writes one a second, so every step lands on a picture of its own without decoding the others.

@@ -17,13 +17,14 @@ constexpr int maximumEncoderThreads = 16;
 // window) fits in the remaining few hundred MiB of the export's memory goal.
 constexpr std::int64_t memoryBudget = std::int64_t(2048) << 20;
 // Frames an encoder holds besides its threads' own: look-ahead, B-frames, references.
-constexpr int encoderHeldFrames = 16;
+constexpr int encoderHeldFrames = 13;
 // Bytes an encoder keeps per held frame, as a multiple of the 4:2:0 picture: padded planes, the
-// quarter-size look-ahead planes, half-pel planes of the references, motion data. Measured: four
-// chunks of four x264 threads at 2560 x 1920 peaked at 2.6 GiB, about 0.58 GiB a chunk.
+// quarter-size look-ahead planes, half-pel planes of the references, motion data. Measured at
+// 2560 x 1920 (busy footage, whole process): four chunks of four x264 threads peaked at 2.18 GiB, five
+// of three at 2.55 GiB, about 0.5 GiB a chunk on top of 0.25 GiB for the rest.
 constexpr double encoderFrameFactor = 3.2;
-constexpr int queuedCanvases = 6;         // the writer's queue and the one being drawn
-constexpr int decodedFramesPerTrack = 10; // the feed's queue, frame threads, references
+constexpr int queuedCanvases = 4;        // the writer's queue, the one being drawn and the one encoded
+constexpr int decodedFramesPerTrack = 7; // the feed's queue, references, the picture being decoded
 constexpr std::int64_t trackPictureBytes = 1280 * 960 * 3 / 2;
 
 std::int64_t pictureBytes(VideoSize size) {
@@ -116,8 +117,10 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
         chunks = std::min<std::int64_t>(chunks, input.maximumChunks);
     }
     chunks = std::max<std::int64_t>(1, chunks);
+    // Rounded up: an encoder now and then waits on its look-ahead, and a thread to spare fills that.
     const auto threadsFor = [cores](std::int64_t count) {
-        return std::clamp(cores / static_cast<int>(count), 1, maximumEncoderThreads);
+        const int chunkCount = static_cast<int>(count);
+        return std::clamp((cores + chunkCount - 1) / chunkCount, 1, maximumEncoderThreads);
     };
     while (chunks > 1 &&
            chunks * chunkMemoryEstimate(input.canvas, threadsFor(chunks), input.tracks) > memoryBudget) {
@@ -129,13 +132,14 @@ ExportChunkPlan planExportChunks(const ChunkPlanInput& input) {
     const std::vector<std::int64_t> starts = balancedStarts(input.frames, chunks, preRoll, postRoll);
     const auto count = static_cast<std::int64_t>(starts.size()); // fewer chunks always fit the budget
     plan.encoderThreads = threadsFor(count);
-    // Several chunks decode side by side already; a few threads each keep the decoders' memory small.
+    // Several chunks decode side by side already; one thread per track keeps the decoders' memory
+    // small (no frame threads' pictures), and a chunk's tracks decode far faster than it encodes.
     // A lone chunk's decoders share what players of as many cameras would get: left to themselves,
     // each would start a thread per core (pinned to two cores: 137 s instead of 146 s, 0.59 GiB
     // instead of 0.63).
     plan.decoderThreads =
         count == 1 ? std::max(1, decoderThreadTotal(static_cast<unsigned>(cores)) / std::max(1, input.tracks))
-                   : 2;
+                   : 1;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::int64_t end = i + 1 < starts.size() ? starts[i + 1] : input.frames;
         plan.chunks.push_back({starts[i], end - starts[i], count == 1 ? 0 : std::min(preRoll, starts[i]),

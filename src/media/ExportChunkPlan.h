@@ -37,7 +37,7 @@ struct ChunkPlanInput {
 
 struct ExportChunkPlan {
     std::vector<ExportChunk> chunks; // back to back from frame 0, all run at once
-    int encoderThreads = 0;          // per chunk; their sum is the cores
+    int encoderThreads = 0;          // per chunk; between them at least the cores
     int decoderThreads = 0;          // per track and chunk
 };
 

@@ -48,6 +48,7 @@ VideoOutputSettings settingsFor(const ExportPreset& preset, const FrameSchedule&
     settings.timeScale = schedule.timeScale();
     settings.expectedFrameRate = 1.0 / schedule.averageFrameDuration().seconds();
     settings.fastStart = true;
+    settings.frameCount = schedule.count();
     settings.keyFrameInterval = keyFrameInterval;
     return settings;
 }
@@ -172,7 +173,7 @@ ExportOutcome runChunks(const ExportJob& job, const FrameSchedule& schedule, con
                         const ChunkEncoding& encoding, const ExportTemporaryFile& temporary,
                         const std::atomic<bool>& cancelled, const std::function<void(double)>& progress) {
     using Kind = ExportOutcome::Kind;
-    ChunkMuxer muxer(temporary.path());
+    ChunkMuxer muxer(temporary.path(), schedule.count());
     ChunkRuns runs(job, schedule, plan, encoding, temporary, cancelled);
     const std::int64_t frames = schedule.count();
     for (std::size_t next = 0; next < plan.chunks.size();) {

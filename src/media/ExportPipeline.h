@@ -54,7 +54,9 @@ struct ExportChunking {
     int keyFrameInterval = 250;
     // Frames each chunk also encodes before and after its own, then drops, so that pictures at the
     // joins come out as a single encoder's would (ExportChunk). Cost: a chunk's length grows by these.
-    int preRollFrames = 120;
+    // Against a one-chunk movie, the pictures at the joins of a minute in four chunks compared the same
+    // with 60 frames as with 120 (within 0.3 dB) and 2 dB worse with 20; 60 takes 15 % less time.
+    int preRollFrames = 60;
     int postRollFrames = 16;
 };
 

@@ -89,6 +89,76 @@ INSTANTIATE_TEST_SUITE_P(
                       WriterCase{"h264", VideoCodec::h264, "", "h264", "avc1", true, "pc"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+struct IndexCase {
+    const char* name;
+    int frames;
+    int keyFrameInterval; // 1: every picture a key frame; 0: the encoder's B-frames, with display offsets
+};
+
+class AssetWriterIndex : public ::testing::TestWithParam<IndexCase> {};
+
+// Small H.264 pictures in a movie laid out for `frameCount` frames, its index in front.
+VideoOutputSettings indexedInFront(std::int64_t frameCount) {
+    VideoOutputSettings settings;
+    settings.codec = VideoCodec::h264;
+    settings.width = 128;
+    settings.height = 96;
+    settings.fastStart = true;
+    settings.frameCount = frameCount;
+    return settings;
+}
+
+// A movie whose frame count is known keeps the index's room in front of the pictures: whatever the
+// length, every picture a key frame or reordered, each picture of another duration (the index's
+// largest form), the index fits there and the movie plays from its start.
+TEST_P(AssetWriterIndex, KnownFrameCountPutsTheIndexInFrontOfThePictures) {
+    const IndexCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.mp4");
+    VideoOutputSettings settings = indexedInFront(c.frames);
+    settings.crf = 30;
+    settings.encoderPreset = "veryfast";
+    settings.timeScale = 10000;
+    settings.keyFrameInterval = c.keyFrameInterval;
+    AssetWriter writer(path.toStdString(), settings);
+    ASSERT_TRUE(writer.startWriting()) << writer.error();
+    std::int64_t time = 0;
+    for (int i = 0; i < c.frames; ++i) {
+        FramePtr frame = greyFrame(128, 96, std::uint8_t(40 + i % 150));
+        const std::int64_t duration = 250 + (i * 37) % 61;
+        ASSERT_TRUE(writer.append(frame.get(), MediaTime(time, 10000), {}, MediaTime(duration, 10000)));
+        time += duration;
+    }
+    finishAndWait(writer);
+    ASSERT_EQ(writer.status(), AssetWriterStatus::completed) << writer.error();
+    const QStringList boxes = testing::topLevelBoxes(path);
+    ASSERT_TRUE(boxes.contains("moov")) << boxes.join(' ').toStdString();
+    EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat")) << boxes.join(' ').toStdString();
+    const auto probed = probeVideo(path);
+    EXPECT_EQ(probed.frames, c.frames);
+    EXPECT_NEAR(probed.duration, double(time) / 10000, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, AssetWriterIndex,
+                         ::testing::Values(IndexCase{"oneFrame", 1, 0}, IndexCase{"reordered", 500, 0},
+                                           IndexCase{"allKeyFrames", 500, 1}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(AssetWriter, MoreFramesThanTheIndexWasLaidOutForFailAndLeaveNoFile) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("out.mp4").toStdString();
+    AssetWriter writer(path, indexedInFront(5));
+    ASSERT_TRUE(writer.startWriting()) << writer.error();
+    FramePtr frame = greyFrame(128, 96, 60);
+    for (int i = 0; i < 8; ++i) {
+        writer.append(frame.get(), MediaTime(i, 30));
+    }
+    finishAndWait(writer);
+    EXPECT_EQ(writer.status(), AssetWriterStatus::failed);
+    EXPECT_FALSE(writer.error().empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(AssetWriter, ReadinessCallbackFeedsUntilMarkedFinished) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("fed.mp4").toStdString();

@@ -248,10 +248,10 @@ protected:
         return runExport(job, cancelled, [&](double value) { progress.push_back(value); });
     }
 
-    // Four chunks of the 6 s movie, as on a 12-core machine, key frames every 0.5 s. The export's own
-    // pre-roll (120 frames) reaches back over more than one chunk before (export_chunk_plan_test's
+    // Four chunks of the 6 s movie, as on a 12-core machine, key frames every 0.5 s. A pre-roll of 120
+    // frames reaches back over more than one chunk before (export_chunk_plan_test's
     // PreRollReachingOverSeveralChunks); without rolls the chunks are 1.5 s each.
-    static ExportChunking fourChunks() { return {12, 1.0, 0, keyFrameInterval}; }
+    static ExportChunking fourChunks() { return {12, 1.0, 0, keyFrameInterval, 120}; }
     static ExportChunking fourChunksWithoutRolls() {
         ExportChunking chunking = fourChunks();
         chunking.preRollFrames = 0;

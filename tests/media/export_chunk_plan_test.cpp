@@ -55,7 +55,10 @@ TEST_P(ChunkPlanCases, CutsBackToBackChunksThatShareTheWorkEvenly) {
     EXPECT_LE(most - least, static_cast<std::int64_t>(plan.chunks.size()));
     if (plan.chunks.size() > 1) {
         EXPECT_GE(c.frames / static_cast<std::int64_t>(plan.chunks.size()), 300); // 10 s at 30 fps each
-        EXPECT_EQ(plan.encoderThreads, c.cores / static_cast<int>(plan.chunks.size()));
+        // The cores shared out, rounded up.
+        const int chunks = static_cast<int>(plan.chunks.size());
+        EXPECT_GE(plan.encoderThreads * chunks, c.cores);
+        EXPECT_LT((plan.encoderThreads - 1) * chunks, c.cores);
         EXPECT_GT(plan.decoderThreads, 0);
     } else {
         EXPECT_EQ(plan.chunks.front().preRoll + plan.chunks.front().postRoll, 0);
@@ -73,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"twoMinimumChunks", 600, 16, {1280, 960}, 0, 0, 0, 2},
                       PlanCase{"unevenFrames", 1001, 9, {1280, 960}, 0, 0, 0, 3},
                       PlanCase{"smallCanvasFillsTheCores", 3600, 16, {1280, 960}, 0, 120, 16, 5},
-                      PlanCase{"largeCanvasIsBoundByMemory", 3600, 16, {2560, 1920}, 0, 120, 16, 3},
+                      PlanCase{"largeCanvasIsBoundByMemory", 3600, 16, {2560, 1920}, 0, 120, 16, 4},
                       PlanCase{"askedForOne", 3600, 16, {2560, 1920}, 1, 120, 16, 1},
                       PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 120, 16, 2},
                       // a minute at 30 fps on this machine's 15 cores
-                      PlanCase{"oneMinute", 1800, 15, {2560, 1920}, 0, 120, 16, 3},
+                      PlanCase{"oneMinute", 1800, 15, {2560, 1920}, 0, 120, 16, 4},
                       PlanCase{"twoMinimumChunksWithRolls", 600, 16, {1280, 960}, 0, 120, 16, 2},
                       // rolls as long as the movie: every chunk would encode nearly all of it
                       PlanCase{"rollsOutweighTheCut", 3600, 16, {2560, 1920}, 0, 2000, 2000, 1}),
@@ -137,7 +140,7 @@ ChunkPlanInput eventOnSixteenCores() {
 }
 
 // Every chunk encodes its own frames and its rolls, so the first (no pre-roll) and the last (no
-// post-roll) get more frames of their own, and all have the same work: (3600 + 2 x (pre + post)) / 3,
+// post-roll) get more frames of their own, and all have the same work: (3600 + 3 x (pre + post)) / 4,
 // rounded up. Rolls that reach as far as the movie leave nothing to gain from chunking.
 TEST(ChunkPlan, SharesOwnFramesAndRollsEvenly) {
     struct Case {
@@ -146,11 +149,11 @@ TEST(ChunkPlan, SharesOwnFramesAndRollsEvenly) {
         std::vector<ExportChunk> expected;
     };
     const Case cases[] = {
-        {0, 0, 0, {{0, 1200}, {1200, 1200}, {2400, 1200}}},
-        // work 1291 = 1275 + 16 = 120 + 1155 + 16 = 120 + 1170 (+ 1 frame to spare)
-        {120, 16, 0, {{0, 1275, 0, 16}, {1275, 1155, 120, 16}, {2430, 1170, 120, 0}}},
-        // work 1251 = 1235 + 16 = 60 + 1175 + 16 = 60 + 1190
-        {60, 16, 0, {{0, 1235, 0, 16}, {1235, 1175, 60, 16}, {2410, 1190, 60, 0}}},
+        {0, 0, 0, {{0, 900}, {900, 900}, {1800, 900}, {2700, 900}}},
+        // work 1002 = 986 + 16 = 120 + 866 + 16 = 120 + 882
+        {120, 16, 0, {{0, 986, 0, 16}, {986, 866, 120, 16}, {1852, 866, 120, 16}, {2718, 882, 120, 0}}},
+        // work 957 = 941 + 16 = 60 + 881 + 16 = 60 + 897
+        {60, 16, 0, {{0, 941, 0, 16}, {941, 881, 60, 16}, {1822, 881, 60, 16}, {2703, 897, 60, 0}}},
         {2000, 2000, 0, {{0, 3600, 0, 0}}},
         {60, 16, 1, {{0, 3600, 0, 0}}},
     };
@@ -161,7 +164,7 @@ TEST(ChunkPlan, SharesOwnFramesAndRollsEvenly) {
         input.postRollFrames = c.postRoll;
         EXPECT_EQ(planExportChunks(input).chunks, c.expected) << c.preRoll << "/" << c.postRoll;
     }
-    EXPECT_EQ(planExportChunks(eventOnSixteenCores()).encoderThreads, 5);
+    EXPECT_EQ(planExportChunks(eventOnSixteenCores()).encoderThreads, 4);
 }
 
 // A pre-roll longer than the chunks before it: the chunks after the first are short, since each also
