@@ -195,14 +195,6 @@ CaptureFigures capture(const std::vector<CameraView*>& views, double seconds) {
     return figures;
 }
 
-void printCapture(const char* what, const CaptureFigures& f) {
-    std::printf(
-        "%s: distinct frames per second per camera least %.0f, mean %.1f; cameras at most %lld frames "
-        "apart (%lld of %lld samples more than 2)\n",
-        what, f.leastDistinctPerSecond, f.meanDistinctPerSecond, static_cast<long long>(f.largestSpread),
-        static_cast<long long>(f.widerThanTwo), static_cast<long long>(f.samples));
-}
-
 double loadAverage() {
     double load = 0;
     if (FILE* file = std::fopen("/proc/loadavg", "r")) {
@@ -211,6 +203,14 @@ double loadAverage() {
         std::fclose(file);
     }
     return load;
+}
+
+void printCapture(const char* what, const CaptureFigures& f) {
+    std::printf(
+        "%s: distinct frames per second per camera least %.0f, mean %.1f; cameras at most %lld frames "
+        "apart (%lld of %lld samples more than 2; load %.1f)\n",
+        what, f.leastDistinctPerSecond, f.meanDistinctPerSecond, static_cast<long long>(f.largestSpread),
+        static_cast<long long>(f.widerThanTwo), static_cast<long long>(f.samples), loadAverage());
 }
 
 // Polled every 2 ms from the event loop, which leaves the cores to the decoders meanwhile.

@@ -40,10 +40,10 @@ constexpr auto refineWaitPoll = 4ms;
 // ended) have the cores first.
 constexpr auto longestExactAgainWait = 1000ms;
 constexpr auto exactAgainWaitPoll = 4ms;
-// Paused after rough pictures, a camera whose source stands up to this far before the frame of the
-// clock's time, with no keyframe between, decodes on roughly to it rather than seeking to decode the
-// whole keyframe run exactly: the picture comes sooner; the exact one follows.
-const MediaTime roughDecodeOnWithin{1, 1};
+// Paused, a camera whose source stands up to this far before the frame of the clock's time, with no
+// keyframe between, decodes on to it rather than seeking back to the keyframe (after rough pictures,
+// roughly: the picture comes sooner; the exact one follows).
+const MediaTime decodeOnWithin{1, 1};
 // The measured speed goes to the clock every this many pictures.
 constexpr int reportEvery = 12;
 // Decoded frames a step back within a keyframe run keeps on the way to its target (full-size pictures:
@@ -316,6 +316,7 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     // whenever its thread gets to it.
     const MediaTime time = onScreenTime(fresh && !state.isPaused() ? state.generationStart : state.time);
     const bool wasKeyframesOnly = std::exchange(keyframesOnly_, false);
+    const bool canDecodeOn = state.isPaused() && !wasKeyframesOnly && !pendingSeek_ && !refineTo_;
     std::optional<ShownFrame> rough = std::exchange(exactAgain_, std::nullopt);
     if (!state.isPaused() || resized || (rough && !rough->covers(time))) {
         rough.reset(); // a rough picture put up for a pause, not yet decoded again: still of this time
@@ -330,8 +331,11 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
     // camera behind the others).
     if (!rough && state.isPaused() && roughPictures_ && !resized) {
         rough = recent_.covering(time);
-        if (!rough && !wasKeyframesOnly && !pendingSeek_ && !refineTo_) {
-            rough = decodeOnRoughly(time);
+        if (!rough && canDecodeOn) {
+            // Not kept among the recent frames, which hold exact pictures only from now on.
+            if (const std::optional<DecodedFrame> frame = decodeOnTo(time)) {
+                rough = picture(*frame);
+            }
         }
     }
     if (resized || (state.isPaused() && roughPictures_)) {
@@ -371,6 +375,14 @@ void DecodeWorker::startGeneration(const PlaybackClock::State& state, bool resiz
         lastPreview_ = preview;
         queueFrame(*std::move(preview));
         return;
+    }
+    if (canDecodeOn && !previewing_ && !roughPictures_) {
+        if (const std::optional<DecodedFrame> frame = decodeOnTo(time)) {
+            if (std::optional<ShownFrame> shown = convert(*frame)) {
+                queueFrame(std::move(*shown));
+            }
+            return;
+        }
     }
     clock_.setSeeking(this, true);
     if (previewing_) {
@@ -793,12 +805,12 @@ std::optional<ShownFrame> DecodeWorker::convert(const DecodedFrame& frame,
     return shown;
 }
 
-// Paused after rough pictures: the frame at `time`, decoded roughly on from where the source stands,
-// when that is a short way with no keyframe between (else none: an exact seek costs no more). Not kept
-// among the recent frames, which hold exact pictures only from now on.
-std::optional<ShownFrame> DecodeWorker::decodeOnRoughly(MediaTime time) {
+// Paused: the frame at `time`, decoded on from where the source stands when that is a short way with no
+// keyframe between (else none: a seek costs no more), as when the video ends with this camera a few
+// frames behind the others.
+std::optional<DecodedFrame> DecodeWorker::decodeOnTo(MediaTime time) {
     const std::optional<DecodedFrame>& last = source_->lastFrame();
-    if (!last || time < last->end() || time - last->end() > roughDecodeOnWithin) {
+    if (!last || time < last->end() || time - last->end() > decodeOnWithin) {
         return std::nullopt;
     }
     const MediaTime keyframe = source_->keyframeTimeAtOrBefore(time);
@@ -806,12 +818,11 @@ std::optional<ShownFrame> DecodeWorker::decodeOnRoughly(MediaTime time) {
         return std::nullopt;
     }
     clock_.setSeeking(this, true);
-    const std::optional<DecodedFrame> frame = source_->frameAt(time);
+    std::optional<DecodedFrame> frame = source_->frameAt(time);
     if (!frame) {
         clock_.setSeeking(this, false);
-        return std::nullopt;
     }
-    return picture(*frame);
+    return frame;
 }
 
 // Whether the picture on screen at `time` (the newest queued one due by then) is the frame of `time`:

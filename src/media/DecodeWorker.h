@@ -109,7 +109,7 @@ private:
     ShownFrame picture(const DecodedFrame& frame);
     std::optional<ShownFrame> convert(const DecodedFrame& frame,
                                       const std::optional<RecentFocus>& focus = std::nullopt);
-    std::optional<ShownFrame> decodeOnRoughly(MediaTime time);
+    std::optional<DecodedFrame> decodeOnTo(MediaTime time);
     ShownFrame resolveStep(const StepRequest& request);
     std::optional<ShownFrame> frameAtForStep(MediaTime time);
     std::optional<ShownFrame> frameOnScreenAt(MediaTime time);

@@ -254,11 +254,11 @@ TEST(Player, PausedAfterPlayingFastThePictureIsDecodedExactly) {
         << "frame " << shownIndex(playing) << " on screen, " << shownIndex(reference) << " exact";
 }
 
-// Played fast into the end with the cameras behind the clock (its wall time leaps, first into the
+// Played into the end (fast too) with the cameras behind the clock (its wall time leaps, first into the
 // last keyframe run, then past the end) and paused there as the window does, every camera stops on its
 // own last picture, the exact one: the long cameras on the video's last frame, one whose file ended
 // earlier on that file's last frame, one whose track has nothing at the end on no picture.
-TEST(Player, PlayedFastIntoTheEndEveryCameraStopsOnItsLastFrame) {
+TEST(Player, PlayedIntoTheEndEveryCameraStopsOnItsLastFrame) {
     QTemporaryDir folder;
     FootageFile busy{folder.filePath("busy.mp4").toStdString(), {}};
     busy.recipe.width = 640;
@@ -294,7 +294,7 @@ TEST(Player, PlayedFastIntoTheEndEveryCameraStopsOnItsLastFrame) {
         EXPECT_TRUE(waitUntil([&] { return reference.isIdle(); }));
         exact.push_back(reference.currentFrame().image);
     }
-    for (const double rate : {2.0, 4.0}) {
+    for (const double rate : {1.0, 2.0, 4.0}) {
         std::atomic<std::int64_t> wallMs{0};
         auto clock = std::make_shared<PlaybackClock>(nullptr, [&wallMs] {
             return PlaybackClock::WallTime{} + std::chrono::milliseconds(wallMs.load());
