@@ -426,11 +426,11 @@ using PendingUserData = std::map<std::int64_t, UserDataMessages>;
 // needs its own.
 using PendingDurations = std::map<std::int64_t, std::int64_t>;
 
-// Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
-// written range, with its frame's user data.
 // The error when more packets come than the room kept for the index holds.
 constexpr int tooManyPackets = AVERROR(ERANGE);
 
+// Sends one frame (or the end, for null) and writes every packet that comes out and is shown in the
+// written range, with its frame's user data.
 int encodeAndMux(AVCodecContext& codec, AVFormatContext& output, AVStream& stream, AVPacket& packet,
                  const AVFrame* frame, std::int64_t firstPts, std::int64_t endPts, std::int64_t& packets,
                  std::int64_t packetLimit, VideoCodec videoCodec, PendingUserData& userData,

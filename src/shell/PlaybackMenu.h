@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Playback menu and the window's playback keys: play and pause, a frame back and forward, the
-// start and the end of the video, the
-// rate (one checked item, in step with the rate slider), the jump to the sentry event, and the
-// player controls' visibility. Each item's title, check and enabled state follow the state they
-// show as it changes.
+// start and the end of the video, the rate (one checked item, in step with the rate slider), the jump
+// to the sentry event, and the player controls' visibility. Each item's title, check and enabled
+// state follow the state they show as it changes.
 
 #include "shell/WindowKeys.h"
 
