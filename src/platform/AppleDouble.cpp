@@ -279,8 +279,10 @@ const SidecarAttribute* findAttribute(const AppleDouble& sidecar, const QByteArr
     return nullptr;
 }
 
-std::optional<QByteArray> withAttribute(const AppleDouble& sidecar, const QByteArray& name,
-                                        const std::optional<QByteArray>& value, quint32 debugTag) {
+namespace {
+
+std::optional<QByteArray> rewrittenWithAttribute(const AppleDouble& sidecar, const QByteArray& name,
+                                                 const std::optional<QByteArray>& value, quint32 debugTag) {
     if (sidecar.finderInfoEntry != 0 || sidecar.finderInfoOffset != attributeFinderInfoOffset)
         return std::nullopt;
     QList<SidecarAttribute> attributes = sidecar.attributes;
@@ -304,6 +306,22 @@ std::optional<QByteArray> withAttribute(const AppleDouble& sidecar, const QByteA
     if (!reparsed || !reparsed->hasAttributeBlock)
         return std::nullopt;
     return rebuildAttributes(*reparsed, attributes);
+}
+
+} // namespace
+
+std::optional<QByteArray> withAttribute(const AppleDouble& sidecar, const QByteArray& name,
+                                        const std::optional<QByteArray>& value, quint32 debugTag) {
+    std::optional<QByteArray> bytes = rewrittenWithAttribute(sidecar, name, value, debugTag);
+    // A crafted sidecar's other entries can lay it out so that the rewrite no longer reads back (an
+    // entry of no known kind overlapping the Finder Info, say): such a sidecar is left as it is rather
+    // than replaced by one that has lost its label and attributes.
+    const std::optional<AppleDouble> reread = bytes ? parseAppleDouble(*bytes) : std::nullopt;
+    const SidecarAttribute* written = reread ? findAttribute(*reread, name) : nullptr;
+    if (!reread || finderLabel(*reread) != finderLabel(sidecar) || bool(written) != bool(value) ||
+        (written && written->value != *value))
+        return std::nullopt;
+    return bytes;
 }
 
 QByteArray emptyAppleDouble(quint32 debugTag) {

@@ -45,7 +45,8 @@ const SidecarAttribute* findAttribute(const AppleDouble& sidecar, const QByteArr
 // Info and the resource fork kept. A value of the same length replaces the old one in place; any
 // other value goes after the remaining attributes, as macOS does. The attribute area grows in
 // 4096-byte steps, moving the resource fork down. nullopt when the layout cannot hold attributes or
-// they would not fit in the 64 KiB macOS allows.
+// they would not fit in the 64 KiB macOS allows, or when the result would not read back as the
+// sidecar with that attribute and the same label.
 std::optional<QByteArray> withAttribute(const AppleDouble& sidecar, const QByteArray& name,
                                         const std::optional<QByteArray>& value, quint32 debugTag);
 
