@@ -169,14 +169,14 @@ ExportJob jobFor(const Options& options, const std::string& output) {
     job.chunking.preRollFrames = options.preRoll;
     job.chunking.postRollFrames = options.postRoll;
     const Tiling tiling = tilingFor(options);
-    // Opened side by side, as the program's own export opens a span's files.
+    // Opened side by side for their timing, as the program's own export opens a span's files.
     std::vector<std::string> paths;
     for (std::size_t k = 0; k < tiling.layers.size(); ++k) {
         for (int minute = 0; minute < options.minutes; ++minute) {
             paths.push_back(minuteFile(options, tiling.layers[k].footageCamera, minute));
         }
     }
-    const std::vector<Asset> assets = openAssets(paths);
+    const std::vector<Asset> assets = openAssetsForTiming(paths);
     VideoCompositionInstruction instruction;
     instruction.backgroundColor = {0, 0, 0, 1};
     for (std::size_t k = 0; k < tiling.layers.size(); ++k) {

@@ -76,10 +76,10 @@ void ExportComposer::openCutOff(media::Asset& asset, const std::vector<SpanMinut
                                      .toStdString();
         auto opened = assets_.find(path);
         if (opened == assets_.end()) {
-            opened = assets_.emplace(path, media::Asset::open(path)).first;
+            opened = assets_.emplace(path, media::Asset::openForTiming(path)).first;
         }
         if (opened->second.isReadable() && opened->second.parameterSetSource().empty()) {
-            asset = media::Asset::open(asset.path(), path);
+            asset = media::Asset::openForTiming(asset.path(), path);
             return;
         }
     }
@@ -111,7 +111,8 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
     }
     const FileNameFormatters formatters;
 
-    // Every camera file of the export, opened side by side before they are laid out.
+    // Every camera file of the export, opened side by side before they are laid out. Their index is all
+    // the export needs of them here (tracks, sizes, timing); its decoders read the pictures themselves.
     std::vector<std::map<Camera, QString>> existing(minutes->size());
     std::vector<std::string> unopened;
     for (std::size_t i = 0; i < minutes->size(); ++i) {
@@ -128,7 +129,7 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
     }
     std::ranges::sort(unopened);
     unopened.erase(std::unique(unopened.begin(), unopened.end()), unopened.end());
-    std::vector<media::Asset> openedAssets = media::openAssets(unopened);
+    std::vector<media::Asset> openedAssets = media::openAssetsForTiming(unopened);
     for (std::size_t i = 0; i < unopened.size(); ++i)
         assets_.emplace(unopened[i], std::move(openedAssets[i]));
     std::set<std::string> fresh(unopened.begin(), unopened.end()); // a cut-off one still wants a lender

@@ -9,12 +9,12 @@
 
 namespace camdeck::media {
 
-std::vector<Asset> openAssets(const std::vector<std::string>& paths, unsigned threads) {
+std::vector<Asset> openAssetsForTiming(const std::vector<std::string>& paths, unsigned threads) {
     std::vector<Asset> assets(paths.size());
     std::atomic<std::size_t> next = 0;
     const auto work = [&] {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
-            assets[i] = Asset::open(paths[i]);
+            assets[i] = Asset::openForTiming(paths[i]);
         }
     };
     const std::size_t count =

@@ -49,9 +49,9 @@ TEST(OpenAssets, GivesEachPathItsOwnAssetInOrderWhateverTheThreads) {
     std::vector<std::string> paths;
     for (int round = 0; round < 5; ++round) // more paths than threads, each kind in several places
         paths.insert(paths.end(), kinds.begin(), kinds.end());
-    const MediaTime wholeDuration = Asset::open(whole).duration();
+    const MediaTime wholeDuration = Asset::openForTiming(whole).duration();
     for (const unsigned threads : {0u, 1u, 3u, 64u}) {
-        const std::vector<Asset> assets = openAssets(paths, threads);
+        const std::vector<Asset> assets = openAssetsForTiming(paths, threads);
         ASSERT_EQ(assets.size(), paths.size()) << threads;
         for (std::size_t i = 0; i < paths.size(); ++i) {
             EXPECT_EQ(assets[i].path(), paths[i]) << threads;
@@ -59,7 +59,7 @@ TEST(OpenAssets, GivesEachPathItsOwnAssetInOrderWhateverTheThreads) {
             EXPECT_EQ(assets[i].duration(), paths[i] == whole ? wholeDuration : MediaTime::zero()) << threads;
         }
     }
-    EXPECT_TRUE(openAssets({}).empty());
+    EXPECT_TRUE(openAssetsForTiming({}).empty());
 }
 
 // A minimal 'moov' holding one track whose avc1 entry carries 'clap' and 'pasp'.
