@@ -2,10 +2,10 @@
 #include "telemetry/VideoTelemetry.h"
 
 #include "media/Asset.h"
+#include "media/OpenAssets.h"
 #include "telemetry/TelemetryCache.h"
 
 #include <algorithm>
-#include <future>
 #include <map>
 
 namespace camdeck::telemetry {
@@ -21,26 +21,27 @@ constexpr std::int32_t timelineScale = 10000;
 std::vector<TelemetryMinute> telemetryMinutes(const QString& folder, const MinuteList& list) {
     const FileNameFormatters formatters;
     std::vector<TelemetryMinute> minutes;
-    MediaTime insertAt = MediaTime::zero();
+    std::vector<std::string> paths;
     for (const QDateTime& stamp : list.minutes) {
-        TelemetryMinute minute;
+        TelemetryMinute& minute = minutes.emplace_back();
         minute.stamp = stamp;
-        minute.slotStart = insertAt;
-        std::vector<std::future<media::Asset>> assets;
         for (const Camera camera : realCameras) { // the front camera first
             const QString path = cameraFilePath(folder, stamp, list.formatIndex, camera, formatters);
             minute.files.push_back({camera, path, MediaTime::zero()});
-            assets.push_back(
-                std::async(std::launch::async, [p = path.toStdString()] { return media::Asset::open(p); }));
+            paths.push_back(path.toStdString());
         }
+    }
+    const std::vector<media::Asset> assets = media::openAssetsForTiming(paths);
+    MediaTime insertAt = MediaTime::zero();
+    std::size_t next = 0;
+    for (TelemetryMinute& minute : minutes) {
+        minute.slotStart = insertAt;
         MediaTime longest = MediaTime::zero();
-        for (std::size_t i = 0; i < assets.size(); ++i) {
-            const media::Asset asset = assets[i].get();
-            minute.files[i].duration = asset.duration();
-            longest = max(longest, asset.duration());
+        for (TelemetryMinute::File& file : minute.files) {
+            file.duration = assets[next++].duration();
+            longest = max(longest, file.duration);
         }
         insertAt += longest;
-        minutes.push_back(std::move(minute));
     }
     return minutes;
 }
