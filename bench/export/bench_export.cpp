@@ -46,6 +46,7 @@
 #include "media/ExportChunkPlan.h"
 #include "media/ExportPipeline.h"
 #include "media/ExportPreset.h"
+#include "media/OpenAssets.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -56,6 +57,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 
 using namespace camdeck;
 using namespace camdeck::media;
@@ -86,9 +88,19 @@ struct Options {
 // Minutes of footage made; later minutes use these files again.
 constexpr int footageMinutes = 2;
 
+// Each file is looked up (and checked by opening it) once: an hour names the same few files 240 times,
+// and checking each again would add seconds to the export measured.
 std::string minuteFile(const Options& options, int footageCamera, int minute) {
-    return bench::cameraMinuteFile(footageCamera, minute % footageMinutes, options.camera.width,
-                                   options.camera.height);
+    static std::map<std::tuple<int, int, int, int>, std::string> known;
+    const std::tuple key{footageCamera, minute % footageMinutes, options.camera.width, options.camera.height};
+    auto found = known.find(key);
+    if (found == known.end()) {
+        found = known
+                    .emplace(key, bench::cameraMinuteFile(footageCamera, minute % footageMinutes,
+                                                          options.camera.width, options.camera.height))
+                    .first;
+    }
+    return found->second;
 }
 
 // `size` scaled as the cameras are from the car's size, in even pixels.
@@ -157,13 +169,21 @@ ExportJob jobFor(const Options& options, const std::string& output) {
     job.chunking.preRollFrames = options.preRoll;
     job.chunking.postRollFrames = options.postRoll;
     const Tiling tiling = tilingFor(options);
+    // Opened side by side for their timing, as the program's own export opens a span's files.
+    std::vector<std::string> paths;
+    for (std::size_t k = 0; k < tiling.layers.size(); ++k) {
+        for (int minute = 0; minute < options.minutes; ++minute) {
+            paths.push_back(minuteFile(options, tiling.layers[k].footageCamera, minute));
+        }
+    }
+    const std::vector<Asset> assets = openAssetsForTiming(paths);
     VideoCompositionInstruction instruction;
     instruction.backgroundColor = {0, 0, 0, 1};
     for (std::size_t k = 0; k < tiling.layers.size(); ++k) {
         const int trackID = static_cast<int>(k) + 1;
         CompositionTrack* track = job.composition.addMutableTrack(trackID);
         for (int minute = 0; minute < options.minutes; ++minute) {
-            const Asset asset = Asset::open(minuteFile(options, tiling.layers[k].footageCamera, minute));
+            const Asset& asset = assets[k * static_cast<std::size_t>(options.minutes) + minute];
             const AssetTrack& source = asset.videoTracks().front();
             MediaTimeRange range = source.timeRange;
             if (options.seconds > 0) {

@@ -6,11 +6,13 @@
 #include "export/ExportLog.h"
 #include "library/MinuteList.h"
 #include "media/CutOffMovie.h"
+#include "media/OpenAssets.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace camdeck {
@@ -74,10 +76,10 @@ void ExportComposer::openCutOff(media::Asset& asset, const std::vector<SpanMinut
                                      .toStdString();
         auto opened = assets_.find(path);
         if (opened == assets_.end()) {
-            opened = assets_.emplace(path, media::Asset::open(path)).first;
+            opened = assets_.emplace(path, media::Asset::openForTiming(path)).first;
         }
         if (opened->second.isReadable() && opened->second.parameterSetSource().empty()) {
-            asset = media::Asset::open(asset.path(), path);
+            asset = media::Asset::openForTiming(asset.path(), path);
             return;
         }
     }
@@ -109,6 +111,29 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
     }
     const FileNameFormatters formatters;
 
+    // Every camera file of the export, opened side by side before they are laid out. Their index is all
+    // the export needs of them here (tracks, sizes, timing); its decoders read the pictures themselves.
+    std::vector<std::map<Camera, QString>> existing(minutes->size());
+    std::vector<std::string> unopened;
+    for (std::size_t i = 0; i < minutes->size(); ++i) {
+        const SpanMinute& minute = (*minutes)[i];
+        for (const auto& [camera, track] : trackMap) {
+            const QString path = exportCameraFilePath(minute.folder, minute.minute, minute.formatIndex,
+                                                      camera, state_.transcodingForExport, formatters);
+            if (cameraFileExists(path)) {
+                existing[i][camera] = path;
+                if (!assets_.contains(path.toStdString()))
+                    unopened.push_back(path.toStdString());
+            }
+        }
+    }
+    std::ranges::sort(unopened);
+    unopened.erase(std::unique(unopened.begin(), unopened.end()), unopened.end());
+    std::vector<media::Asset> openedAssets = media::openAssetsForTiming(unopened);
+    for (std::size_t i = 0; i < unopened.size(); ++i)
+        assets_.emplace(unopened[i], std::move(openedAssets[i]));
+    std::set<std::string> fresh(unopened.begin(), unopened.end()); // a cut-off one still wants a lender
+
     std::vector<std::vector<SlotFile>> slotFiles;
     std::vector<std::map<Camera, const media::Asset*>> minuteAssets;
     for (std::size_t i = 0; i < minutes->size(); ++i) {
@@ -116,9 +141,9 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
         std::vector<SlotFile>& files = slotFiles.emplace_back();
         std::map<Camera, const media::Asset*>& assets = minuteAssets.emplace_back();
         for (const auto& [camera, track] : trackMap) {
-            const QString path = exportCameraFilePath(minute.folder, minute.minute, minute.formatIndex,
-                                                      camera, state_.transcodingForExport, formatters);
-            const bool exists = cameraFileExists(path);
+            const auto found = existing[i].find(camera);
+            const bool exists = found != existing[i].end();
+            const QString path = exists ? found->second : QString();
             if (camera == Camera::back && !state_.hasBackVideo && exists) {
                 state_.hasBackVideo = true;
             }
@@ -129,12 +154,9 @@ std::optional<std::int64_t> ExportComposer::loadExportAssets(ExportTrackMap& tra
                 continue;
             }
             const std::string key = path.toStdString();
-            auto opened = assets_.find(key);
-            if (opened == assets_.end()) {
-                opened = assets_.emplace(key, media::Asset::open(key)).first;
-                if (!opened->second.isReadable()) {
-                    openCutOff(opened->second, *minutes, camera, i);
-                }
+            const auto opened = assets_.find(key);
+            if (fresh.erase(key) > 0 && !opened->second.isReadable()) {
+                openCutOff(opened->second, *minutes, camera, i);
             }
             assets[camera] = &opened->second;
             if (!firstVideoTrack(opened->second) &&

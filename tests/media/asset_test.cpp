@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFootage.h"
 #include "media/Asset.h"
+#include "media/OpenAssets.h"
 #include "media/SampleEntryBoxes.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,26 @@ TEST(Asset, DamagedOrMissingFilesHaveNoTracksAndZeroDuration) {
         EXPECT_EQ(asset.duration(), MediaTime::zero()) << path;
         EXPECT_FALSE(asset.isReadable());
     }
+}
+
+TEST(OpenAssets, GivesEachPathItsOwnAssetInOrderWhateverTheThreads) {
+    const std::string whole = mainFile().path;
+    const std::vector<std::string> kinds{whole, cutOffFile(), zeroByteFile(), stubFile(),
+                                         "/nonexistent/2021-01-01_00-00-front.mp4"};
+    std::vector<std::string> paths;
+    for (int round = 0; round < 5; ++round) // more paths than threads, each kind in several places
+        paths.insert(paths.end(), kinds.begin(), kinds.end());
+    const MediaTime wholeDuration = Asset::openForTiming(whole).duration();
+    for (const unsigned threads : {0u, 1u, 3u, 64u}) {
+        const std::vector<Asset> assets = openAssetsForTiming(paths, threads);
+        ASSERT_EQ(assets.size(), paths.size()) << threads;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(assets[i].path(), paths[i]) << threads;
+            EXPECT_EQ(assets[i].isReadable(), paths[i] == whole) << paths[i] << " " << threads;
+            EXPECT_EQ(assets[i].duration(), paths[i] == whole ? wholeDuration : MediaTime::zero()) << threads;
+        }
+    }
+    EXPECT_TRUE(openAssetsForTiming({}).empty());
 }
 
 // A minimal 'moov' holding one track whose avc1 entry carries 'clap' and 'pasp'.
