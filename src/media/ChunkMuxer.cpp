@@ -71,7 +71,7 @@ bool ChunkMuxer::append(const std::string& chunkPath, MediaTimeRange shown) {
     if (shown.isEmpty()) {
         return fail("An export chunk has no time to fill");
     }
-    const InputFormatContextPtr input = openInput(chunkPath);
+    const InputFormatContextPtr input = openInput(chunkPath, {}, false);
     const int index = input ? av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
     if (index < 0) {
         return fail("Could not read the export chunk " + chunkPath);

@@ -17,12 +17,13 @@ constexpr int maximumEncoderThreads = 16;
 
 // What all chunks together may hold: the export's memory goal (2.5 GiB up to 2560 x 1920, 3.5 GiB for
 // larger movies such as six cameras at 3840 x 1920) less what the rest of the program holds (footage
-// indexes, packet buffers, the window), which grows with the cameras: about 0.25 GiB for four, 0.8
-// for six at 3840 x 1920.
+// indexes, packet buffers, the window), which grows with the cameras: about 0.25 GiB for four, 0.6
+// for six at 3840 x 1920 (a minute of six cameras in four chunks of four threads, estimated at
+// 2.69 GiB, peaked at 3.26 GiB).
 std::int64_t chunkMemoryBudget(VideoSize canvas) {
     constexpr std::int64_t mebibyte = std::int64_t(1) << 20;
     const std::int64_t pixels = std::int64_t(std::max(0, canvas.width)) * std::max(0, canvas.height);
-    return pixels > std::int64_t(2560) * 1920 ? 2560 * mebibyte : 2048 * mebibyte;
+    return pixels > std::int64_t(2560) * 1920 ? 2816 * mebibyte : 2048 * mebibyte;
 }
 
 namespace {

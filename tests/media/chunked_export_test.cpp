@@ -300,6 +300,9 @@ TEST_F(ChunkedExportTest, ChunkedMovieHasExactlyTheFramesOfTheOneChunkMovie) {
         EXPECT_EQ(four.codecName, one.codecName);
         EXPECT_EQ(four.codecTag, one.codecTag);
         EXPECT_EQ(four.width, one.width);
+        // The join copies the stream's parameters from the chunk's header alone, without decoding.
+        EXPECT_EQ(four.frameRate, one.frameRate);
+        EXPECT_EQ(four.sampleAspectRatio, one.sampleAspectRatio);
         EXPECT_EQ(four.colorRange, "pc");
         EXPECT_EQ(topLevelBoxes(dir.filePath("chunked-movie.mp4")).filter("moov").size(), 1);
         EXPECT_TRUE(four.indexFirst);

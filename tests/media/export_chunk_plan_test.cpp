@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"cappedByTheCaller", 3600, 16, {1280, 960}, 2, 120, 16, 2},
                       // a minute at 30 fps on this machine's 15 cores
                       PlanCase{"oneMinute", 1800, 15, {2560, 1920}, 0, 120, 16, 4},
-                      // six cameras' grid: a larger movie has a larger memory goal, room for three
-                      PlanCase{"largestCanvasHasItsOwnGoal", 1800, 15, {3840, 1920}, 0, 60, 16, 3},
+                      // six cameras' grid: a larger movie has a larger memory goal, room for four
+                      PlanCase{"largestCanvasHasItsOwnGoal", 1800, 15, {3840, 1920}, 0, 60, 16, 4},
                       PlanCase{"twoMinimumChunksWithRolls", 600, 16, {1280, 960}, 0, 120, 16, 2},
                       // rolls as long as the movie: every chunk would encode nearly all of it
                       PlanCase{"rollsOutweighTheCut", 3600, 16, {2560, 1920}, 0, 2000, 2000, 1}),
@@ -110,9 +110,9 @@ TEST(ChunkPlan, MemoryBoundsTheChunksWhateverTheCores) {
             const auto chunks = static_cast<std::int64_t>(plan.chunks.size());
             EXPECT_LE(plan.encoderThreads, 16);
             if (chunks > 1) {
-                // 2 GiB up to 2560 x 1920 and 2.5 GiB beyond: the export's goals less the rest
+                // 2 GiB up to 2560 x 1920 and 2.75 GiB beyond: the export's goals less the rest
                 EXPECT_LE(chunks * chunkMemoryEstimate(canvas, plan.encoderThreads, 6),
-                          std::int64_t(canvas.width == 2560 ? 2048 : 2560) << 20)
+                          std::int64_t(canvas.width == 2560 ? 2048 : 2816) << 20)
                     << canvas.width << " on " << cores << " cores";
             }
         }
