@@ -35,8 +35,13 @@ constexpr int encoderHeldFrames = 13;
 // 2560 x 1920 (busy footage, whole process): four chunks of four x264 threads peaked at 2.18 GiB, five
 // of three at 2.55 GiB, about 0.5 GiB a chunk on top of 0.25 GiB for the rest.
 constexpr double encoderFrameFactor = 3.2;
-constexpr int queuedCanvases = 4;        // the writer's queue, the one being drawn and the one encoded
-constexpr int decodedFramesPerTrack = 7; // the feed's queue, references, the picture being decoded
+constexpr int queuedCanvases = 4; // the writer's queue, the one being drawn and the one encoded
+// Each track's feed holds its pictures already scaled to their tiles (its queue and the one being
+// drawn), and the tiles together cover at most the canvas: one camera enlarged holds canvas-sized
+// pictures (five chunks of three threads peaked at 2.52 GiB with it, over the goal, against 2.55 for
+// five of the grid's four cameras).
+constexpr int preparedCanvases = 3;
+constexpr int decodedFramesPerTrack = 4; // references and the picture being decoded, at the camera's size
 constexpr std::int64_t trackPictureBytes = 1280 * 960 * 3 / 2;
 
 std::int64_t pictureBytes(VideoSize size) {
@@ -107,7 +112,7 @@ std::int64_t chunkMemoryEstimate(VideoSize canvas, int encoderThreads, int track
     const std::int64_t picture = pictureBytes(canvas);
     const auto encoder = static_cast<std::int64_t>(encoderFrameFactor * double(picture) *
                                                    double(encoderHeldFrames + std::max(1, encoderThreads)));
-    return encoder + queuedCanvases * picture +
+    return encoder + (queuedCanvases + preparedCanvases) * picture +
            std::int64_t(std::max(1, tracks)) * decodedFramesPerTrack * trackPictureBytes;
 }
 

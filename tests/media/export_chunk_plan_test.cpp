@@ -119,6 +119,20 @@ TEST(ChunkPlan, MemoryBoundsTheChunksWhateverTheCores) {
     }
 }
 
+// One camera enlarged to 2560 x 1920 decodes a single track, but its feed holds canvas-sized pictures:
+// five chunks of three threads peaked at 2.52 GiB there, over the 2.5 GiB goal; four fit.
+TEST(ChunkPlan, OneCameraEnlargedGetsNoMoreChunksThanTheGrid) {
+    ChunkPlanInput input;
+    input.frames = 1800;
+    input.frameDuration = MediaTime(1, 30);
+    input.cores = 15;
+    input.canvas = {2560, 1920};
+    input.preRollFrames = 60;
+    input.postRollFrames = 16;
+    input.tracks = 1;
+    EXPECT_EQ(planExportChunks(input).chunks.size(), 4u);
+}
+
 // The chunk lengths follow the output frame rate: at 36 fps the 10 s minimum is 360 frames.
 TEST(ChunkPlan, MinimumLengthIsInOutputFrames) {
     ChunkPlanInput input;
