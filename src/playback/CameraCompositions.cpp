@@ -2,10 +2,10 @@
 #include "playback/CameraCompositions.h"
 
 #include "media/CutOffMovie.h"
+#include "media/OpenAssets.h"
 #include "playback/PlaybackLog.h"
 
 #include <QFileInfo>
-#include <future>
 #include <set>
 #include <vector>
 
@@ -23,7 +23,8 @@ struct MinuteFiles {
     std::map<Camera, QString> existing; // the paths of the files that are there
 };
 
-// Opening a file reads its index; the camera files of a few minutes at a time are opened at once.
+// Opening a file reads its index; the camera files of a few minutes at a time are opened side by side,
+// with a check for cancellation between them.
 constexpr std::size_t minutesOpenedTogether = 8;
 
 struct FoundCameras {
@@ -39,7 +40,8 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
         if (cancelled && cancelled())
             break;
         const std::size_t last = std::min(first + minutesOpenedTogether, list.minutes.size());
-        std::vector<std::map<Camera, std::future<Asset>>> pending(last - first);
+        std::vector<std::pair<std::size_t, Camera>> places;
+        std::vector<std::string> paths;
         for (std::size_t i = first; i < last; ++i) {
             for (const Camera camera : realCameras) {
                 const QString path =
@@ -52,13 +54,13 @@ std::vector<MinuteFiles> openMinuteFiles(const QString& folder, const MinuteList
                     found.hasBackVideo = true;
                 if (isPillar(camera) && exists)
                     found.hasPillarVideo = true;
-                pending[i - first][camera] = std::async(
-                    std::launch::async, [p = path.toStdString()] { return Asset::openForTiming(p); });
+                places.emplace_back(i, camera);
+                paths.push_back(path.toStdString());
             }
         }
-        for (std::size_t i = first; i < last; ++i)
-            for (auto& [camera, future] : pending[i - first])
-                minutes[i].assets[camera] = future.get();
+        std::vector<Asset> opened = media::openAssetsForTiming(paths);
+        for (std::size_t k = 0; k < places.size(); ++k)
+            minutes[places[k].first].assets[places[k].second] = std::move(opened[k]);
     }
     return minutes;
 }

@@ -210,6 +210,15 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
     const QString parent = QFileInfo(here).path();
     RecoveredBatch result;
     result.footageFolder = here;
+    const auto nothingMoved = [&](const QString& footageFolder) {
+        result.outcome = RecoveredBatch::Outcome::nothingMoved;
+        result.line =
+            QCoreApplication::translate(
+                "BatchJournal", "%1: an interrupted re-encoding had changed nothing; the recordings are "
+                                "in place")
+                .arg(footageFolder);
+        return result;
+    };
     const auto refuse = [&](const QString& why) {
         result.line =
             QCoreApplication::translate(
@@ -222,13 +231,7 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
         // Killed while the journal was being written: nothing had been moved yet.
         platform::removeFile(journalPath);
         syncPath(here, true);
-        result.outcome = RecoveredBatch::Outcome::nothingMoved;
-        result.line =
-            QCoreApplication::translate(
-                "BatchJournal", "%1: an interrupted re-encoding had changed nothing; the recordings are "
-                                "in place")
-                .arg(here);
-        return result;
+        return nothingMoved(here);
     }
     QString why;
     const std::optional<BatchJournal> journal = readBatchJournal(journalPath, &why);
@@ -252,13 +255,7 @@ RecoveredBatch recoverBatch(const QString& journalPath) {
     if (name == journal->footageName) {
         // Nothing was moved yet, or everything was moved back: the recordings are where they were.
         removeBatchJournal(here);
-        result.outcome = RecoveredBatch::Outcome::nothingMoved;
-        result.line =
-            QCoreApplication::translate(
-                "BatchJournal", "%1: an interrupted re-encoding had changed nothing; the recordings are "
-                                "in place")
-                .arg(folders.footageFolder);
-        return result;
+        return nothingMoved(folders.footageFolder);
     }
 
     std::vector<QString> outputs;
