@@ -316,9 +316,15 @@ TEST(Player, PlayedIntoTheEndEveryCameraStopsOnItsLastFrame) {
         clock->setRate(rate);
         ASSERT_TRUE(waitUntil([&] { return clock->state().shown.isValid(); })) << rate;
         // Into the last keyframe run (keyframes at 0, 1 and 2 s): the cameras catch up to its keyframe;
-        // then past the end.
+        // then past the end. On a loaded machine their decoding may be measured too slow to catch up,
+        // and they jump ahead instead: past the last keyframe, to their last frames, which wait for the
+        // clock to get there (it stands still here until the wall time moves on).
         wallMs = std::llround((2.1 - 0.5) / rate * 1000);
-        ASSERT_TRUE(waitUntil([&] { return shownIndex(*players[0]) >= expectedIndex(busy, 2); })) << rate;
+        ASSERT_TRUE(waitUntil([&] {
+            const PlaybackClock::State state = clock->state();
+            return shownIndex(*players[0]) >= expectedIndex(busy, 2) ||
+                   (state.jump > 0 && state.jumpKind == SharedPresentation::Jump::ahead);
+        })) << rate;
         wallMs = std::llround((3.1 - 0.5) / rate * 1000);
         ASSERT_TRUE(waitUntil([&] {
             return clock->isPaused() &&
